@@ -1,0 +1,84 @@
+#pragma once
+// Component: behaviour attached to a GameObject. The engine calls the hooks in the frame order
+// (see scene.h). Concrete components derive from ComponentOf<Self> so instantiation can copy them.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+
+namespace myrmex {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider;
+struct Collision;
+class StateHasher;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  // Copies carry the fields, never the attachment or lifecycle state.
+  Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  GameObject& game_object() const { return *owner_; }
+  Transform& transform() const;
+  Scene& scene() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  bool is_active_and_enabled() const;
+  bool is_being_destroyed() const { return destroy_pending_; }
+
+  // Lifecycle hooks, called by the engine.
+  virtual void awake() {}
+  virtual void on_enable() {}
+  virtual void on_disable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void late_update() {}
+  virtual void fixed_update() {}
+  virtual void on_trigger_enter(Collider& /*other*/) {}
+  virtual void on_collision_enter(Collision& /*collision*/) {}
+  virtual void on_destroy() {}
+
+  // Lists every Ref field so that a copied hierarchy can be re-pointed at the copy.
+  virtual void visit_refs(RefVisitor& /*visit*/) {}
+  // Adds the component's simulation state to the determinism hash.
+  virtual void hash_state(StateHasher& /*hasher*/) const {}
+  virtual std::unique_ptr<Component> clone() const = 0;
+
+  // Timed routines owned by this component; they die with it and when its object goes inactive.
+  RoutineId start_routine(Routine routine);
+  void stop_routine(RoutineId id);
+  void stop_all_routines();
+  // Runs `action` after `seconds`, as a routine of this component.
+  RoutineId invoke_after(float seconds, std::function<void()> action);
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabled_notified_ = false;  // on_enable has been called without a matching on_disable
+  bool destroy_pending_ = false;
+};
+
+// CRTP helper providing clone() through the derived class's copy constructor.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace myrmex

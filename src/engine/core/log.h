@@ -1,0 +1,28 @@
+#pragma once
+// The debug log: plain lines on stderr and in a file of the data folder (once configured).
+
+#include <filesystem>
+#include <string_view>
+
+#include <spdlog/spdlog.h>
+
+namespace myrmex {
+
+// Sends the log to stderr and to `file` (appending); a file that cannot be opened leaves
+// stderr only and says so.
+void configure_log(const std::filesystem::path& file);
+
+template <class... Args>
+void log_info(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+  spdlog::info(fmt, std::forward<Args>(args)...);
+}
+template <class... Args>
+void log_warning(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+  spdlog::warn(fmt, std::forward<Args>(args)...);
+}
+template <class... Args>
+void log_error(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+  spdlog::error(fmt, std::forward<Args>(args)...);
+}
+
+}  // namespace myrmex

@@ -1,0 +1,170 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/state_hash.h"
+
+namespace myrmex {
+
+Transform::Transform(const Transform& other)
+    : ComponentOf<Transform>(other),
+      local_position_(other.local_position_),
+      local_rotation_(other.local_rotation_),
+      local_scale_(other.local_scale_) {}
+
+void Transform::mark_dirty() {
+  ++version_;
+  if (dirty_) return;  // descendants of a dirty node are dirty already
+  dirty_ = true;
+  for (Transform* child : children_) child->mark_dirty();
+}
+
+void Transform::update_world() const {
+  if (!dirty_) return;
+  if (parent_) {
+    parent_->update_world();
+    world_rotation_ = glm::normalize(parent_->world_rotation_ * local_rotation_);
+    world_scale_ = parent_->world_scale_ * local_scale_;
+    world_matrix_ = parent_->world_matrix_ * glm::translate(Mat4(1.f), local_position_) *
+                    glm::mat4_cast(local_rotation_) * glm::scale(Mat4(1.f), local_scale_);
+    world_position_ = Vec3(world_matrix_[3]);
+  } else {
+    world_position_ = local_position_;
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+    world_matrix_ = glm::translate(Mat4(1.f), local_position_) * glm::mat4_cast(local_rotation_) *
+                    glm::scale(Mat4(1.f), local_scale_);
+  }
+  dirty_ = false;
+}
+
+Vec3 Transform::position() const {
+  update_world();
+  return world_position_;
+}
+Quat Transform::rotation() const {
+  update_world();
+  return world_rotation_;
+}
+Vec3 Transform::lossy_scale() const {
+  update_world();
+  return world_scale_;
+}
+const Mat4& Transform::local_to_world() const {
+  update_world();
+  return world_matrix_;
+}
+Mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
+
+Vec3 Transform::transform_point(Vec3 local) const { return Vec3(local_to_world() * Vec4(local, 1.f)); }
+Vec3 Transform::inverse_transform_point(Vec3 world) const {
+  return Vec3(world_to_local() * Vec4(world, 1.f));
+}
+
+void Transform::set_local_position(Vec3 p) {
+  local_position_ = p;
+  mark_dirty();
+}
+void Transform::set_local_rotation(Quat r) {
+  local_rotation_ = glm::normalize(r);
+  mark_dirty();
+}
+void Transform::set_local_scale(Vec3 s) {
+  local_scale_ = s;
+  mark_dirty();
+}
+
+void Transform::set_position(Vec3 p) {
+  local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+  mark_dirty();
+}
+
+void Transform::set_rotation(Quat r) {
+  r = glm::normalize(r);
+  local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : r;
+  mark_dirty();
+}
+
+void Transform::set_position_and_rotation(Vec3 p, Quat r) {
+  set_position(p);
+  set_rotation(r);
+}
+
+void Transform::look_at(Vec3 target, Vec3 world_up) {
+  Vec3 direction = target - position();
+  if (glm::length(direction) > 1e-6f) set_rotation(math::look_rotation(direction, world_up));
+}
+
+void Transform::detach_from_parent() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  parent_ = nullptr;
+}
+
+void Transform::set_parent(Transform* parent, bool keep_world_pose) {
+  if (parent == parent_ || parent == this) return;
+  if (parent && parent->is_child_of(*this)) return;  // would make a cycle
+  Vec3 p = position();
+  Quat r = rotation();
+  Vec3 s = lossy_scale();
+  detach_from_parent();
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keep_world_pose) {
+    if (parent_) {
+      local_position_ = parent_->inverse_transform_point(p);
+      local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * r);
+      Vec3 ps = parent_->lossy_scale();
+      local_scale_ = {ps.x != 0.f ? s.x / ps.x : s.x, ps.y != 0.f ? s.y / ps.y : s.y,
+                      ps.z != 0.f ? s.z / ps.z : s.z};
+    } else {
+      local_position_ = p;
+      local_rotation_ = r;
+      local_scale_ = s;
+    }
+  }
+  dirty_ = false;  // force propagation below
+  mark_dirty();
+  game_object().on_parent_changed();
+}
+
+Transform* Transform::find(std::string_view path) const {
+  const Transform* current = this;
+  while (current && !path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* child : current->children_) {
+      if (child->game_object().name == name) {
+        next = child;
+        break;
+      }
+    }
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(current);
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+bool Transform::is_child_of(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+void Transform::hash_state(StateHasher& hasher) const {
+  hasher.add(position());
+  hasher.add(rotation());
+}
+
+}  // namespace myrmex

@@ -1,0 +1,55 @@
+#pragma once
+// The app's private data folder: $XDG_DATA_HOME/myrmex, else ~/.local/share/myrmex, or a folder
+// given on the command line. Files are addressed by plain names inside it; a name that could
+// reach outside the folder (a separator, "..", an absolute path) is refused.
+// Nothing here throws: failures come back as an error text and are logged.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace myrmex {
+
+struct FileResult {
+  bool ok = true;
+  std::string error;
+  explicit operator bool() const { return ok; }
+  static FileResult failure(std::string text) { return {false, std::move(text)}; }
+};
+
+struct LinesResult {
+  std::vector<std::string> lines;
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+};
+
+class DataFolder {
+ public:
+  // The default location from the environment.
+  DataFolder();
+  explicit DataFolder(std::filesystem::path root);
+
+  static std::filesystem::path default_root();
+  const std::filesystem::path& root() const { return root_; }
+  // Creates the folder if missing.
+  FileResult ensure_exists() const;
+
+  static bool is_safe_name(std::string_view name);
+  // Names of regular files in the folder matching a glob pattern ('*' and '?'), sorted.
+  std::vector<std::string> list(std::string_view pattern) const;
+  bool exists(std::string_view name) const;
+  LinesResult read_lines(std::string_view name) const;
+  // Writes a new file beside the old one, then renames it over: a crash never leaves half a file.
+  FileResult write_lines(std::string_view name, const std::vector<std::string>& lines) const;
+  FileResult remove(std::string_view name) const;
+  std::optional<std::filesystem::path> path_of(std::string_view name) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+bool glob_match(std::string_view pattern, std::string_view text);
+
+}  // namespace myrmex

@@ -1,0 +1,36 @@
+#pragma once
+// Persistent settings: int and float values by key, kept in one file of the data folder
+// ("settings.cfg", lines "key=i:42" or "key=f:0.5"). A missing or corrupt file gives defaults.
+
+#include <map>
+#include <string>
+#include <variant>
+
+#include "engine/files/data_folder.h"
+
+namespace myrmex {
+
+class SettingsStore {
+ public:
+  static constexpr const char* kFileName = "settings.cfg";
+
+  SettingsStore() = default;
+  explicit SettingsStore(DataFolder folder) : folder_(std::move(folder)) { load(); }
+
+  // Re-reads the file; a bad file leaves the store empty and logs one line.
+  void load();
+  FileResult save() const;
+
+  bool has_key(const std::string& key) const { return values_.count(key) != 0; }
+  int get_int(const std::string& key, int fallback = 0) const;
+  float get_float(const std::string& key, float fallback = 0.f) const;
+  void set_int(const std::string& key, int value) { values_[key] = value; }
+  void set_float(const std::string& key, float value) { values_[key] = value; }
+  void remove(const std::string& key) { values_.erase(key); }
+
+ private:
+  DataFolder folder_;
+  std::map<std::string, std::variant<int, float>> values_;
+};
+
+}  // namespace myrmex

@@ -1,0 +1,92 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/files/data_folder.h"
+#include "engine/files/settings_store.h"
+#include "support/temp_folder.h"
+
+namespace myrmex {
+namespace {
+
+TEST(Glob, Patterns) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    bool match;
+  };
+  for (Case c : {Case{"*savegame.dat", "Colony_savegame.dat", true}, Case{"*savegame.dat", "savegame.dat", true},
+                 Case{"*savegame.dat", "Colony_savegame.dat.tmp1", false}, Case{"a?c", "abc", true},
+                 Case{"a?c", "ac", false}, Case{"*", "", true}, Case{"*a*b", "xxaxxb", true}, Case{"*a*b", "xxbxxa", false}})
+    EXPECT_EQ(glob_match(c.pattern, c.text), c.match) << c.pattern << " vs " << c.text;
+}
+
+TEST(DataFolder, ListsByPatternReadsAndWritesAtomically) {
+  test::TempFolder temp;
+  DataFolder folder(temp.path() / "nested" / "myrmex");
+  ASSERT_TRUE(folder.ensure_exists());
+  ASSERT_TRUE(folder.write_lines("b_savegame.dat", {"2;1;0", "queen;1;2;3"}));
+  ASSERT_TRUE(folder.write_lines("a_savegame.dat", {}));
+  ASSERT_TRUE(folder.write_lines("settings.cfg", {"x=i:1"}));
+  EXPECT_EQ(folder.list("*savegame.dat"), (std::vector<std::string>{"a_savegame.dat", "b_savegame.dat"}));
+
+  ASSERT_TRUE(folder.write_lines("b_savegame.dat", {"replaced"}));
+  LinesResult read = folder.read_lines("b_savegame.dat");
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.lines, std::vector<std::string>{"replaced"});
+  // nothing but the files themselves is left behind
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(folder.root())) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 3);
+
+  EXPECT_TRUE(folder.remove("a_savegame.dat"));
+  EXPECT_FALSE(folder.exists("a_savegame.dat"));
+  EXPECT_FALSE(folder.remove("a_savegame.dat")) << "deleting a missing file is reported";
+}
+
+TEST(DataFolder, RefusesNamesThatLeaveTheFolderAndReportsIoErrors) {
+  test::TempFolder temp;
+  DataFolder folder(temp.path());
+  for (const char* bad : {"../escape_savegame.dat", "/etc/passwd", "a/b", "..", ""}) {
+    EXPECT_FALSE(folder.write_lines(bad, {"x"})) << bad;
+    EXPECT_FALSE(folder.read_lines(bad).ok()) << bad;
+    EXPECT_FALSE(folder.remove(bad)) << bad;
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.path().parent_path() / "escape_savegame.dat"));
+  LinesResult missing = folder.read_lines("missing_savegame.dat");
+  EXPECT_FALSE(missing.ok());
+  EXPECT_NE(missing.error.find("missing_savegame.dat"), std::string::npos);
+  // a folder where a file should be cannot be written over
+  std::filesystem::create_directory(temp.path() / "taken");
+  std::filesystem::create_directory(temp.path() / "taken" / "inside");
+  EXPECT_FALSE(folder.write_lines("taken", {"x"}));
+}
+
+TEST(SettingsStore, PersistsIntsAndFloats) {
+  test::TempFolder temp;
+  {
+    SettingsStore settings{DataFolder(temp.path())};
+    EXPECT_EQ(settings.get_int("quality", 3), 3);
+    settings.set_int("quality", 5);
+    settings.set_float("viewdist", 0.35f);
+    ASSERT_TRUE(settings.save());
+  }
+  SettingsStore reread{DataFolder(temp.path())};
+  EXPECT_EQ(reread.get_int("quality", 0), 5);
+  EXPECT_FLOAT_EQ(reread.get_float("viewdist", 1.f), 0.35f);
+  EXPECT_TRUE(reread.has_key("quality"));
+  EXPECT_FALSE(reread.has_key("shadow"));
+}
+
+TEST(SettingsStore, CorruptFileGivesDefaults) {
+  for (const char* content : {"quality=i:5\ngarbage\n", "quality=i:five\n", "=i:1\n", "q=x:1\n"}) {
+    test::TempFolder temp;
+    std::ofstream(temp.path() / SettingsStore::kFileName) << content;
+    SettingsStore settings{DataFolder(temp.path())};
+    EXPECT_EQ(settings.get_int("quality", 2), 2) << content;
+    EXPECT_FALSE(settings.has_key("quality")) << content;
+  }
+}
+
+}  // namespace
+}  // namespace myrmex

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.h"
+
+namespace myrmex {
+namespace {
+
+void expect_near(Vec3 a, Vec3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+struct Rig : ::testing::Test {
+  Scene scene;
+  Transform* parent = nullptr;
+  Transform* child = nullptr;
+  void SetUp() override {
+    parent = &scene.create("parent").transform();
+    parent->set_position({10.f, 2.f, -3.f});
+    parent->set_rotation(math::from_euler({0.f, 90.f, 0.f}));
+    parent->set_local_scale({2.f, 2.f, 2.f});
+    child = &scene.create("child", parent).transform();
+    child->set_local_position({0.f, 0.f, 1.f});
+  }
+};
+
+TEST_F(Rig, ChildFollowsParentPose) {
+  // yaw 90 turns forward (+z) onto +x; scale 2 doubles the offset
+  expect_near(child->position(), {12.f, 2.f, -3.f});
+  expect_near(child->forward(), {1.f, 0.f, 0.f});
+  expect_near(parent->right(), {0.f, 0.f, -1.f});
+  parent->set_position({0.f, 0.f, 0.f});
+  expect_near(child->position(), {2.f, 0.f, 0.f});
+}
+
+TEST_F(Rig, PointsAndDirectionsRoundTrip) {
+  const Vec3 points[] = {{0.f, 0.f, 0.f}, {1.f, -2.f, 3.f}, {-50.f, 7.f, 0.25f}};
+  for (Vec3 p : points) {
+    expect_near(child->inverse_transform_point(child->transform_point(p)), p);
+    expect_near(parent->transform_direction(parent->inverse_transform_direction(p)), p);
+  }
+  expect_near(parent->inverse_transform_point(child->position()), {0.f, 0.f, 1.f});
+}
+
+TEST_F(Rig, ReparentingKeepsWorldPoseOrLocalPose) {
+  Transform& other = scene.create("other").transform();
+  other.set_position({-5.f, 1.f, 1.f});
+  other.set_rotation(math::from_euler({30.f, 10.f, 0.f}));
+  Vec3 world = child->position();
+  Quat rotation = child->rotation();
+  child->set_parent(&other, true);
+  expect_near(child->position(), world);
+  EXPECT_LT(math::angle_between(child->rotation(), rotation), 0.01f);
+  EXPECT_EQ(parent->child_count(), 0u);
+  EXPECT_EQ(other.child(0), child);
+
+  Vec3 local = child->local_position();
+  child->set_parent(parent, false);
+  expect_near(child->local_position(), local);
+  expect_near(child->position(), parent->transform_point(local));
+
+  child->set_parent(nullptr, true);
+  EXPECT_EQ(child->parent(), nullptr);
+  parent->set_parent(child);  // no cycle: child is no longer below parent
+  EXPECT_EQ(parent->parent(), child);
+  child->set_parent(parent);  // would make a cycle: refused
+  EXPECT_EQ(child->parent(), nullptr);
+}
+
+TEST(Math, LookRotationPointsForwardAndKeepsUp) {
+  const Vec3 directions[] = {{1.f, 0.f, 0.f}, {0.f, 0.f, -1.f}, {1.f, 1.f, 1.f}, {0.f, 1.f, 0.f}, {0.f, -3.f, 0.f}};
+  for (Vec3 d : directions) {
+    Quat q = math::look_rotation(d);
+    expect_near(q * kVecForward, glm::normalize(d));
+    EXPECT_NEAR(glm::dot(q * kVecRight, kVecUp), 0.f, 1e-4f) << "no roll";
+  }
+  expect_near(math::look_rotation({0.f, 0.f, 0.f}) * kVecForward, kVecForward);
+}
+
+TEST(Math, FromToRotationMapsDirections) {
+  const std::pair<Vec3, Vec3> pairs[] = {
+      {{0.f, 1.f, 0.f}, {1.f, 0.f, 0.f}}, {{0.f, 1.f, 0.f}, {0.f, -1.f, 0.f}}, {{1.f, 2.f, 3.f}, {-3.f, 0.f, 1.f}}};
+  for (auto [from, to] : pairs) expect_near(math::from_to_rotation(from, to) * glm::normalize(from), glm::normalize(to));
+}
+
+TEST(Math, EulerRoundTripInZeroTo360) {
+  const Vec3 angles[] = {{0.f, 0.f, 0.f}, {10.f, 20.f, 30.f}, {350.f, 270.f, 5.f}, {80.f, 181.f, 359.f}, {275.f, 45.f, 120.f}};
+  for (Vec3 e : angles) {
+    Vec3 back = math::to_euler(math::from_euler(e));
+    expect_near(back, e, 1e-2f);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(back[i], 0.f);
+      EXPECT_LT(back[i], 360.f);
+    }
+  }
+  // the order is yaw * pitch * roll: a yaw of 90 then pitch of 90 points forward straight down
+  expect_near(math::from_euler({90.f, 90.f, 0.f}) * kVecForward, {0.f, -1.f, 0.f});
+  expect_near(math::to_euler(math::from_euler({-90.f, 0.f, 0.f})), {270.f, 0.f, 0.f}, 1e-2f);
+}
+
+TEST(Math, AnglesAndInterpolation) {
+  EXPECT_NEAR(math::angle_between(Vec3(1, 0, 0), Vec3(0, 0, 1)), 90.f, 1e-4f);
+  EXPECT_NEAR(math::angle_between(Vec3(1, 0, 0), Vec3(-2, 0, 0)), 180.f, 1e-3f);
+  Quat a = kQuatIdentity, b = math::from_euler({0.f, 90.f, 0.f});
+  EXPECT_NEAR(math::angle_between(math::slerp(a, b, 0.5f), a), 45.f, 1e-2f);
+  expect_near(math::lerp(Vec3(0.f), Vec3(10.f), 0.25f), Vec3(2.5f));
+  expect_near(math::lerp(Vec3(0.f), Vec3(10.f), 2.f), Vec3(10.f));
+}
+
+}  // namespace
+}  // namespace myrmex
