@@ -36,7 +36,8 @@ BENCHMARK(BM_FrameOf10kObjectsWith3Components)->Unit(benchmark::kMillisecond);
 void BM_Instantiate10kTemplatesOf10Objects(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Scene scene;
+    auto owned = std::make_unique<Scene>();
+    Scene& scene = *owned;
     GameObject& root = scene.create("template");
     root.set_active(false);
     Linked* previous = &root.add_component<Linked>();
@@ -50,6 +51,8 @@ void BM_Instantiate10kTemplatesOf10Objects(benchmark::State& state) {
     state.ResumeTiming();
     for (int i = 0; i < 10000; ++i) benchmark::DoNotOptimize(&scene.instantiate(root));
     state.PauseTiming();
+    owned.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_Instantiate10kTemplatesOf10Objects)->Unit(benchmark::kMillisecond)->Iterations(5);

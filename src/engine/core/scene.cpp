@@ -144,7 +144,7 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
   bool was_suppressed = suppress_awake_;
   suppress_awake_ = true;
   GameObject& root = copy_hierarchy(original, parent, copies, created);
-  root.name = original.name + std::string(kCloneSuffix);
+  root.name.append(kCloneSuffix);
   root.active_self_ = true;
   suppress_awake_ = was_suppressed;
 
