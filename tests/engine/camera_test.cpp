@@ -95,6 +95,26 @@ TEST_F(CameraFixture, DisabledOrInactiveRenderersAreNotVisible) {
   EXPECT_TRUE(scene.system<RenderWorld>().renderers().size() == 1u);
 }
 
+TEST_F(CameraFixture, CopiesOfTemplatesAreDrawnOnTheirOwn) {
+  MeshRenderer& original = box_at({0, 0, 10});
+  original.game_object().set_active(false);  // a template
+  GameObject& ahead = scene.instantiate(original.game_object(), Vec3(0, 0, 20), kQuatIdentity);
+  GameObject& behind = scene.instantiate(original.game_object(), Vec3(0, 0, -20), kQuatIdentity);
+  EXPECT_TRUE(ahead.get_component<MeshRenderer>()->is_visible());
+  EXPECT_FALSE(behind.get_component<MeshRenderer>()->is_visible());
+  EXPECT_EQ(scene.system<RenderWorld>().renderers().size(), 2u) << "the template is not drawn";
+  scene.destroy(ahead);
+  scene.frame(1.f / 60.f);
+  ASSERT_EQ(scene.system<RenderWorld>().renderers().size(), 1u);
+  EXPECT_EQ(scene.system<RenderWorld>().renderers()[0], behind.get_component<MeshRenderer>());
+
+  // A copied camera judges from its own pose.
+  GameObject& turned =
+      scene.instantiate(camera->game_object(), Vec3(0.f), math::angle_axis(180.f, kVecUp));
+  EXPECT_EQ(Camera::live(scene), turned.get_component<Camera>());
+  EXPECT_TRUE(behind.get_component<MeshRenderer>()->is_visible());
+}
+
 TEST_F(CameraFixture, VisibilityFollowsCameraMotionAndScreenShape) {
   MeshRenderer& r = box_at({10.6f, 0, 10});
   EXPECT_TRUE(r.is_visible());
