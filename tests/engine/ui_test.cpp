@@ -198,6 +198,18 @@ TEST_F(UiFixture, DropdownPickedThroughPointer) {
   ui().pointer_up(1, second);
   EXPECT_EQ(d.value(), 1);
   EXPECT_FALSE(d.is_expanded());
+
+  auto tap = [&](Vec2 p) {
+    ui().pointer_down(1, p);
+    ui().pointer_up(1, p);
+  };
+  tap({640, 400});
+  tap({640, 400});
+  EXPECT_FALSE(d.is_expanded()) << "a second tap on the box closes the list";
+  tap({640, 400});
+  tap({100, 650});
+  EXPECT_FALSE(d.is_expanded()) << "a tap elsewhere closes it";
+  EXPECT_EQ(d.value(), 1);
 }
 
 TEST_F(UiFixture, HitTestingPicksTopmostInteractableWidget) {
