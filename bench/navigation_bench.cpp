@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
 #include "engine/navigation/nav_mesh.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/navigation/navigation_world.h"
 
 namespace myrmex {
 namespace {
@@ -33,8 +37,8 @@ void add_box(NavGeometry& g, Vec3 lo, Vec3 hi) {
   const Vec3 v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z},
                      {lo.x, lo.y, hi.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z},
                      {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-  const uint32_t idx[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                            2, 3, 7, 2, 7, 6, 1, 2, 6, 1, 6, 5, 3, 0, 4, 3, 4, 7};
+  const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 5, 1, 0, 4, 5,
+                            2, 7, 3, 2, 6, 7, 1, 6, 2, 1, 5, 6, 3, 4, 0, 3, 7, 4};
   g.add_mesh(v, idx, Mat4(1.f));
 }
 
@@ -69,6 +73,76 @@ BENCHMARK(BM_NavMeshFullBuild)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Start-up with the cache written by an earlier run: read, checked and loaded.
+void BM_NavMeshCachedStart(benchmark::State& state) {
+  NavGeometry world = default_world();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "myrmex-nav-bench-cache";
+  std::filesystem::remove_all(folder);
+  {
+    NavMesh first;
+    first.build(world, {}, folder);
+  }
+  NavBuildReport report;
+  for (auto _ : state) {
+    NavMesh mesh;
+    report = mesh.build(world, {}, folder);
+    if (!report.from_cache) state.SkipWithError("the cache was not used");
+  }
+  state.counters["tiles"] = report.tiles;
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_NavMeshCachedStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Agents wandering in a nest-sized area (30 × 30 m of floor): one frame of the crowd, each agent
+// re-issuing its destination as the ants do, and picking a new one on arrival.
+struct Wanderer : ComponentOf<Wanderer> {
+  NavMeshAgent* agent = nullptr;
+  Vec3 target{0.f};
+  void pick() {
+    target = {scene().random().range(1.f, 29.f), 0.f, scene().random().range(1.f, 29.f)};
+  }
+  void update() override {
+    if (math::distance(transform().position(), target) < 0.5f) pick();
+    agent->set_destination(target);
+  }
+};
+
+void BM_NavCrowdFrame(benchmark::State& state) {
+  Scene scene(7);
+  NavigationWorld& nav = scene.system<NavigationWorld>();
+  NavGeometry floor;
+  add_box(floor, {0.f, -0.2f, 0.f}, {30.f, 0.f, 30.f});
+  for (int i = 0; i < 8; ++i)  // pillars to walk round
+    add_box(floor, {3.f + 3.f * static_cast<float>(i), 0.f, 12.f},
+            {3.8f + 3.f * static_cast<float>(i), 1.f, 18.f});
+  nav.build(floor);
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    GameObject& o = scene.create("ant");
+    o.transform().set_position(
+        {scene.random().range(1.f, 29.f), 0.f, scene.random().range(1.f, 29.f)});
+    NavMeshAgentSettings s;
+    s.radius = 0.15f;
+    s.speed = 2.f;
+    NavMeshAgent& agent = o.add_component<NavMeshAgent>(s);
+    Wanderer& w = o.add_component<Wanderer>();
+    w.agent = &agent;
+    w.pick();
+  }
+  for (int i = 0; i < 60; ++i) scene.frame(1.f / 60.f);  // settle into motion
+  for (auto _ : state) scene.frame(1.f / 60.f);
+  int on_mesh = 0;
+  float speed = 0.f;
+  for (auto* a : scene.find_components<NavMeshAgent>()) {
+    on_mesh += a->is_on_nav_mesh();
+    speed += glm::length(a->velocity());
+  }
+  state.counters["agents_on_mesh"] = on_mesh;
+  state.counters["mean_speed"] = speed / static_cast<float>(count);
+}
+BENCHMARK(BM_NavCrowdFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace myrmex
