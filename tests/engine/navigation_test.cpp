@@ -197,7 +197,9 @@ TEST(NavigationAgent, SteeringTargetIsTheNextCornerAroundAWall) {
     EXPECT_GT(steer.z, 6.f) << "the corner at the wall's end, not the target behind the wall";
     EXPECT_LT(steer.x, 4.5f);
     s.scene.frame(kDt);
-    if (frame > 0) EXPECT_GT(glm::dot(a.velocity(), steer - pos), 0.f) << "walking towards it";
+    if (frame > 0) {
+      EXPECT_GT(glm::dot(a.velocity(), steer - pos), 0.f) << "walking towards it";
+    }
   }
   s.run_until_near(a, target, 10.f);
   EXPECT_LT(math::distance(a.transform().position(), target), 0.3f);
