@@ -9,7 +9,10 @@
 #include "engine/core/scene.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_mesh_agent.h"
+#include "engine/navigation/nav_mesh_link.h"
 #include "engine/navigation/navigation_world.h"
+#include "engine/physics/collider.h"
+#include "support/physics_helpers.h"
 #include "support/temp_folder.h"
 
 namespace myrmex {
@@ -401,6 +404,140 @@ TEST(NavigationCrowd, AgentsAvoidEachOtherAndRunsRepeatExactly) {
       arrived += math::distance(agent->transform().position(), agent->destination()) < 0.5f;
     }
   EXPECT_EQ(arrived, 6) << "everyone got past";
+}
+
+// ---- gathering from a scene ----
+
+std::shared_ptr<const TriangleMesh> slab(Vec3 lo, Vec3 hi) {
+  NavGeometry g;
+  add_box(g, lo, hi);
+  auto mesh = std::make_shared<TriangleMesh>();
+  mesh->vertices = g.vertices;
+  mesh->indices = g.indices;
+  return mesh;
+}
+
+GameObject& mesh_object(Scene& scene, const std::string& name, std::string tag, Vec3 position,
+                        std::shared_ptr<const TriangleMesh> mesh) {
+  GameObject& o = scene.create(name);
+  o.tag = std::move(tag);
+  o.transform().set_position(position);
+  o.add_component<MeshCollider>(std::move(mesh));
+  return o;
+}
+
+TEST(NavigationScene, BuildsFromTheTerrainAndEnvironmentMeshesOnly) {
+  NavScene s;
+  test::make_terrain(s.scene, {0.f, 5.f, 0.f}, {64.f, 0.f, 64.f}, 33, 0.f);
+  mesh_object(s.scene, "floor", "environment", {0.f, -20.f, 0.f}, slab({0, -0.2f, 0}, {6, 0, 6}));
+  mesh_object(s.scene, "crate", "Untagged", {20.f, -20.f, 0.f}, slab({0, -0.2f, 0}, {6, 0, 6}));
+  GameObject& hidden = mesh_object(s.scene, "template", "environment", {40.f, -20.f, 0.f},
+                                   slab({0, -0.2f, 0}, {6, 0, 6}));
+  hidden.set_active(false);
+  s.world.build_from_scene();
+
+  const Vec3 extents{0.5f, 0.5f, 0.5f};
+  EXPECT_TRUE(s.world.nearest_point({30.f, 5.f, 30.f}, extents)) << "terrain";
+  EXPECT_TRUE(s.world.nearest_point({3.f, -20.f, 3.f}, extents)) << "environment floor";
+  EXPECT_FALSE(s.world.nearest_point({23.f, -20.f, 3.f}, extents)) << "untagged mesh";
+  EXPECT_FALSE(s.world.nearest_point({43.f, -20.f, 3.f}, extents)) << "inactive object";
+  EXPECT_EQ(s.world.find_path({10.f, 5.f, 10.f}, {50.f, 5.f, 50.f}).status,
+            NavPathStatus::complete);
+}
+
+// Floors with a gap as environment, and an inactive bridge piece template with a link.
+struct PieceScene : NavScene {
+  GameObject* bridge_template = nullptr;
+  const Vec3 from{2.f, kNestY, 3.f};
+  const Vec3 to{13.f, kNestY, 3.f};
+
+  PieceScene() {
+    mesh_object(scene, "room a", "environment", {0.f, kNestY, 0.f}, slab({0, -0.2f, 0}, {6, 0, 6}));
+    mesh_object(scene, "room b", "environment", {10.f, kNestY, 0.f},
+                slab({0, -0.2f, 0}, {6, 0, 6}));
+    bridge_template = &scene.create("tunnel");
+    bridge_template->set_active(false);
+    bridge_template->add_component<NavMeshLink>();
+    GameObject& floor = scene.create("tunnel floor", &bridge_template->transform());
+    floor.tag = "environment";
+    floor.add_component<MeshCollider>(slab({0, -0.2f, 0}, {5, 0, 2}));
+    world.build_from_scene();
+  }
+  GameObject& place_piece(Vec3 at) {
+    GameObject& piece = scene.instantiate(*bridge_template, at, kQuatIdentity);
+    toggle(piece);
+    return piece;
+  }
+  static void toggle(GameObject& piece) {
+    NavMeshLink* link = piece.get_component<NavMeshLink>();
+    link->set_enabled(false);
+    link->set_enabled(true);
+  }
+};
+
+TEST(NavigationScene, TogglingAPieceLinkRebuildsItWhereItIsAndRemovingItUndoesIt) {
+  PieceScene s;
+  NavMeshAgent& ant = s.agent_at(s.from);
+  ASSERT_TRUE(ant.set_destination(s.to));
+  EXPECT_EQ(ant.path_status(), NavPathStatus::partial);
+
+  GameObject& piece = s.place_piece({5.5f, kNestY, 20.f});  // off to the side: no bridge
+  EXPECT_EQ(s.world.find_path(s.from, s.to).status, NavPathStatus::partial);
+  piece.transform().set_position({5.5f, kNestY, 2.f});
+  EXPECT_EQ(s.world.find_path(s.from, s.to).status, NavPathStatus::partial)
+      << "moving alone does not touch the mesh";
+  PieceScene::toggle(piece);
+  EXPECT_EQ(s.world.find_path(s.from, s.to).status, NavPathStatus::complete);
+  EXPECT_FALSE(s.world.nearest_point({7.f, kNestY, 21.f}, {0.5f, 0.5f, 0.5f}))
+      << "nothing left at the old place";
+
+  ASSERT_TRUE(ant.set_destination(s.to)) << "the same destination, asked again";
+  EXPECT_EQ(ant.path_status(), NavPathStatus::complete) << "replanned on the changed mesh";
+  s.run_until_near(ant, s.to, 10.f);
+  EXPECT_LT(math::distance(ant.transform().position(), s.to), 0.3f) << "walked over the bridge";
+
+  s.scene.destroy(piece);
+  s.scene.frame(kDt);
+  EXPECT_EQ(s.world.find_path(s.from, s.to).status, NavPathStatus::partial);
+}
+
+TEST(NavigationScene, PathThroughRebuiltTilesIsStaleUntilReplanned) {
+  PieceScene s;
+  NavMeshAgent& ant = s.agent_at(s.from);
+  const Vec3 target{5.f, kNestY, 5.f};
+  ASSERT_TRUE(ant.set_destination(target));
+  s.scene.frame(kDt);
+  EXPECT_FALSE(ant.is_path_stale());
+  s.place_piece({5.5f, kNestY, 2.f});
+  s.world.rebuild_changed_tiles();
+  EXPECT_TRUE(ant.is_path_stale());
+  s.scene.frame(kDt);
+  EXPECT_FALSE(ant.is_path_stale());
+  EXPECT_EQ(ant.path_status(), NavPathStatus::complete);
+  s.run_until_near(ant, target, 5.f);
+  EXPECT_LT(math::distance(ant.transform().position(), target), 0.3f);
+}
+
+TEST(NavigationScene, LinkConnectionIsPlacedWithThePiece) {
+  NavScene s;
+  mesh_object(s.scene, "room a", "environment", {0.f, kNestY, 0.f}, slab({0, -0.2f, 0}, {6, 0, 6}));
+  mesh_object(s.scene, "room b", "environment", {10.f, kNestY, 0.f},
+              slab({0, -0.2f, 0}, {6, 0, 6}));
+  s.world.build_from_scene();
+  GameObject& jump = s.scene.create("jump");
+  NavMeshLink& link = jump.add_component<NavMeshLink>();
+  link.has_connection = true;
+  link.start_point = {-2.2f, 0.f, 0.f};
+  link.end_point = {2.2f, 0.f, 0.f};
+  jump.transform().set_position({8.f, kNestY, 3.f});
+  PieceScene::toggle(jump);
+  EXPECT_EQ(s.world.find_path({2.f, kNestY, 3.f}, {13.f, kNestY, 3.f}).status,
+            NavPathStatus::complete);
+  NavMeshAgent& ant = s.agent_at({2.f, kNestY, 3.f});
+  ASSERT_TRUE(ant.set_destination({13.f, kNestY, 3.f}));
+  s.run_until_near(ant, {13.f, kNestY, 3.f}, 10.f);
+  EXPECT_LT(math::distance(ant.transform().position(), {13.f, kNestY, 3.f}), 0.3f)
+      << "crossed the gap on the connection";
 }
 
 }  // namespace

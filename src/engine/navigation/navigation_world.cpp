@@ -60,7 +60,8 @@ struct NavigationWorld::Impl {
     Vec3 destination{0.f};
     NavPathStatus status = NavPathStatus::invalid;
     bool stale = false;
-    bool truncated = false;  // the crowd holds only the first part of a long path
+    bool truncated = false;   // the crowd holds only the first part of a long path
+    uint64_t planned_on = 0;  // mesh revision the path was planned on
     Vec3 written_position{0.f};
   };
 
@@ -75,6 +76,7 @@ struct NavigationWorld::Impl {
   std::vector<Agent> agents;
   size_t live_agents = 0;
   std::map<uint64_t, Ref<NavMeshLink>> links;
+  uint64_t mesh_revision = 1;  // bumped by every build and tile rebuild
   std::vector<dtPolyRef> path_buffer = std::vector<dtPolyRef>(kMaxPlannedPolys);
 
   dtNavMesh* detour() { return mesh.impl().mesh.get(); }
@@ -188,6 +190,7 @@ struct NavigationWorld::Impl {
     a.has_target = true;
     a.stale = false;
     a.truncated = false;
+    a.planned_on = mesh_revision;
     float goal[3];
     float end[3];
     to_floats(target, goal);
@@ -273,6 +276,7 @@ struct NavigationWorld::Impl {
   void rebuild_changed_tiles() {
     if (!mesh.has_dirty_tiles()) return;
     mesh.rebuild_dirty();
+    ++mesh_revision;
     for (Agent& a : agents) {
       dtCrowdAgent* ag = crowd_agent(a);
       if (!a.component || !ag) continue;
@@ -311,6 +315,7 @@ struct NavigationWorld::Impl {
   }
 
   NavBuildReport finish_build(NavBuildReport report) {
+    ++mesh_revision;
     rebuild_crowd();
     log_info("navigation mesh: {} tiles in {:.2f} s{}", report.tiles, report.seconds,
              report.from_cache ? " (cached)" : "");
@@ -463,7 +468,11 @@ bool NavigationWorld::agent_set_destination(NavAgentHandle handle, Vec3 target) 
   m.rebuild_changed_tiles();
   Impl::Agent* a = m.find(handle);
   if (!a || a->crowd_index < 0) return false;
-  if (a->has_target && !a->stale && a->status != NavPathStatus::invalid &&
+  // The same destination keeps a complete path; a partial one is tried again once the mesh
+  // has changed (a piece may have joined the gap).
+  const bool keeps = a->status == NavPathStatus::complete ||
+                     (a->status == NavPathStatus::partial && a->planned_on == m.mesh_revision);
+  if (a->has_target && !a->stale && keeps &&
       math::distance(a->destination, target) <= kSameDestination)
     return true;
   return m.plan(*a, target);
