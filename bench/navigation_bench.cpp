@@ -74,6 +74,25 @@ BENCHMARK(BM_NavMeshFullBuild)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A nest piece appearing: the tiles under it are rebuilt (what toggling its link costs).
+void BM_NavPieceRebuild(benchmark::State& state) {
+  NavMesh mesh;
+  mesh.build(default_world(), {});
+  NavGeometry piece;
+  add_box(piece, {470.f, 90.f, -9.f}, {474.f, 90.2f, -4.f});
+  size_t tiles = 0;
+  for (auto _ : state) {
+    mesh.set_piece(1, piece);
+    tiles = mesh.rebuild_dirty().size();
+    mesh.remove_piece(1);
+    state.PauseTiming();
+    mesh.rebuild_dirty();
+    state.ResumeTiming();
+  }
+  state.counters["tiles"] = static_cast<double>(tiles);
+}
+BENCHMARK(BM_NavPieceRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Start-up with the cache written by an earlier run: read, checked and loaded.
 void BM_NavMeshCachedStart(benchmark::State& state) {
   NavGeometry world = default_world();

@@ -208,6 +208,64 @@ TEST(NavigationAgent, SteeringTargetIsTheNextCornerAroundAWall) {
   EXPECT_LT(math::distance(a.transform().position(), target), 0.3f);
 }
 
+TEST(NavigationAgent, WalksAPathLongerThanTheCrowdHoldsAtOnce) {
+  NavScene s;
+  NavBuildSettings tiny_tiles;
+  tiny_tiles.tile_size = 1.f;  // at least one polygon per metre of the strip
+  s.world.set_build_settings(tiny_tiles);
+  NavGeometry g;
+  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {300.f, kNestY, 1.f});
+  s.world.build(g);
+  NavMeshAgentSettings fast;
+  fast.speed = 20.f;
+  NavMeshAgent& a = s.agent_at({0.5f, kNestY, 0.5f}, fast);
+  const Vec3 target{299.5f, kNestY, 0.5f};
+  ASSERT_TRUE(a.set_destination(target));
+  EXPECT_EQ(a.path_status(), NavPathStatus::complete);
+  s.run_until_near(a, target, 30.f);
+  EXPECT_LT(math::distance(a.transform().position(), target), 0.3f);
+}
+
+TEST(NavigationAgent, FollowsAMoveByGameCodeAndLeavesTheMeshWhenPutFarFromIt) {
+  NavScene s;
+  s.world.build(nest_floors());
+  NavMeshAgent& a = s.agent_at({1.f, kNestY, 1.f});
+  const Vec3 target{5.f, kNestY, 1.f};
+  ASSERT_TRUE(a.set_destination(target));
+  s.scene.frame(kDt);
+  a.transform().set_position({1.f, kNestY, 5.f});  // teleported within the same floor
+  s.scene.frame(kDt);
+  EXPECT_GT(a.transform().position().z, 4.5f) << "walks on from where it was put";
+  s.run_until_near(a, target, 5.f);
+  EXPECT_LT(math::distance(a.transform().position(), target), 0.3f);
+
+  a.transform().set_position({3.f, kNestY + 30.f, 3.f});
+  s.scene.frame(kDt);
+  EXPECT_FALSE(a.is_on_nav_mesh());
+  EXPECT_EQ(a.transform().position(), Vec3(3.f, kNestY + 30.f, 3.f));
+}
+
+TEST(NavigationAgent, UpAxisUpdatingDecidesWhoTurnsTheObject) {
+  for (bool update_up_axis : {true, false}) {
+    SCOPED_TRACE(update_up_axis);
+    NavScene s;
+    s.world.build(nest_floors());
+    NavMeshAgentSettings settings;
+    settings.update_up_axis = update_up_axis;
+    NavMeshAgent& a = s.agent_at({1.f, kNestY, 3.f}, settings);
+    const Quat tilted = math::from_euler({20.f, 0.f, 0.f});  // set by the object's own code
+    a.transform().set_rotation(tilted);
+    ASSERT_TRUE(a.set_destination({5.f, kNestY, 3.f}));  // along +x
+    s.run_until([] { return false; }, 0.5f);
+    if (update_up_axis) {
+      EXPECT_NEAR(glm::dot(a.transform().forward(), kVecRight), 1.f, 0.01f) << "faces its motion";
+      EXPECT_NEAR(glm::dot(a.transform().up(), kVecUp), 1.f, 0.01f) << "upright";
+    } else {
+      EXPECT_LT(math::angle_between(a.transform().rotation(), tilted), 0.01f) << "left alone";
+    }
+  }
+}
+
 // Re-issues its destination every frame, as the ants' travel does.
 struct Chaser : ComponentOf<Chaser> {
   NavMeshAgent* agent = nullptr;
@@ -404,6 +462,30 @@ TEST(NavigationCrowd, AgentsAvoidEachOtherAndRunsRepeatExactly) {
       arrived += math::distance(agent->transform().position(), agent->destination()) < 0.5f;
     }
   EXPECT_EQ(arrived, 6) << "everyone got past";
+}
+
+TEST(NavigationCrowd, AgentsKeepWalkingWhenManyMoreJoin) {
+  NavScene s;
+  NavGeometry g;
+  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {40.f, kNestY, 40.f});
+  s.world.build(g);
+  auto spot = [](int i, float x) {
+    return Vec3(x, kNestY, 0.5f + 0.3f * static_cast<float>(i % 130));
+  };
+  std::vector<NavMeshAgent*> early;
+  NavMeshAgentSettings small;
+  small.radius = 0.1f;
+  for (int i = 0; i < 100; ++i) {
+    early.push_back(&s.agent_at(spot(i, 1.f), small));
+    ASSERT_TRUE(early.back()->set_destination(spot(i, 20.f)));
+  }
+  s.scene.frame(kDt);
+  for (int i = 0; i < 300; ++i)
+    s.agent_at(spot(i, 30.f + 0.3f * static_cast<float>(i / 130)), small);
+  EXPECT_EQ(s.world.agent_count(), 400u);
+  s.run_until([] { return false; }, 8.f);
+  for (int i = 0; i < 100; ++i)
+    EXPECT_LT(math::distance(early[i]->transform().position(), spot(i, 20.f)), 0.3f) << i;
 }
 
 // ---- gathering from a scene ----

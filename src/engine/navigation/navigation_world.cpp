@@ -235,7 +235,8 @@ struct NavigationWorld::Impl {
     return true;
   }
 
-  static int crowd_corridor_size() { return 256; }  // dtCrowd's path result size
+  // dtCrowd keeps 256 polygons per corridor and takes fewer than that.
+  static int crowd_corridor_size() { return 255; }
 
   // Moves the agent to where game code put its object, keeping its destination.
   void follow_external_move(Agent& a, Vec3 position) {
