@@ -116,7 +116,7 @@ TEST(NavigationPath, WalksOverTheTerrainAtItsSpeedAndArrives) {
     EXPECT_LT(math::distance(a.transform().position(), target), 0.3f) << "arrived";
     // Over open ground the path is nearly straight: the trip takes distance / speed.
     EXPECT_NEAR(t, distance / speed, distance / speed * 0.1f);
-    EXPECT_LT(max_height_error, 0.35f) << "the agent keeps to the ground";
+    EXPECT_LT(max_height_error, 0.2f) << "the agent keeps to the ground";
   }
 }
 

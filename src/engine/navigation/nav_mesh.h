@@ -4,6 +4,12 @@
 // voxelised with coarse cells, tiles that hold nest geometry with fine ones: the terrain is
 // huge and gentle, the nest small and narrow. Geometry added later (nest pieces) is kept apart
 // by id, so that adding, moving or removing a piece rebuilds only the tiles it touches.
+//
+// The defaults: 0.5 m cells on open ground make 2000 × 2000 columns for a 1000 m terrain, built
+// in well under a second on a few cores; the only thing lost there is the outline of the
+// terrain's edge. Nest tiles use 0.1 m cells so that tunnels a few ant-widths wide stay open
+// after eroding by the agent radius. 32 m tiles keep a nest piece to one or a few tiles (tens
+// of milliseconds to rebuild) and the whole terrain to about a thousand.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +33,7 @@ struct NavBuildSettings {
   // Coarse cells, for tiles holding only terrain. Between neighbouring cells a walkable slope
   // rises by up to cell_size * tan(slope), so open ground needs a larger step allowance.
   float coarse_cell_size = 0.5f;
-  float coarse_cell_height = 0.1f;
+  float coarse_cell_height = 0.05f;
   float coarse_max_climb = 0.6f;
   float tile_size = 32.f;  // metres
   int threads = 0;         // worker threads of a build; 0 means one per hardware thread

@@ -5,6 +5,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -53,8 +54,10 @@ rcConfig make_config(const TileInput& input, const NavBuildSettings& s) {
   cfg.borderSize = cfg.walkableRadius + 3;
   cfg.width = cfg.tileSize + cfg.borderSize * 2;
   cfg.height = cfg.width;
+  // Heights of the detail mesh: within about a decimetre of the ground. A tighter error costs
+  // far more build time than it gains on gentle terrain.
   cfg.detailSampleDist = cfg.cs * 6.f;
-  cfg.detailSampleMaxError = cfg.ch;
+  cfg.detailSampleMaxError = std::max(cfg.ch, 0.1f);
   rcVcopy(cfg.bmin, input.bmin);
   rcVcopy(cfg.bmax, input.bmax);
   const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
