@@ -162,15 +162,17 @@ struct NavigationWorld::Impl {
       dtCrowdAgent* old = crowd_agent(a);
       if (!a.component || !old) continue;
       const dtCrowdAgentParams params = old->params;
-      const int index = bigger->addAgent(old->npos, &params);
+      // A jump in progress is animated by the old crowd; the agent lands at its end instead.
+      const float* pos =
+          old->state == DT_CROWDAGENT_STATE_OFFMESH ? old->corridor.getPos() : old->npos;
+      const int index = bigger->addAgent(pos, &params);
       dtCrowdAgent* ag = bigger->getEditableAgent(index);
+      ag->corridor.reset(old->corridor.getFirstPoly(), pos);
       ag->corridor.setCorridor(old->corridor.getTarget(), old->corridor.getPath(),
                                old->corridor.getPathCount());
-      ag->corridor.movePosition(old->npos, query(), &filter());
-      dtVcopy(ag->npos, old->npos);
       dtVcopy(ag->vel, old->vel);
       dtVcopy(ag->dvel, old->dvel);
-      ag->state = old->state;
+      ag->state = DT_CROWDAGENT_STATE_WALKING;
       ag->partial = old->partial;
       ag->targetState = old->targetState == DT_CROWDAGENT_TARGET_VALID ? DT_CROWDAGENT_TARGET_VALID
                                                                        : DT_CROWDAGENT_TARGET_NONE;
