@@ -23,7 +23,8 @@ namespace {
 constexpr float kPlaceHalfExtents[3] = {1.f, 2.5f, 1.f};
 constexpr float kTargetHalfExtents[3] = {2.f, 4.f, 2.f};
 constexpr int kFirstCrowdCapacity = 128;
-constexpr float kMaxAgentRadius = 0.25f;
+// Sizes the crowd's neighbour grid; a larger agent still works, the grid is only less sharp.
+constexpr float kMaxAgentRadius = 0.5f;
 constexpr int kMaxPlannedPolys = 4096;
 // A re-issued destination closer than this to the current one keeps the current path.
 constexpr float kSameDestination = 0.05f;
@@ -102,8 +103,10 @@ struct NavigationWorld::Impl {
     p.collisionQueryRange = std::max(s.radius * 6.f, 0.6f);
     p.pathOptimizationRange = std::max(s.radius * 30.f, 6.f);
     p.separationWeight = 2.f;
+    // No per-frame visibility shortcut: paths are planned whole and funnelled through their
+    // corridor already, and a ray per agent per frame is a tenth of a crowd's cost.
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+                    DT_CROWD_OPTIMIZE_TOPO;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     return p;
