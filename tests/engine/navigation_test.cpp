@@ -348,6 +348,31 @@ TEST(NavigationMesh, TerrainTilesAreCoarseNestTilesFineAndTheyJoin) {
   EXPECT_EQ(path.status, NavPathStatus::complete) << "across coarse and fine tiles";
 }
 
+std::string file_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(NavigationMesh, ParallelBuildMakesTheSameTilesAsOneThread) {
+  NavGeometry g;
+  g.heightfield = hills();
+  add_box(g, {40.f, 0.f, 40.f}, {48.f, 0.2f, 48.f});
+  std::string built[2];
+  for (int threads : {1, 4}) {
+    test::TempFolder folder;
+    NavBuildSettings settings;
+    settings.tile_size = 16.f;
+    settings.threads = threads;
+    NavMesh mesh;
+    EXPECT_EQ(mesh.build(g, settings, folder.path()).threads, threads);
+    ASSERT_GT(mesh.tile_count(), 20);
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+      built[threads == 1 ? 0 : 1] = file_bytes(e.path());
+  }
+  EXPECT_FALSE(built[0].empty());
+  EXPECT_TRUE(built[0] == built[1]) << "byte for byte";
+}
+
 TEST(NavigationMesh, CacheIsUsedWhenItMatchesAndRebuiltWhenNot) {
   test::TempFolder folder;
   NavGeometry g = nest_floors();
