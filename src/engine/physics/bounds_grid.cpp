@@ -93,9 +93,14 @@ void BoundsGrid::remove(int32_t id, const Bounds& bounds) {
         if (const Cell* cell = find(key(x, y, z))) erase_one(const_cast<Cell*>(cell)->items, id);
 }
 
-void BoundsGrid::prefetch(const Bounds& box) const {
+void BoundsGrid::prefetch(const Bounds& box, int stage) const {
   Range r = range(box);
-  __builtin_prefetch(&table_[home(key(r.lo[0], r.lo[1], r.lo[2]))]);
+  uint64_t k = key(r.lo[0], r.lo[1], r.lo[2]);
+  if (stage == 0) {
+    __builtin_prefetch(&table_[home(k)]);
+  } else if (const Cell* cell = find(k); cell && !cell->items.empty()) {
+    __builtin_prefetch(cell->items.data());
+  }
 }
 
 }  // namespace myrmex

@@ -43,8 +43,9 @@ class BoundsGrid {
             if (item.box.intersects(box)) visit(item);
         }
   }
-  // Hints that `box` will be searched soon: starts loading its first cell.
-  void prefetch(const Bounds& box) const;
+  // Hints that `box` will be searched soon: stage 0 starts loading its first cell's slot, stage 1
+  // (a little later, once the slot is in) its items.
+  void prefetch(const Bounds& box, int stage) const;
 
  private:
   struct Range {

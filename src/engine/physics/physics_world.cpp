@@ -158,7 +158,8 @@ struct ColliderEntry {
   bool moved = false;  // code moved it after it joined, or it is a controller
   bool in_bullet = false;
   bool controller = false;
-  int32_t body = -1;  // slot of the rigid body on the same object
+  int32_t body = -1;        // slot of the rigid body on the same object
+  bool pose_stale = false;  // co's transform lags the object's; see fresh()
   bool mover() const { return moved || controller || body >= 0; }
   btCollisionObject co;  // in the query world; last, it is large and cold
 };
@@ -258,6 +259,12 @@ struct PhysicsWorldImpl {
   }
 
   btTransform pose_of(const ColliderEntry& e) const;
+  // Brings Bullet's copy of the pose up to date before a query looks at the collider.
+  void fresh(ColliderEntry& e) const {
+    if (!e.pose_stale) return;
+    e.co.setWorldTransform(pose_of(e));
+    e.pose_stale = false;
+  }
   void place(ColliderEntry& e);
   void rebuild_shape(ColliderEntry& e);
   void insert(ColliderEntry& e);
@@ -344,14 +351,16 @@ btTransform PhysicsWorldImpl::pose_of(const ColliderEntry& e) const {
 }
 
 void PhysicsWorldImpl::place(ColliderEntry& e) {
-  e.co.setWorldTransform(pose_of(e));
+  const btTransform pose = pose_of(e);
+  // Bullet's own copy of a mover's pose is brought up to date only when a query reaches it.
+  e.pose_stale = e.in_bullet && e.mover() && !e.controller;
+  if (!e.pose_stale) e.co.setWorldTransform(pose);
   watch[slot_of(e)].version = e.transform->version();
-  const btTransform& pose = e.co.getWorldTransform();
   RoundShape& r = rounds[slot_of(e)];
   r.center = to_vec(pose.getOrigin());
   r.axis = to_vec(pose.getBasis().getColumn(1));
   if (e.twin) {
-    e.twin->setWorldTransform(e.co.getWorldTransform());
+    e.twin->setWorldTransform(pose);
     world.updateSingleAabb(e.twin.get());
   }
   if (!e.in_bullet) return;
@@ -634,16 +643,16 @@ void PhysicsWorldImpl::sync(bool everything) {
     }
     Watch& w = watch[i];
     if (!w.collider) continue;
-    // Transforms are read every step. The trigger flag, layer and shape of a collider that stands
-    // still are read in turns, one slot in kPollRound per step, unless it is new or was told of.
+    // Transforms are read every step. The trigger flag, layer and shape are read in turns, one
+    // slot in kPollRound per step, unless the collider is new or was told of.
     uint64_t version = w.transform->version();
     bool moved = version != w.version;
-    bool full = everything || moved || w.settle > 0 || i % kPollRound == phase;
-    if (!full) continue;
+    bool full = everything || w.settle > 0 || i % kPollRound == phase;
+    if (!full && !moved) continue;
     if (w.settle > 0) --w.settle;
-    bool trigger = w.collider->is_trigger;
-    int layer = w.object->layer;
-    bool reshaped = w.collider->shape_revision() != w.shape_revision;
+    bool trigger = full ? w.collider->is_trigger : w.trigger;
+    int layer = full ? w.object->layer : w.layer;
+    bool reshaped = full && w.collider->shape_revision() != w.shape_revision;
     if (trigger == w.trigger && layer == w.layer && !moved && !reshaped) continue;
     ColliderEntry& e = *colliders[i];
     bool refilter_needed = trigger != w.trigger || layer != w.layer;
@@ -750,6 +759,8 @@ void PhysicsWorldImpl::test_exactly(int32_t a, int32_t b) {
     return;
   }
   // Other shapes: Bullet's algorithm for the pair.
+  fresh(*colliders[a]);
+  fresh(*colliders[b]);
   PairProbe probe;
   probe.first = &colliders[a]->co;
   query.contactPairTest(&colliders[a]->co, &colliders[b]->co, probe);
@@ -762,7 +773,8 @@ void PhysicsWorldImpl::gather_contacts() {
   // Trigger pairs: every moving collider looks around itself.
   const size_t mover_count = movers.size();
   for (size_t i = 0; i < mover_count; ++i) {
-    if (i + 8 < mover_count) trigger_grid.prefetch(near[movers[i + 8]].box);
+    if (i + 12 < mover_count) trigger_grid.prefetch(near[movers[i + 12]].box, 0);
+    if (i + 6 < mover_count) trigger_grid.prefetch(near[movers[i + 6]].box, 1);
     find_triggers_near(movers[i]);
   }
   // Solid pairs: what the bodies touched in the simulation.
@@ -872,10 +884,12 @@ struct QueryFilter {
   LayerMask mask;
   QueryTriggers triggers;
   bool accepts(const btCollisionObject* co) const {
-    const ColliderEntry* e = impl->entry_of(co);
+    ColliderEntry* e = impl->entry_of(co);
     if (!e) return false;
     if (!Layers::contains(mask, e->layer)) return false;
-    return triggers == QueryTriggers::collide || !e->collider->is_trigger;
+    if (triggers == QueryTriggers::ignore && e->collider->is_trigger) return false;
+    impl->fresh(*e);
+    return true;
   }
 };
 
@@ -1213,10 +1227,12 @@ struct SweepCollector final : btCollisionWorld::ClosestConvexResultCallback {
   const PhysicsWorldImpl* impl;
   const ColliderEntry* self;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const ColliderEntry* e =
-        impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return e && e != self && !e->collider->is_trigger && e->object != self->object &&
-           impl->owner.collision_matrix().collides(self->layer, e->layer);
+    ColliderEntry* e = impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!e || e == self || e->collider->is_trigger || e->object == self->object ||
+        !impl->owner.collision_matrix().collides(self->layer, e->layer))
+      return false;
+    impl->fresh(*e);
+    return true;
   }
 };
 
@@ -1227,10 +1243,12 @@ struct PenetrationCollector final : btCollisionWorld::ContactResultCallback {
   Vec3 push{0.f};
   float deepest = 0.f;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const ColliderEntry* e =
-        impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return e && e != self && !e->collider->is_trigger && e->object != self->object &&
-           impl->owner.collision_matrix().collides(self->layer, e->layer);
+    ColliderEntry* e = impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!e || e == self || e->collider->is_trigger || e->object == self->object ||
+        !impl->owner.collision_matrix().collides(self->layer, e->layer))
+      return false;
+    impl->fresh(*e);
+    return true;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper*, int, int) override {

@@ -7,8 +7,8 @@
 // Queries see colliders as of the last fixed step, plus every collider added since and every
 // character controller move; call sync_transforms() to make them see code moves right away.
 // Moves are seen at the next step. So are new colliders' settings and shape changes made through
-// setters; a change of is_trigger or of the layer of a collider that stands still is seen within
-// eight steps (at once after sync_transforms()).
+// setters; a later change of is_trigger or of the object's layer is seen within eight steps (at
+// once after sync_transforms()).
 
 #include <cstdint>
 #include <memory>
