@@ -10,7 +10,9 @@ constexpr float kReach = 1e6f;  // farther bounds are clamped: far-off ids share
 constexpr int kInitialBits = 12;
 
 int cell_of(float v, float inverse_cell) {
-  return static_cast<int>(std::floor(std::clamp(v, -kReach, kReach) * inverse_cell));
+  float scaled = std::clamp(v, -kReach, kReach) * inverse_cell;
+  int truncated = static_cast<int>(scaled);
+  return truncated - (scaled < static_cast<float>(truncated));  // floor
 }
 
 void erase_one(std::vector<BoundsGrid::Item>& items, int32_t id) {

@@ -55,19 +55,22 @@ uint64_t pair_key(uint64_t a, uint64_t b) {
 // Moving colliders sit in the ray index and in the trigger grid with bounds this much larger than
 // their shape, so that one walking a few centimetres per step only touches them now and then.
 // Solid movers are searched only by moving triggers, which are few: give them more room.
-constexpr float kQueryMargin = 6.f;
+constexpr float kQueryMargin = 10.f;
 constexpr float kTriggerGridMargin = 0.5f;
-constexpr float kSolidGridMargin = 2.f;
-// Cell edge of the trigger grid: about the size of markers and of what walks into them.
+constexpr float kSolidGridMargin = 4.f;
+// Grid cells: about the size of markers and of what walks into them; tall, because most things
+// lie within a few metres of the ground.
 constexpr float kGridCell = 4.f;
-// Colliders that stand still have their settings polled once in this many steps.
-constexpr size_t kPollRound = 8;
-constexpr uint8_t kSettleSteps = 2;
-// The world is flat: tall cells file most things in one layer.
 constexpr float kGridCellHeight = 16.f;
 // A grid item's data: its layer and these flags.
 constexpr int32_t kItemTrigger = 1 << 8;
 constexpr int32_t kItemMover = 1 << 9;
+// A collider's trigger flag, layer and shape are polled once in this many steps (each step after
+// it joins or is told of a change, for kSettleSteps steps).
+constexpr size_t kPollRound = 8;
+constexpr uint8_t kSettleSteps = 2;
+// Still colliders take a few nanoseconds each: prefetch far enough ahead to hide a memory load.
+constexpr size_t kPollAhead = 32;
 
 // Shapes whose overlap we test directly: a sphere is a capsule without length.
 enum class Round : uint8_t { none, sphere, capsule };
@@ -629,13 +632,13 @@ void PhysicsWorldImpl::sync(bool everything) {
   const size_t phase = sync_count++ % kPollRound;
   for (size_t i = 0; i < count; ++i) {
     // The loads below miss the cache for most colliders: ask for them a few slots ahead.
-    if (i + 8 < count) {
-      const Watch& ahead = watch[i + 8];
+    if (i + kPollAhead < count) {
+      const Watch& ahead = watch[i + kPollAhead];
       if (ahead.collider) {
         // The version is the transform's last member.
         __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + sizeof(Transform) -
                            sizeof(uint64_t));
-        if ((i + 8) % kPollRound == phase) {
+        if ((i + kPollAhead) % kPollRound == phase) {
           __builtin_prefetch(&ahead.collider->is_trigger);
           __builtin_prefetch(&ahead.object->layer);
         }
@@ -780,8 +783,11 @@ void PhysicsWorldImpl::gather_contacts() {
   // Solid pairs: what the bodies touched in the simulation.
   auto collider_slot = [this](const btCollisionObject* o) -> int32_t {
     if (entry_of(o)) return o->getUserIndex();
-    const BodyEntry* body = body_of(o);
-    return body && !body->colliders.empty() ? body->colliders.front() : -1;
+    // A body speaks through its first solid collider.
+    if (const BodyEntry* body = body_of(o))
+      for (int32_t c : body->colliders)
+        if (!colliders[c]->trigger) return c;
+    return -1;
   };
   int count = live_bodies > 0 ? body_dispatcher.getNumManifolds() : 0;
   for (int i = 0; i < count; ++i) {
