@@ -117,6 +117,7 @@ struct Watch {
   uint64_t shape_revision = 0;  // shape revision last built
   int layer = 0;
   bool trigger = false;
+  bool mover = false;  // likely to have moved: worth fetching its entry ahead
   uint8_t settle = 0;  // steps left in which everything is polled, not only the transform
 };
 
@@ -431,6 +432,7 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
   n.layer = e.layer;
   n.trigger = e.trigger;
   n.mover = e.mover();
+  watch[slot_of(e)].mover = n.mover;
   if (n.mover && e.mover_index < 0) {
     e.mover_index = static_cast<int32_t>(movers.size());
     movers.push_back(slot_of(e));
@@ -638,6 +640,15 @@ void PhysicsWorldImpl::sync(bool everything) {
         // The version is the transform's last member.
         __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + sizeof(Transform) -
                            sizeof(uint64_t));
+        if (ahead.mover) {
+          const char* transform = reinterpret_cast<const char*>(ahead.transform);
+          __builtin_prefetch(colliders[i + kPollAhead].get());
+          __builtin_prefetch(transform);
+          __builtin_prefetch(transform + 64);
+          __builtin_prefetch(transform + 128);
+          __builtin_prefetch(&rounds[i + kPollAhead]);
+          __builtin_prefetch(&near[i + kPollAhead]);
+        }
         if ((i + kPollAhead) % kPollRound == phase) {
           __builtin_prefetch(&ahead.collider->is_trigger);
           __builtin_prefetch(&ahead.object->layer);
@@ -996,7 +1007,7 @@ void PhysicsWorld::add(Collider& collider) {
   e.co.setUserIndex(slot);
   e.co.setUserIndex2(kColliderKind);
   w.colliders[slot] = std::move(entry);
-  w.watch[slot] = {&collider, e.transform, e.object, 0, 0, e.layer, e.trigger, kSettleSteps};
+  w.watch[slot] = {&collider, e.transform, e.object, 0, 0, e.layer, e.trigger, false, kSettleSteps};
   collider.world_ = this;
   collider.slot_ = slot;
   ++w.live_colliders;
