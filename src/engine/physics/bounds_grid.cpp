@@ -95,14 +95,16 @@ void BoundsGrid::remove(int32_t id, const Bounds& bounds) {
         if (const Cell* cell = find(key(x, y, z))) erase_one(const_cast<Cell*>(cell)->items, id);
 }
 
-void BoundsGrid::prefetch(const Bounds& box, int stage) const {
-  Range r = range(box);
-  uint64_t k = key(r.lo[0], r.lo[1], r.lo[2]);
-  if (stage == 0) {
-    __builtin_prefetch(&table_[home(k)]);
-  } else if (const Cell* cell = find(k); cell && !cell->items.empty()) {
-    __builtin_prefetch(cell->items.data());
-  }
+BoundsGrid::Search BoundsGrid::begin(const Bounds& box) const {
+  Search search{box, range(box), nullptr};
+  __builtin_prefetch(
+      &table_[home(key(search.range.lo[0], search.range.lo[1], search.range.lo[2]))]);
+  return search;
+}
+
+void BoundsGrid::load(Search& search) const {
+  search.first = find(key(search.range.lo[0], search.range.lo[1], search.range.lo[2]));
+  if (search.first && !search.first->items.empty()) __builtin_prefetch(search.first->items.data());
 }
 
 }  // namespace myrmex

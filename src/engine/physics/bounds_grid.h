@@ -27,27 +27,6 @@ class BoundsGrid {
   void insert(const Item& item);
   void remove(int32_t id, const Bounds& bounds);
 
-  // Calls visit(item) for every filed item whose bounds meet the box; an item covering several
-  // of the box's cells comes once per cell.
-  template <class Visit>
-  void visit(const Bounds& box, Visit&& visit) const {
-    for (const Item& item : large_)
-      if (item.box.intersects(box)) visit(item);
-    Range r = range(box);
-    for (int x = r.lo[0]; x <= r.hi[0]; ++x)
-      for (int y = r.lo[1]; y <= r.hi[1]; ++y)
-        for (int z = r.lo[2]; z <= r.hi[2]; ++z) {
-          const Cell* cell = find(key(x, y, z));
-          if (!cell) continue;
-          for (const Item& item : cell->items)
-            if (item.box.intersects(box)) visit(item);
-        }
-  }
-  // Hints that `box` will be searched soon: stage 0 starts loading its first cell's slot, stage 1
-  // (a little later, once the slot is in) its items.
-  void prefetch(const Bounds& box, int stage) const;
-
- private:
   struct Range {
     int lo[3];
     int hi[3];
@@ -55,11 +34,49 @@ class BoundsGrid {
       return int64_t(hi[0] - lo[0] + 1) * int64_t(hi[1] - lo[1] + 1) * int64_t(hi[2] - lo[2] + 1);
     }
   };
+  struct Cell;
+  // A search prepared in steps, so that many searches can be overlapped: begin() starts loading
+  // the first cell's slot, load() (a little later) its items, visit() runs the search.
+  struct Search {
+    Bounds box;
+    Range range;
+    const Cell* first = nullptr;
+  };
+  Search begin(const Bounds& box) const;
+  void load(Search& search) const;
+
+  // Calls visit(item) for every filed item whose bounds meet the box; an item covering several
+  // of the box's cells comes once per cell.
+  template <class Visit>
+  void visit(const Search& search, Visit&& visit) const {
+    const Bounds& box = search.box;
+    for (const Item& item : large_)
+      if (item.box.intersects(box)) visit(item);
+    const Range& r = search.range;
+    for (int x = r.lo[0]; x <= r.hi[0]; ++x)
+      for (int y = r.lo[1]; y <= r.hi[1]; ++y)
+        for (int z = r.lo[2]; z <= r.hi[2]; ++z) {
+          bool first = x == r.lo[0] && y == r.lo[1] && z == r.lo[2];
+          const Cell* cell = first ? search.first : find(key(x, y, z));
+          if (!cell) continue;
+          for (const Item& item : cell->items)
+            if (item.box.intersects(box)) visit(item);
+        }
+  }
+  template <class Visit>
+  void visit(const Bounds& box, Visit&& v) const {
+    Search search = begin(box);
+    load(search);
+    visit(search, v);
+  }
+
   static constexpr uint64_t kEmpty = ~uint64_t{0};
   struct Cell {
     uint64_t key = kEmpty;
     std::vector<Item> items;
   };
+
+ private:
   static constexpr int64_t kMaxCells = 64;
 
   Range range(const Bounds& b) const;

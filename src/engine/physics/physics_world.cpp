@@ -16,6 +16,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -250,7 +251,7 @@ struct PhysicsWorldImpl {
   bool may_touch(const btCollisionObject* a, const btCollisionObject* b) const;
   void file(ColliderEntry& e, const Bounds& box);
   void unfile(ColliderEntry& e);
-  void find_triggers_near(int32_t mover);
+  void find_triggers_near(int32_t mover, const BoundsGrid::Search& search);
   void test_exactly(int32_t a, int32_t b);
   bool body_may_touch(const BodyEntry& body, const ColliderEntry& c) const;
 
@@ -717,7 +718,7 @@ void PhysicsWorldImpl::write_back() {
   }
 }
 
-void PhysicsWorldImpl::find_triggers_near(int32_t mover) {
+void PhysicsWorldImpl::find_triggers_near(int32_t mover, const BoundsGrid::Search& search) {
   const Near& self = near[mover];
   const Bounds box = self.box;
   const LayerMask touches = owner.collision_matrix().row(self.layer);
@@ -733,7 +734,7 @@ void PhysicsWorldImpl::find_triggers_near(int32_t mover) {
     }
     test_exactly(mover, other);
   };
-  trigger_grid.visit(box, consider);
+  trigger_grid.visit(search, consider);
   if (self.trigger) solid_grid.visit(box, consider);
 }
 
@@ -785,11 +786,18 @@ void PhysicsWorldImpl::test_exactly(int32_t a, int32_t b) {
 void PhysicsWorldImpl::gather_contacts() {
   scratch.clear();
   // Trigger pairs: every moving collider looks around itself.
+  // Searches are started a few movers ahead so that their memory loads overlap.
+  constexpr size_t kBeginAhead = 12, kLoadAhead = 6, kRing = 16;
+  std::array<BoundsGrid::Search, kRing> ring;
   const size_t mover_count = movers.size();
+  for (size_t i = 0; i < std::min(kBeginAhead, mover_count); ++i)
+    ring[i % kRing] = trigger_grid.begin(near[movers[i]].box);
+  for (size_t i = 0; i < std::min(kLoadAhead, mover_count); ++i) trigger_grid.load(ring[i % kRing]);
   for (size_t i = 0; i < mover_count; ++i) {
-    if (i + 12 < mover_count) trigger_grid.prefetch(near[movers[i + 12]].box, 0);
-    if (i + 6 < mover_count) trigger_grid.prefetch(near[movers[i + 6]].box, 1);
-    find_triggers_near(movers[i]);
+    if (i + kBeginAhead < mover_count)
+      ring[(i + kBeginAhead) % kRing] = trigger_grid.begin(near[movers[i + kBeginAhead]].box);
+    if (i + kLoadAhead < mover_count) trigger_grid.load(ring[(i + kLoadAhead) % kRing]);
+    find_triggers_near(movers[i], ring[i % kRing]);
   }
   // Solid pairs: what the bodies touched in the simulation.
   auto collider_slot = [this](const btCollisionObject* o) -> int32_t {
