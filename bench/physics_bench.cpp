@@ -88,13 +88,21 @@ void BM_ContactStep10kAntsAmong50kMarkers(benchmark::State& state) {
   }
   field.contacts = 0;
   int64_t steps = 0;
+  std::vector<double> step_ms;
   for (auto _ : state) {
     state.PauseTiming();
     field.walk();
     state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
     field.physics.fixed_step(0.02f);
+    step_ms.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
     ++steps;
   }
+  std::sort(step_ms.begin(), step_ms.end());
+  state.counters["step_median_ms"] = step_ms.empty() ? 0.0 : step_ms[step_ms.size() / 2];
+  state.counters["step_min_ms"] = step_ms.empty() ? 0.0 : step_ms.front();
   state.counters["trigger_enters_per_step"] =
       static_cast<double>(field.contacts) / std::max<int64_t>(steps, 1) / 2;
   state.counters["colliders"] = static_cast<double>(field.physics.collider_count());

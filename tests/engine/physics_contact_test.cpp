@@ -156,6 +156,70 @@ TEST(PhysicsContactTest, StaticTriggersDoNotReportEachOtherUntilOneMoves) {
   EXPECT_EQ(food_log.events, std::vector<std::string>{"trigger:marker"});
 }
 
+// Every pairing of shapes takes its own path to the overlap test; each must see the enter.
+TEST(PhysicsContactTest, MovingColliderEntersTriggersOfEveryShape) {
+  struct Case {
+    const char* name;
+    bool mover_is_trigger;
+    void (*add_mover)(GameObject&);
+    void (*add_still)(GameObject&);
+    bool still_is_trigger;
+  };
+  auto capsule = [](GameObject& o) { o.add_component<CapsuleCollider>(0.3f, 1.2f); };
+  auto sphere = [](GameObject& o) { o.add_component<SphereCollider>(0.5f); };
+  auto box = [](GameObject& o) { o.add_component<BoxCollider>(Vec3(1.f, 1.f, 1.f)); };
+  auto big_box = [](GameObject& o) { o.add_component<BoxCollider>(Vec3(200.f, 1.f, 200.f)); };
+  auto mesh = [](GameObject& o) {
+    auto quad = std::make_shared<TriangleMesh>();
+    quad->vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    quad->indices = {0, 2, 1, 0, 3, 2};
+    o.add_component<MeshCollider>(quad);
+  };
+  const Case cases[] = {
+      {"capsule into sphere trigger", false, capsule, sphere, true},
+      {"capsule into box trigger", false, capsule, box, true},
+      {"capsule into huge box trigger", false, capsule, big_box, true},
+      {"sphere trigger onto solid box", true, sphere, box, false},
+      {"sphere trigger onto solid mesh", true, sphere, mesh, false},
+      {"capsule trigger into capsule", true, capsule, capsule, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    GameObject& still = make_object(scene, "still", {0.f, 0.f, 0.f});
+    c.add_still(still);
+    still.get_component<Collider>()->is_trigger = c.still_is_trigger;
+    ContactRecorder& still_log = still.add_component<ContactRecorder>();
+    GameObject& mover = make_object(scene, "mover", {0.f, 0.f, -5.f});
+    c.add_mover(mover);
+    mover.get_component<Collider>()->is_trigger = c.mover_is_trigger;
+    ContactRecorder& mover_log = mover.add_component<ContactRecorder>();
+    for (float z = -5.f; z <= 0.01f; z += 0.25f) {
+      mover.transform().set_position({0.f, 0.2f, z});
+      scene.frame(0.02f);
+    }
+    EXPECT_EQ(mover_log.events, std::vector<std::string>{"trigger:still"});
+    EXPECT_EQ(still_log.events, std::vector<std::string>{"trigger:mover"});
+  }
+}
+
+TEST(PhysicsContactTest, TwoMovingTriggersMeetOnce) {
+  Scene scene;
+  GameObject& a = make_object(scene, "a", {-5.f, 0.f, 0.f});
+  a.add_component<SphereCollider>(1.f).is_trigger = true;
+  ContactRecorder& a_log = a.add_component<ContactRecorder>();
+  GameObject& b = make_object(scene, "b", {5.f, 0.f, 0.f});
+  b.add_component<SphereCollider>(1.f).is_trigger = true;
+  ContactRecorder& b_log = b.add_component<ContactRecorder>();
+  for (int i = 0; i <= 10; ++i) {
+    a.transform().set_position({-5.f + 0.5f * i, 0.f, 0.f});
+    b.transform().set_position({5.f - 0.5f * i, 0.f, 0.f});
+    scene.frame(0.02f);
+  }
+  EXPECT_EQ(a_log.events, std::vector<std::string>{"trigger:b"});
+  EXPECT_EQ(b_log.events, std::vector<std::string>{"trigger:a"});
+}
+
 TEST(PhysicsContactTest, FallingBodyReportsCollisionWithTheGround) {
   Scene scene;
   test::make_terrain(scene, {-50.f, 0.f, -50.f}, {100.f, 50.f, 100.f}, 11, 0.f);

@@ -17,11 +17,6 @@ bool Bounds::contains(Vec3 p) const {
          p.z <= max.z;
 }
 
-bool Bounds::intersects(const Bounds& o) const {
-  return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
-         min.z <= o.max.z && max.z >= o.min.z;
-}
-
 void Bounds::encapsulate(Vec3 p) {
   min = glm::min(min, p);
   max = glm::max(max, p);
@@ -46,6 +41,11 @@ void Collider::on_destroy() {
 RigidBody* Collider::attached_rigidbody() const {
   RigidBody* body = game_object().get_component<RigidBody>();
   return body && body->is_active_and_enabled() ? body : nullptr;
+}
+
+void Collider::shape_changed() {
+  ++shape_revision_;
+  if (world_) world_->changed(*this);
 }
 
 Bounds Collider::bounds() const {

@@ -28,7 +28,10 @@ struct Bounds {
   Vec3 size() const { return max - min; }
   Vec3 extents() const { return (max - min) * 0.5f; }
   bool contains(Vec3 p) const;
-  bool intersects(const Bounds& other) const;
+  bool intersects(const Bounds& o) const {
+    return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+           min.z <= o.max.z && max.z >= o.min.z;
+  }
   void encapsulate(Vec3 p);
   static Bounds from_center_extents(Vec3 center, Vec3 extents) {
     return {center - extents, center + extents};
@@ -72,7 +75,8 @@ class Collider : public Component {
  protected:
   // Bounds in the shape's own frame (scaled), around the shape origin.
   virtual Bounds local_bounds(Vec3 scale) const = 0;
-  void shape_changed() { ++shape_revision_; }
+  // Call after anything that changes the shape.
+  void shape_changed();
 
  private:
   friend class PhysicsWorld;
@@ -181,8 +185,13 @@ class MeshCollider : public ComponentOf<MeshCollider, Collider> {
   MeshCollider() = default;
   explicit MeshCollider(std::shared_ptr<const TriangleMesh> mesh) : mesh(std::move(mesh)) {}
 
-  // Shared between copies; replace the pointer (not the contents) to change the shape.
+  // Shared between copies; replace the pointer (not the contents) to change the shape, best
+  // through set_mesh, which the world notices at the next step.
   std::shared_ptr<const TriangleMesh> mesh;
+  void set_mesh(std::shared_ptr<const TriangleMesh> new_mesh) {
+    mesh = std::move(new_mesh);
+    shape_changed();
+  }
 
   std::unique_ptr<btCollisionShape> build_shape(Vec3 scale) const override;
   std::unique_ptr<btCollisionShape> build_body_shape(Vec3 scale) const override;

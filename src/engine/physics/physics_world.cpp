@@ -2,6 +2,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -15,11 +16,13 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/state_hash.h"
+#include "engine/physics/bounds_grid.h"
 #include "engine/physics/rigid_body.h"
 
 namespace myrmex {
@@ -50,9 +53,25 @@ uint64_t pair_key(uint64_t a, uint64_t b) {
   return a < b ? (a << 32 | b) : (b << 32 | a);
 }
 
-// Code-moved colliders sit in the broadphase with bounds this much larger than their shape, so
-// that a collider walking a few centimetres per step only touches the broadphase now and then.
-constexpr float kMoverMargin = 1.f;
+// Moving colliders sit in the ray index and in the trigger grid with bounds this much larger than
+// their shape, so that one walking a few centimetres per step only touches them now and then.
+// Solid movers are searched only by moving triggers, which are few: give them more room.
+constexpr float kQueryMargin = 10.f;
+constexpr float kTriggerGridMargin = 0.5f;
+constexpr float kSolidGridMargin = 4.f;
+// Grid cells: about the size of markers and of what walks into them; tall, because most things
+// lie within a few metres of the ground.
+constexpr float kGridCell = 4.f;
+constexpr float kGridCellHeight = 16.f;
+// A grid item's data: its layer and these flags.
+constexpr int32_t kItemTrigger = 1 << 8;
+constexpr int32_t kItemMover = 1 << 9;
+// A collider's trigger flag, layer and shape are polled once in this many steps (each step after
+// it joins or is told of a change, for kSettleSteps steps).
+constexpr size_t kPollRound = 8;
+constexpr uint8_t kSettleSteps = 2;
+// Still colliders take a few nanoseconds each: prefetch far enough ahead to hide a memory load.
+constexpr size_t kPollAhead = 32;
 
 // Shapes whose overlap we test directly: a sphere is a capsule without length.
 enum class Round : uint8_t { none, sphere, capsule };
@@ -90,35 +109,64 @@ void closest_on_segments(Vec3 p0, Vec3 d0, Vec3 p1, Vec3 d1, Vec3& c0, Vec3& c1)
 
 }  // namespace
 
+// What the step polls for every collider, packed so that the scan stays in cache.
+struct Watch {
+  Collider* collider = nullptr;  // null for a free slot
+  Transform* transform = nullptr;
+  GameObject* object = nullptr;
+  uint64_t version = 0;         // transform version last seen
+  uint64_t shape_revision = 0;  // shape revision last built
+  int layer = 0;
+  bool trigger = false;
+  bool mover = false;  // likely to have moved: worth fetching its entry ahead
+  uint8_t settle = 0;  // steps left in which everything is polled, not only the transform
+};
+
+// Sphere or capsule as a segment with a radius, for the direct trigger test.
+struct RoundShape {
+  Vec3 center{0.f};
+  Vec3 axis{0.f, 1.f, 0.f};
+  float radius = 0.f;
+  float half = 0.f;
+  uint32_t serial = 0;
+  Round round = Round::none;
+};
+
+// What the trigger search reads about a candidate, packed by slot.
+struct Near {
+  Bounds box;  // tight world bounds
+  GameObject* object = nullptr;
+  int layer = 0;
+  bool trigger = false;
+  bool mover = false;
+};
+
 // One collider in the world.
 struct ColliderEntry {
   Collider* collider = nullptr;
   Transform* transform = nullptr;
   GameObject* object = nullptr;
   std::unique_ptr<btCollisionShape> shape;
-  btCollisionObject co;  // in the query world
   // Stand-in in the dynamics world for solid colliders that bodies land on and bump into.
   std::unique_ptr<btCollisionObject> twin;
   btVector3 fat_min{0.f, 0.f, 0.f};
   btVector3 fat_max{0.f, 0.f, 0.f};
   bool fat = false;
-  // Spheres and capsules are tested against each other directly: segment, radius.
-  Round round = Round::none;
-  float radius = 0.f;
-  float half = 0.f;
-  Vec3 center{0.f};
-  Vec3 axis{0.f, 1.f, 0.f};
+  Bounds grid_box;  // the bounds it is filed under in its grid
+  bool in_grid = false;
+  bool grid_trigger = false;  // which grid
+  int32_t mover_index = -1;
   uint32_t serial = 0;
-  uint64_t seen_version = 0;
-  uint64_t shape_revision = 0;
   Vec3 scale{1.f};
   int layer = 0;
   bool trigger = false;
   bool moved = false;  // code moved it after it joined, or it is a controller
   bool in_bullet = false;
   bool controller = false;
-  int32_t body = -1;  // slot of the rigid body on the same object
+  int32_t body = -1;        // slot of the rigid body on the same object
+  bool pose_stale = false;  // co's transform lags the object's; see fresh()
   bool mover() const { return moved || controller || body >= 0; }
+  btCollisionObject co;  // in the query world; last, it is large and cold
 };
 
 // One rigid body; it simulates with the solid colliders of its object.
@@ -161,13 +209,6 @@ struct PhysicsWorldImpl {
   PhysicsWorld& owner;
   Scene& scene;
 
-  struct PairFilter final : btOverlapFilterCallback {
-    PhysicsWorldImpl* impl = nullptr;
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-      return impl->may_pair(static_cast<const btCollisionObject*>(p0->m_clientObject),
-                            static_cast<const btCollisionObject*>(p1->m_clientObject));
-    }
-  };
   struct BodyFilter final : btOverlapFilterCallback {
     PhysicsWorldImpl* impl = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -175,23 +216,19 @@ struct PhysicsWorldImpl {
                              static_cast<const btCollisionObject*>(p1->m_clientObject));
     }
   };
-  // Trigger pairs reach the narrow phase whenever our filter let them into the pair cache, also
-  // between static and code-moved colliders, which Bullet would skip.
-  struct QueryDispatcher final : btCollisionDispatcher {
-    using btCollisionDispatcher::btCollisionDispatcher;
-    PhysicsWorldImpl* impl = nullptr;
-    bool needsCollision(const btCollisionObject*, const btCollisionObject*) override {
-      return true;
-    }
-  };
-
   btDefaultCollisionConfiguration configuration;
-  // Every collider lives in the query world: rays, overlaps, sweeps and trigger pairs. It is
-  // never stepped, so its size costs nothing per step; only colliders that move are touched.
-  QueryDispatcher query_dispatcher{&configuration};
-  btDbvtBroadphase query_broadphase;
-  PairFilter filter;
+  // Every collider lives in the query world, an index for rays, overlaps and sweeps. It is never
+  // stepped and keeps no pairs, so its size costs nothing per step.
+  btCollisionDispatcher query_dispatcher{&configuration};
+  btNullPairCache no_pairs;
+  btDbvtBroadphase query_broadphase{&no_pairs};
   btCollisionWorld query{&query_dispatcher, &query_broadphase, &configuration};
+  // Trigger pairs are found by searching near each moving collider: static triggers in one
+  // grid, solid colliders in another (only a moving trigger looks there).
+  BoundsGrid trigger_grid{kGridCell, kGridCellHeight};
+  BoundsGrid solid_grid{2.f * kGridCell, kGridCellHeight};
+  std::vector<int32_t> movers;  // slots
+  std::vector<Near> near;       // by slot
   // Rigid bodies and the solid colliders they meet are simulated in a small world of their own.
   btCollisionDispatcher body_dispatcher{&configuration};
   btDbvtBroadphase body_broadphase;
@@ -200,6 +237,8 @@ struct PhysicsWorldImpl {
   btDiscreteDynamicsWorld world{&body_dispatcher, &body_broadphase, &solver, &configuration};
 
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
+  std::vector<Watch> watch;        // by slot
+  std::vector<RoundShape> rounds;  // by slot
   std::vector<int32_t> free_colliders;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::vector<int32_t> free_bodies;
@@ -209,11 +248,14 @@ struct PhysicsWorldImpl {
   std::vector<uint64_t> touching;  // sorted pair keys of the last step
   std::vector<ContactRecord> scratch;
 
-  bool may_pair(const btCollisionObject* a, const btCollisionObject* b) const;
   bool may_touch(const btCollisionObject* a, const btCollisionObject* b) const;
-  bool may_pair_colliders(const ColliderEntry& a, const ColliderEntry& b) const;
+  void file(ColliderEntry& e, const Bounds& box);
+  void unfile(ColliderEntry& e);
+  void find_triggers_near(int32_t mover, const BoundsGrid::Search& search);
+  void test_exactly(int32_t a, int32_t b);
   bool body_may_touch(const BodyEntry& body, const ColliderEntry& c) const;
 
+  static int32_t slot_of(const ColliderEntry& e) { return e.co.getUserIndex(); }
   ColliderEntry* entry_of(const btCollisionObject* co) const {
     return co->getUserIndex2() == kColliderKind ? colliders[co->getUserIndex()].get() : nullptr;
   }
@@ -222,6 +264,12 @@ struct PhysicsWorldImpl {
   }
 
   btTransform pose_of(const ColliderEntry& e) const;
+  // Brings Bullet's copy of the pose up to date before a query looks at the collider.
+  void fresh(ColliderEntry& e) const {
+    if (!e.pose_stale) return;
+    e.co.setWorldTransform(pose_of(e));
+    e.pose_stale = false;
+  }
   void place(ColliderEntry& e);
   void rebuild_shape(ColliderEntry& e);
   void insert(ColliderEntry& e);
@@ -232,9 +280,6 @@ struct PhysicsWorldImpl {
   }
   void update_twin(ColliderEntry& e);
   void drop_twin(ColliderEntry& e);
-  static void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                            const btDispatcherInfo& info);
-  void test_trigger_pair(btBroadphasePair& pair, const btDispatcherInfo& info);
   int32_t body_slot_of(const GameObject& object) const;
   void attach_colliders(int32_t body_slot);
 
@@ -246,17 +291,16 @@ struct PhysicsWorldImpl {
     return btTransform(bt(b.transform->rotation()), bt(b.transform->position()));
   }
 
-  void sync();
+  void sync(bool everything);
+  size_t sync_count = 0;
   void write_back();
   void gather_contacts();
   void deliver(const std::vector<ContactRecord>& fresh);
 };
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o, Scene& s) : owner(o), scene(s) {
-  filter.impl = this;
-  query_broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-  query_dispatcher.impl = this;
-  query_dispatcher.setNearCallback(&PhysicsWorldImpl::near_callback);
+  // Tree updates only: the query world never looks for pairs.
+  query_broadphase.m_deferedcollide = true;
   query.setForceUpdateAllAabbs(false);
   body_filter.impl = this;
   body_broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&body_filter);
@@ -265,16 +309,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o, Scene& s) : owner(o), scene(
   world.setGravity(btVector3(0.f, 0.f, 0.f));
 }
 
-namespace {
-struct DropAll final : btOverlapCallback {
-  bool processOverlap(btBroadphasePair&) override { return true; }
-};
-}  // namespace
-
 PhysicsWorldImpl::~PhysicsWorldImpl() {
-  // One pass over the pair cache; removing objects one by one would scan it for each.
-  DropAll drop;
-  query_broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&drop, &query_dispatcher);
   for (auto& b : bodies)
     if (b) {
       withdraw_body(*b);
@@ -292,22 +327,9 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 
 // ---- pair rules ----
 
-bool PhysicsWorldImpl::may_pair_colliders(const ColliderEntry& a, const ColliderEntry& b) const {
-  if (a.object == b.object) return false;
-  if (!owner.collision_matrix().collides(a.layer, b.layer)) return false;
-  // Solid pairs are reported through rigid bodies; colliders only report trigger overlaps, and
-  // only when one side moves.
-  if (!a.trigger && !b.trigger) return false;
-  return a.mover() || b.mover();
-}
-
 bool PhysicsWorldImpl::body_may_touch(const BodyEntry& body, const ColliderEntry& c) const {
   return body.dynamic() && c.object != body.object &&
          owner.collision_matrix().collides(body.layer, c.layer);
-}
-
-bool PhysicsWorldImpl::may_pair(const btCollisionObject* a, const btCollisionObject* b) const {
-  return may_pair_colliders(*colliders[a->getUserIndex()], *colliders[b->getUserIndex()]);
 }
 
 bool PhysicsWorldImpl::may_touch(const btCollisionObject* a, const btCollisionObject* b) const {
@@ -334,27 +356,43 @@ btTransform PhysicsWorldImpl::pose_of(const ColliderEntry& e) const {
 }
 
 void PhysicsWorldImpl::place(ColliderEntry& e) {
-  e.co.setWorldTransform(pose_of(e));
-  e.seen_version = e.transform->version();
-  const btTransform& pose = e.co.getWorldTransform();
-  e.center = to_vec(pose.getOrigin());
-  e.axis = to_vec(pose.getBasis().getColumn(1));
+  const btTransform pose = pose_of(e);
+  // Bullet's own copy of a mover's pose is brought up to date only when a query reaches it.
+  e.pose_stale = e.in_bullet && e.mover() && !e.controller;
+  if (!e.pose_stale) e.co.setWorldTransform(pose);
+  watch[slot_of(e)].version = e.transform->version();
+  RoundShape& r = rounds[slot_of(e)];
+  r.center = to_vec(pose.getOrigin());
+  r.axis = to_vec(pose.getBasis().getColumn(1));
   if (e.twin) {
-    e.twin->setWorldTransform(e.co.getWorldTransform());
+    e.twin->setWorldTransform(pose);
     world.updateSingleAabb(e.twin.get());
   }
   if (!e.in_bullet) return;
+  btVector3 lo, hi;
+  if (r.round != Round::none) {
+    Vec3 reach = glm::abs(r.axis) * r.half + Vec3(r.radius);
+    lo = bt(r.center - reach);
+    hi = bt(r.center + reach);
+  } else {
+    e.shape->getAabb(pose, lo, hi);
+  }
+  Near& n = near[slot_of(e)];
+  n.box = {to_vec(lo), to_vec(hi)};
+  if (!e.in_grid || !(e.grid_box.contains(n.box.min) && e.grid_box.contains(n.box.max))) {
+    unfile(e);
+    float margin = !e.mover() ? 0.f : e.trigger ? kTriggerGridMargin : kSolidGridMargin;
+    file(e, {n.box.min - Vec3(margin), n.box.max + Vec3(margin)});
+  }
   if (!e.mover()) {
     query.updateSingleAabb(&e.co);
     return;
   }
-  btVector3 lo, hi;
-  e.shape->getAabb(e.co.getWorldTransform(), lo, hi);
   bool inside = e.fat && lo.x() >= e.fat_min.x() && lo.y() >= e.fat_min.y() &&
                 lo.z() >= e.fat_min.z() && hi.x() <= e.fat_max.x() && hi.y() <= e.fat_max.y() &&
                 hi.z() <= e.fat_max.z();
   if (inside) return;
-  btVector3 margin(kMoverMargin, kMoverMargin, kMoverMargin);
+  btVector3 margin(kQueryMargin, kQueryMargin, kQueryMargin);
   e.fat_min = lo - margin;
   e.fat_max = hi + margin;
   e.fat = true;
@@ -364,19 +402,21 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
 void PhysicsWorldImpl::rebuild_shape(ColliderEntry& e) {
   drop_twin(e);
   e.scale = glm::abs(e.transform->lossy_scale());
-  e.shape_revision = e.collider->shape_revision();
+  watch[slot_of(e)].shape_revision = e.collider->shape_revision();
   e.shape = e.collider->build_shape(e.scale);
   e.co.setCollisionShape(e.shape.get());
-  e.round = Round::none;
+  RoundShape& r = rounds[slot_of(e)];
+  r.serial = e.serial;
+  r.round = Round::none;
   if (e.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-    e.round = Round::sphere;
-    e.radius = static_cast<btSphereShape&>(*e.shape).getRadius();
-    e.half = 0.f;
+    r.round = Round::sphere;
+    r.radius = static_cast<btSphereShape&>(*e.shape).getRadius();
+    r.half = 0.f;
   } else if (e.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
     auto& capsule = static_cast<btCapsuleShape&>(*e.shape);
-    e.round = Round::capsule;
-    e.radius = capsule.getRadius();
-    e.half = capsule.getHalfHeight();
+    r.round = Round::capsule;
+    r.radius = capsule.getRadius();
+    r.half = capsule.getHalfHeight();
   }
 }
 
@@ -388,7 +428,17 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
   query.addCollisionObject(&e.co, static_cast<int>(e.co.getUserIndex()), -1);
   e.in_bullet = true;
   e.fat = false;
-  if (e.mover()) place(e);
+  Near& n = near[slot_of(e)];
+  n.object = e.object;
+  n.layer = e.layer;
+  n.trigger = e.trigger;
+  n.mover = e.mover();
+  watch[slot_of(e)].mover = n.mover;
+  if (n.mover && e.mover_index < 0) {
+    e.mover_index = static_cast<int32_t>(movers.size());
+    movers.push_back(slot_of(e));
+  }
+  place(e);
   update_twin(e);
 }
 
@@ -396,6 +446,28 @@ void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
   if (!e.in_bullet) return;
   query.removeCollisionObject(&e.co);
   e.in_bullet = false;
+  unfile(e);
+  if (e.mover_index >= 0) {
+    int32_t last = movers.back();
+    movers[e.mover_index] = last;
+    colliders[last]->mover_index = e.mover_index;
+    movers.pop_back();
+    e.mover_index = -1;
+  }
+}
+
+void PhysicsWorldImpl::file(ColliderEntry& e, const Bounds& box) {
+  int32_t data = e.layer | (e.trigger ? kItemTrigger : 0) | (e.mover() ? kItemMover : 0);
+  (e.trigger ? trigger_grid : solid_grid).insert({box, e.object, slot_of(e), data});
+  e.grid_trigger = e.trigger;
+  e.grid_box = box;
+  e.in_grid = true;
+}
+
+void PhysicsWorldImpl::unfile(ColliderEntry& e) {
+  if (!e.in_grid) return;
+  (e.grid_trigger ? trigger_grid : solid_grid).remove(slot_of(e), e.grid_box);
+  e.in_grid = false;
 }
 
 void PhysicsWorldImpl::update_twin(ColliderEntry& e) {
@@ -558,20 +630,50 @@ void PhysicsWorldImpl::withdraw_body(BodyEntry& b) {
 
 // ---- the step ----
 
-void PhysicsWorldImpl::sync() {
-  for (auto& slot : colliders) {
-    if (!slot) continue;
-    ColliderEntry& e = *slot;
-    bool trigger = e.collider->is_trigger;
-    int layer = e.object->layer;
-    uint64_t version = e.transform->version();
-    bool moved = version != e.seen_version;
-    bool reshaped = e.collider->shape_revision() != e.shape_revision;
-    if (trigger == e.trigger && layer == e.layer && !moved && !reshaped) continue;
-    bool refilter_needed = trigger != e.trigger || layer != e.layer;
-    if (trigger != e.trigger && e.body >= 0) bodies[e.body]->shape_dirty = true;
-    e.trigger = trigger;
-    e.layer = layer;
+void PhysicsWorldImpl::sync(bool everything) {
+  const size_t count = watch.size();
+  const size_t phase = sync_count++ % kPollRound;
+  for (size_t i = 0; i < count; ++i) {
+    // The loads below miss the cache for most colliders: ask for them a few slots ahead.
+    if (i + kPollAhead < count) {
+      const Watch& ahead = watch[i + kPollAhead];
+      if (ahead.collider) {
+        // The version is the transform's last member.
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + sizeof(Transform) -
+                           sizeof(uint64_t));
+        if (ahead.mover) {
+          const char* transform = reinterpret_cast<const char*>(ahead.transform);
+          __builtin_prefetch(colliders[i + kPollAhead].get());
+          __builtin_prefetch(transform);
+          __builtin_prefetch(transform + 64);
+          __builtin_prefetch(transform + 128);
+          __builtin_prefetch(&rounds[i + kPollAhead]);
+          __builtin_prefetch(&near[i + kPollAhead]);
+        }
+        if ((i + kPollAhead) % kPollRound == phase) {
+          __builtin_prefetch(&ahead.collider->is_trigger);
+          __builtin_prefetch(&ahead.object->layer);
+        }
+      }
+    }
+    Watch& w = watch[i];
+    if (!w.collider) continue;
+    // Transforms are read every step. The trigger flag, layer and shape are read in turns, one
+    // slot in kPollRound per step, unless the collider is new or was told of.
+    uint64_t version = w.transform->version();
+    bool moved = version != w.version;
+    bool full = everything || w.settle > 0 || i % kPollRound == phase;
+    if (!full && !moved) continue;
+    if (w.settle > 0) --w.settle;
+    bool trigger = full ? w.collider->is_trigger : w.trigger;
+    int layer = full ? w.object->layer : w.layer;
+    bool reshaped = full && w.collider->shape_revision() != w.shape_revision;
+    if (trigger == w.trigger && layer == w.layer && !moved && !reshaped) continue;
+    ColliderEntry& e = *colliders[i];
+    bool refilter_needed = trigger != w.trigger || layer != w.layer;
+    if (trigger != w.trigger && e.body >= 0) bodies[e.body]->shape_dirty = true;
+    w.trigger = e.trigger = trigger;
+    w.layer = e.layer = layer;
     if (reshaped || (moved && glm::abs(e.transform->lossy_scale()) != e.scale)) {
       withdraw(e);
       rebuild_shape(e);
@@ -616,65 +718,95 @@ void PhysicsWorldImpl::write_back() {
   }
 }
 
-void PhysicsWorldImpl::near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                                     const btDispatcherInfo& info) {
-  static_cast<QueryDispatcher&>(dispatcher).impl->test_trigger_pair(pair, info);
+void PhysicsWorldImpl::find_triggers_near(int32_t mover, const BoundsGrid::Search& search) {
+  const Near& self = near[mover];
+  const Bounds box = self.box;
+  const LayerMask touches = owner.collision_matrix().row(self.layer);
+  auto consider = [&](const BoundsGrid::Item& item) {
+    int32_t other = item.id;
+    if (other == mover || item.tag == self.object || !Layers::contains(touches, item.data & 0xff))
+      return;
+    if (!self.trigger && !(item.data & kItemTrigger)) return;
+    if (item.data & kItemMover) {
+      // Two movers find each other; the one in the lower slot tests the pair. Movers are filed
+      // with room to move, so check their own bounds too.
+      if (other < mover || !near[other].box.intersects(box)) return;
+    }
+    test_exactly(mover, other);
+  };
+  trigger_grid.visit(search, consider);
+  if (self.trigger) solid_grid.visit(box, consider);
 }
 
-void PhysicsWorldImpl::test_trigger_pair(btBroadphasePair& pair, const btDispatcherInfo& info) {
-  int32_t a = pair.m_pProxy0->m_collisionFilterGroup;
-  int32_t b = pair.m_pProxy1->m_collisionFilterGroup;
-  const ColliderEntry& ea = *colliders[a];
-  const ColliderEntry& eb = *colliders[b];
-  if (ea.round != Round::none && eb.round != Round::none) {
+namespace {
+struct PairProbe final : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* first = nullptr;
+  bool touching = false;
+  Vec3 point{0.f};
+  Vec3 normal{0.f};  // from the second object towards the first
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() > 0.f || touching) return 0.f;
+    touching = true;
+    bool first_is_a = w0->getCollisionObject() == first;
+    point = to_vec(first_is_a ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+    normal = to_vec(first_is_a ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+    return 0.f;
+  }
+};
+}  // namespace
+
+void PhysicsWorldImpl::test_exactly(int32_t a, int32_t b) {
+  const RoundShape& ra = rounds[a];
+  const RoundShape& rb = rounds[b];
+  if (ra.round != Round::none && rb.round != Round::none) {
     Vec3 ca, cb;
-    closest_on_segments(ea.center - ea.axis * ea.half, ea.axis * (2.f * ea.half),
-                        eb.center - eb.axis * eb.half, eb.axis * (2.f * eb.half), ca, cb);
+    closest_on_segments(ra.center - ra.axis * ra.half, ra.axis * (2.f * ra.half),
+                        rb.center - rb.axis * rb.half, rb.axis * (2.f * rb.half), ca, cb);
     Vec3 gap = ca - cb;
-    float reach = ea.radius + eb.radius;
+    float reach = ra.radius + rb.radius;
     float d2 = glm::dot(gap, gap);
     if (d2 >= reach * reach) return;
     float d = std::sqrt(d2);
     Vec3 normal = d > 1e-6f ? gap / d : kVecUp;  // from b towards a
     scratch.push_back(
-        {pair_key(ea.serial, eb.serial), a, b, cb + normal * eb.radius, normal, true});
+        {pair_key(ra.serial, rb.serial), a, b, cb + normal * rb.radius, normal, true});
     return;
   }
-  // Other shapes go through Bullet's own algorithm for the pair, kept in the pair.
-  btCollisionDispatcher::defaultNearCallback(pair, query_dispatcher, info);
-  if (!pair.m_algorithm) return;
-  btManifoldArray manifolds;
-  pair.m_algorithm->getAllContactManifolds(manifolds);
-  for (int i = 0; i < manifolds.size(); ++i) {
-    const btPersistentManifold* m = manifolds[i];
-    int deepest = -1;
-    float depth = 0.f;
-    for (int p = 0; p < m->getNumContacts(); ++p)
-      if (float dist = m->getContactPoint(p).getDistance(); dist <= depth) {
-        depth = dist;
-        deepest = p;
-      }
-    if (deepest < 0) continue;
-    const btManifoldPoint& cp = m->getContactPoint(deepest);
-    int32_t sa = m->getBody0()->getUserIndex();
-    int32_t sb = m->getBody1()->getUserIndex();
-    scratch.push_back({pair_key(colliders[sa]->serial, colliders[sb]->serial), sa, sb,
-                       to_vec(cp.getPositionWorldOnB()), to_vec(cp.m_normalWorldOnB), true});
-    return;
-  }
+  // Other shapes: Bullet's algorithm for the pair.
+  fresh(*colliders[a]);
+  fresh(*colliders[b]);
+  PairProbe probe;
+  probe.first = &colliders[a]->co;
+  query.contactPairTest(&colliders[a]->co, &colliders[b]->co, probe);
+  if (probe.touching)
+    scratch.push_back({pair_key(ra.serial, rb.serial), a, b, probe.point, probe.normal, true});
 }
 
 void PhysicsWorldImpl::gather_contacts() {
   scratch.clear();
-  // Trigger pairs: the query broadphase holds every pair whose bounds met since it last looked.
-  query_broadphase.calculateOverlappingPairs(&query_dispatcher);
-  query_dispatcher.dispatchAllCollisionPairs(query_broadphase.getOverlappingPairCache(),
-                                             query.getDispatchInfo(), &query_dispatcher);
+  // Trigger pairs: every moving collider looks around itself.
+  // Searches are started a few movers ahead so that their memory loads overlap.
+  constexpr size_t kBeginAhead = 12, kLoadAhead = 6, kRing = 16;
+  std::array<BoundsGrid::Search, kRing> ring;
+  const size_t mover_count = movers.size();
+  for (size_t i = 0; i < std::min(kBeginAhead, mover_count); ++i)
+    ring[i % kRing] = trigger_grid.begin(near[movers[i]].box);
+  for (size_t i = 0; i < std::min(kLoadAhead, mover_count); ++i) trigger_grid.load(ring[i % kRing]);
+  for (size_t i = 0; i < mover_count; ++i) {
+    if (i + kBeginAhead < mover_count)
+      ring[(i + kBeginAhead) % kRing] = trigger_grid.begin(near[movers[i + kBeginAhead]].box);
+    if (i + kLoadAhead < mover_count) trigger_grid.load(ring[(i + kLoadAhead) % kRing]);
+    find_triggers_near(movers[i], ring[i % kRing]);
+  }
   // Solid pairs: what the bodies touched in the simulation.
   auto collider_slot = [this](const btCollisionObject* o) -> int32_t {
     if (entry_of(o)) return o->getUserIndex();
-    const BodyEntry* body = body_of(o);
-    return body && !body->colliders.empty() ? body->colliders.front() : -1;
+    // A body speaks through its first solid collider.
+    if (const BodyEntry* body = body_of(o))
+      for (int32_t c : body->colliders)
+        if (!colliders[c]->trigger) return c;
+    return -1;
   };
   int count = live_bodies > 0 ? body_dispatcher.getNumManifolds() : 0;
   for (int i = 0; i < count; ++i) {
@@ -777,10 +909,12 @@ struct QueryFilter {
   LayerMask mask;
   QueryTriggers triggers;
   bool accepts(const btCollisionObject* co) const {
-    const ColliderEntry* e = impl->entry_of(co);
+    ColliderEntry* e = impl->entry_of(co);
     if (!e) return false;
     if (!Layers::contains(mask, e->layer)) return false;
-    return triggers == QueryTriggers::collide || !e->collider->is_trigger;
+    if (triggers == QueryTriggers::ignore && e->collider->is_trigger) return false;
+    impl->fresh(*e);
+    return true;
   }
 };
 
@@ -865,6 +999,9 @@ void PhysicsWorld::add(Collider& collider) {
   } else {
     slot = static_cast<int32_t>(w.colliders.size());
     w.colliders.emplace_back();
+    w.watch.emplace_back();
+    w.rounds.emplace_back();
+    w.near.emplace_back();
   }
   auto entry = std::make_unique<ColliderEntry>();
   ColliderEntry& e = *entry;
@@ -878,6 +1015,7 @@ void PhysicsWorld::add(Collider& collider) {
   e.co.setUserIndex(slot);
   e.co.setUserIndex2(kColliderKind);
   w.colliders[slot] = std::move(entry);
+  w.watch[slot] = {&collider, e.transform, e.object, 0, 0, e.layer, e.trigger, false, kSettleSteps};
   collider.world_ = this;
   collider.slot_ = slot;
   ++w.live_colliders;
@@ -899,6 +1037,9 @@ void PhysicsWorld::remove(Collider& collider) {
   collider.world_ = nullptr;
   collider.slot_ = -1;
   w.colliders[slot].reset();
+  w.watch[slot] = {};
+  w.rounds[slot] = {};
+  w.near[slot] = {};
   w.free_colliders.push_back(slot);
   --w.live_colliders;
   if (body >= 0) w.attach_colliders(body);
@@ -1005,7 +1146,12 @@ void PhysicsWorld::ignore_layer_collision(int a, int b, bool ignore) {
 }
 
 void PhysicsWorld::sync_transforms() {
-  impl_->sync();
+  impl_->sync(true);
+}
+
+void PhysicsWorld::changed(Collider& collider) {
+  if (collider.world_ == this && collider.slot_ >= 0)
+    impl_->watch[collider.slot_].settle = kSettleSteps;
 }
 size_t PhysicsWorld::collider_count() const {
   return impl_->live_colliders;
@@ -1016,7 +1162,9 @@ size_t PhysicsWorld::body_count() const {
 
 void PhysicsWorld::fixed_step(float dt) {
   PhysicsWorldImpl& w = *impl_;
-  w.sync();
+  // The ray index never runs Bullet's pair pass, which would also keep its tree in shape.
+  w.query_broadphase.m_sets[0].optimizeIncremental(1);
+  w.sync(false);
   if (w.live_bodies > 0) w.world.stepSimulation(dt, 0, dt);
   w.write_back();
   w.gather_contacts();
@@ -1104,10 +1252,12 @@ struct SweepCollector final : btCollisionWorld::ClosestConvexResultCallback {
   const PhysicsWorldImpl* impl;
   const ColliderEntry* self;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const ColliderEntry* e =
-        impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return e && e != self && !e->collider->is_trigger && e->object != self->object &&
-           impl->owner.collision_matrix().collides(self->layer, e->layer);
+    ColliderEntry* e = impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!e || e == self || e->collider->is_trigger || e->object == self->object ||
+        !impl->owner.collision_matrix().collides(self->layer, e->layer))
+      return false;
+    impl->fresh(*e);
+    return true;
   }
 };
 
@@ -1118,10 +1268,12 @@ struct PenetrationCollector final : btCollisionWorld::ContactResultCallback {
   Vec3 push{0.f};
   float deepest = 0.f;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const ColliderEntry* e =
-        impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return e && e != self && !e->collider->is_trigger && e->object != self->object &&
-           impl->owner.collision_matrix().collides(self->layer, e->layer);
+    ColliderEntry* e = impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!e || e == self || e->collider->is_trigger || e->object == self->object ||
+        !impl->owner.collision_matrix().collides(self->layer, e->layer))
+      return false;
+    impl->fresh(*e);
+    return true;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
@@ -1145,7 +1297,7 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
   if (controller.world_ != this || controller.slot_ < 0) return flags;
   PhysicsWorldImpl& w = *impl_;
   ColliderEntry& e = *w.colliders[controller.slot_];
-  if (e.collider->shape_revision() != e.shape_revision) {
+  if (e.collider->shape_revision() != w.watch[controller.slot_].shape_revision) {
     w.withdraw(e);
     w.rebuild_shape(e);
     w.insert(e);

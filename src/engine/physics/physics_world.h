@@ -6,6 +6,9 @@
 //
 // Queries see colliders as of the last fixed step, plus every collider added since and every
 // character controller move; call sync_transforms() to make them see code moves right away.
+// Moves are seen at the next step. So are new colliders' settings and shape changes made through
+// setters; a later change of is_trigger or of the object's layer is seen within eight steps (at
+// once after sync_transforms()).
 
 #include <cstdint>
 #include <memory>
@@ -86,6 +89,8 @@ class PhysicsWorld final : public SceneSystem {
   void remove(RigidBody& body);
   // A character controller's move against the world.
   CollisionFlags move_controller(CharacterController& controller, Vec3 displacement);
+  // A collider's settings changed: read them at the next step rather than in turn.
+  void changed(Collider& collider);
   void set_body_velocity(RigidBody& body, Vec3 linear, Vec3 angular);
   void add_body_force(RigidBody& body, Vec3 force, int mode);
 

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/state_hash.h"
+#include "engine/terrain/terrain_collider.h"
 
 namespace myrmex {
 
@@ -23,6 +24,7 @@ void Terrain::set_heights(int resolution, std::vector<float> heights, Vec3 size)
   heights_ = std::move(heights);
   size_ = size;
   ++revision_;
+  if (auto* collider = game_object().get_component<TerrainCollider>()) collider->heights_changed();
 }
 
 Vec3 Terrain::position() const {

@@ -10,6 +10,8 @@ class Terrain;
 class TerrainCollider : public ComponentOf<TerrainCollider, Collider> {
  public:
   TerrainCollider() = default;
+  // The terrain's heights or size changed.
+  void heights_changed() { shape_changed(); }
 
   std::unique_ptr<btCollisionShape> build_shape(Vec3 scale) const override;
   Vec3 shape_origin() const override;
