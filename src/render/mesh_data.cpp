@@ -222,8 +222,7 @@ MeshData make_terrain_grid(int cells_x, int cells_z, Vec2 origin, Vec2 size,
       Vertex v;
       v.position = Vec3(x, y, z);
       v.normal = glm::normalize(Vec3(-hx, 1.f, -hz));
-      const float slope = 1.f - v.normal.y;
-      if (colour) v.colour = colour(y, slope);
+      if (colour) v.colour = colour(v.position, v.normal);
       mesh.vertices.push_back(v);
     }
   const auto row = static_cast<uint32_t>(cells_x + 1);

@@ -50,9 +50,9 @@ Mat4 placement(Vec3 centre, Vec3 scale, Quat rotation = kQuatIdentity);
 
 // A grid of cells_x × cells_z quads over [origin.x, origin.x + size.x] × [origin.z, ...] whose
 // heights come from `height(x, z)` in world units; normals from the height differences and
-// colour from `colour(height, slope)` when given (slope 0 flat .. 1 vertical).
+// colour from `colour(position, normal)` when given.
 using HeightFunction = std::function<float(float x, float z)>;
-using TerrainColour = std::function<Vec3(float height, float slope)>;
+using TerrainColour = std::function<Vec3(Vec3 position, Vec3 normal)>;
 MeshData make_terrain_grid(int cells_x, int cells_z, Vec2 origin, Vec2 size,
                            const HeightFunction& height, const TerrainColour& colour = {});
 

@@ -87,7 +87,7 @@ in vec3 v_normal;
 in vec3 v_colour;
 uniform vec3 u_camera_position;
 uniform float u_light_intensity;
-uniform float u_ambient;
+uniform vec3 u_ambient_colour;
 uniform float u_gloss;
 uniform float u_fog_start;
 uniform float u_fog_end;
@@ -105,9 +105,9 @@ void main() {
   vec3 albedo = to_linear(v_colour);
 
   float diffuse = max(dot(n, l), 0.0);
-  // Hemisphere ambient: sky light from above, warm bounce from the ground below.
+  // Hemisphere ambient: brighter from the sky above than from the ground below.
   float hemi = 0.5 + 0.5 * n.y;
-  vec3 ambient = mix(to_linear(u_sky_ground) * 0.6, to_linear(u_sky_zenith), hemi) * u_ambient;
+  vec3 ambient = to_linear(u_ambient_colour) * mix(0.45, 1.25, hemi);
   vec3 light = to_linear(u_light_colour) * u_light_intensity;
   vec3 h = normalize(l + view);
   float spec = u_gloss * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, dot(n, l));

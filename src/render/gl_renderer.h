@@ -29,15 +29,16 @@ struct CameraView {
   float far_clip = 1000.f;
 };
 
-struct Environment {
+struct Lighting {
   Vec3 sky_zenith{0.33f, 0.55f, 0.86f};
   Vec3 sky_horizon{0.78f, 0.86f, 0.92f};
-  Vec3 sky_ground{0.55f, 0.5f, 0.42f};
+  Vec3 sky_ground{0.55f, 0.5f, 0.42f};      // below the horizon
   Vec3 light_direction{0.35f, 0.8f, 0.3f};  // towards the light
   Vec3 light_colour{1.f, 0.96f, 0.88f};
   float light_intensity = 1.f;
-  float ambient = 0.55f;
-  float fog_start_fraction = 0.35f;  // of the far clip
+  Vec3 ambient_colour{0.42f, 0.44f, 0.48f};
+  bool fog = true;
+  float fog_start_fraction = 0.35f;  // of the far clip; full fog at the far clip
 };
 
 struct FrameStats {
@@ -46,11 +47,11 @@ struct FrameStats {
   int64_t triangles = 0;
 };
 
-class Renderer {
+class GlRenderer {
  public:
-  Renderer();
-  Renderer(const Renderer&) = delete;
-  Renderer& operator=(const Renderer&) = delete;
+  GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Uploads a mesh (and its joints, for a jointed model) under a name; a name used again
   // replaces the old mesh.
@@ -66,7 +67,7 @@ class Renderer {
   }
 
   // Draws into the bound framebuffer's viewport of `width` × `height` pixels.
-  FrameStats draw(const CameraView& camera, const Environment& environment, int width, int height);
+  FrameStats draw(const CameraView& camera, const Lighting& lighting, int width, int height);
 
  private:
   struct GpuMesh {
@@ -82,7 +83,7 @@ class Renderer {
   };
   MeshId upload(const std::string& name, const MeshData& mesh, const std::vector<Joint>& joints,
                 float gloss);
-  void set_environment_uniforms(GLuint program, const Environment& environment);
+  void set_environment_uniforms(GLuint program, const Lighting& lighting);
 
   GlProgram mesh_program_;
   GlProgram sky_program_;

@@ -1,4 +1,4 @@
-#include "render/renderer.h"
+#include "render/gl_renderer.h"
 
 #include <cstddef>
 
@@ -34,26 +34,26 @@ void float_attribute(GLuint location, int components, size_t stride, size_t offs
 
 }  // namespace
 
-Renderer::Renderer()
+GlRenderer::GlRenderer()
     : mesh_program_(build_program(shaders::kMeshVertex, shaders::kMeshFragment)),
       sky_program_(build_program(shaders::kSkyVertex, shaders::kSkyFragment)),
       sky_vao_(make_vertex_array()) {}
 
-MeshId Renderer::add_mesh(const std::string& name, const MeshData& mesh, float gloss) {
+MeshId GlRenderer::add_mesh(const std::string& name, const MeshData& mesh, float gloss) {
   return upload(name, mesh, {}, gloss);
 }
 
-MeshId Renderer::add_model(const std::string& name, const JointedModel& model, float gloss) {
+MeshId GlRenderer::add_model(const std::string& name, const JointedModel& model, float gloss) {
   return upload(name, model.mesh, model.joints, gloss);
 }
 
-MeshId Renderer::find(const std::string& name) const {
+MeshId GlRenderer::find(const std::string& name) const {
   auto it = names_.find(name);
   return it == names_.end() ? -1 : it->second;
 }
 
-MeshId Renderer::upload(const std::string& name, const MeshData& mesh,
-                        const std::vector<Joint>& joints, float gloss) {
+MeshId GlRenderer::upload(const std::string& name, const MeshData& mesh,
+                          const std::vector<Joint>& joints, float gloss) {
   MeshId id = find(name);
   if (id < 0) {
     id = static_cast<MeshId>(meshes_.size());
@@ -99,29 +99,30 @@ MeshId Renderer::upload(const std::string& name, const MeshData& mesh,
   return id;
 }
 
-void Renderer::submit(MeshId mesh, const Instance& instance) {
+void GlRenderer::submit(MeshId mesh, const Instance& instance) {
   meshes_.at(static_cast<size_t>(mesh)).instances.push_back(instance);
 }
 
-void Renderer::set_environment_uniforms(GLuint program, const Environment& env) {
-  set_vec3(program, "u_sky_zenith", env.sky_zenith);
-  set_vec3(program, "u_sky_horizon", env.sky_horizon);
-  set_vec3(program, "u_sky_ground", env.sky_ground);
-  set_vec3(program, "u_light_direction", math::normalized(env.light_direction));
-  set_vec3(program, "u_light_colour", env.light_colour);
+void GlRenderer::set_environment_uniforms(GLuint program, const Lighting& lighting) {
+  set_vec3(program, "u_sky_zenith", lighting.sky_zenith);
+  set_vec3(program, "u_sky_horizon", lighting.sky_horizon);
+  set_vec3(program, "u_sky_ground", lighting.sky_ground);
+  set_vec3(program, "u_light_direction", math::normalized(lighting.light_direction));
+  set_vec3(program, "u_light_colour", lighting.light_colour);
 }
 
-FrameStats Renderer::draw(const CameraView& camera, const Environment& env, int width, int height) {
+FrameStats GlRenderer::draw(const CameraView& camera, const Lighting& lighting, int width,
+                            int height) {
   FrameStats stats;
   glViewport(0, 0, width, height);
-  glClearColor(env.sky_horizon.r, env.sky_horizon.g, env.sky_horizon.b, 1.f);
+  glClearColor(lighting.sky_horizon.r, lighting.sky_horizon.g, lighting.sky_horizon.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const Mat4 view_projection = camera.projection * camera.view;
 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glUseProgram(sky_program_.id());
-  set_environment_uniforms(sky_program_.id(), env);
+  set_environment_uniforms(sky_program_.id(), lighting);
   glUniformMatrix4fv(uniform(sky_program_.id(), "u_inverse_view_projection"), 1, GL_FALSE,
                      glm::value_ptr(glm::inverse(view_projection)));
   set_vec3(sky_program_.id(), "u_camera_position", camera.position);
@@ -133,16 +134,21 @@ FrameStats Renderer::draw(const CameraView& camera, const Environment& env, int 
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  // A mirroring view (a left-handed world seen through a right-handed eye) turns the winding of
+  // every triangle on screen.
+  glFrontFace(glm::determinant(glm::mat3(camera.view)) < 0.f ? GL_CW : GL_CCW);
   const GLuint program = mesh_program_.id();
   glUseProgram(program);
-  set_environment_uniforms(program, env);
+  set_environment_uniforms(program, lighting);
   glUniformMatrix4fv(uniform(program, "u_view_projection"), 1, GL_FALSE,
                      glm::value_ptr(view_projection));
   set_vec3(program, "u_camera_position", camera.position);
-  glUniform1f(uniform(program, "u_light_intensity"), env.light_intensity);
-  glUniform1f(uniform(program, "u_ambient"), env.ambient);
-  glUniform1f(uniform(program, "u_fog_start"), camera.far_clip * env.fog_start_fraction);
-  glUniform1f(uniform(program, "u_fog_end"), camera.far_clip);
+  glUniform1f(uniform(program, "u_light_intensity"), lighting.light_intensity);
+  set_vec3(program, "u_ambient_colour", lighting.ambient_colour);
+  // Without fog the ramp starts beyond anything the camera can see.
+  const float fog_end = lighting.fog ? camera.far_clip : camera.far_clip * 1e4f;
+  glUniform1f(uniform(program, "u_fog_start"), fog_end * lighting.fog_start_fraction);
+  glUniform1f(uniform(program, "u_fog_end"), fog_end);
   const GLint gloss = uniform(program, "u_gloss");
   const GLint joint_count = uniform(program, "u_joint_count");
   const GLint joint_pivot = uniform(program, "u_joint_pivot");
@@ -179,6 +185,7 @@ FrameStats Renderer::draw(const CameraView& camera, const Environment& env, int 
   }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   return stats;
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// SceneDrawer: draws a scene as its live camera sees it. Every active, enabled renderer on a
+// layer in the camera's culling mask and inside its frustum is batched by mesh name; models
+// of skinned renderers are posed from their animators; the scene's environment and its first
+// directional light set the sky, fog and light.
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/scene.h"
+#include "render/gl_renderer.h"
+#include "render/model_animation.h"
+
+namespace myrmex::render {
+
+class SceneDrawer {
+ public:
+  explicit SceneDrawer(GlRenderer& renderer) : renderer_(renderer) {}
+
+  // Draws into the bound framebuffer (width × height pixels) and writes that size to the
+  // scene's Screen. `dt` is the real time since the last draw (it eases the poses). Without a
+  // live camera only the sky is drawn.
+  FrameStats draw(Scene& scene, int width, int height, float dt);
+
+  GlRenderer& renderer() { return renderer_; }
+
+ private:
+  Lighting lighting_of(Scene& scene) const;
+  MeshId mesh_for(const std::string& name);
+
+  GlRenderer& renderer_;
+  std::unordered_map<std::string, MeshId> mesh_ids_;
+  std::unordered_set<std::string> reported_unknown_;
+  struct TrackedMotion {
+    ModelMotion motion;
+    uint64_t last_draw = 0;
+  };
+  std::unordered_map<uint64_t, TrackedMotion> motions_;
+  uint64_t draws_ = 0;
+};
+
+}  // namespace myrmex::render
