@@ -28,7 +28,8 @@ std::shared_ptr<SdlAudio> SdlAudio::open() {
     return nullptr;
   }
   std::shared_ptr<SdlAudio> audio(new SdlAudio());
-  audio->mixer_.add_clip(std::string(AudioClips::kBite), synthesize_bite(AudioClips::length(AudioClips::kBite)));
+  audio->mixer_.add_clip(std::string(AudioClips::kBite),
+                         synthesize_bite(AudioClips::length(AudioClips::kBite)));
   audio->mixer_.add_clip(std::string(AudioClips::kAmbient),
                          synthesize_ambient(AudioClips::length(AudioClips::kAmbient)));
   SDL_AudioSpec want{};

@@ -12,7 +12,9 @@ namespace myrmex::render {
 // Key::None for keys the game does not know.
 Key key_from_sdl(SDL_Keycode key);
 
-// `window_size` in the same units as SDL's mouse coordinates (window points).
-void feed_event(Input& input, const SDL_Event& event, Vec2 window_size);
+// `window_points` is the window size in SDL's mouse units; `pixel_scale` turns those into
+// drawable pixels (1 except on high-density screens).
+void feed_event(Input& input, const SDL_Event& event, Vec2 window_points,
+                Vec2 pixel_scale = Vec2(1.f));
 
 }  // namespace myrmex::render

@@ -12,7 +12,9 @@ namespace {
 
 constexpr float kTau = glm::two_pi<float>();
 
-size_t sample_count(float seconds) { return static_cast<size_t>(std::max(0.f, seconds) * kSampleRate); }
+size_t sample_count(float seconds) {
+  return static_cast<size_t>(std::max(0.f, seconds) * kSampleRate);
+}
 
 // One snap: a click of filtered noise over a short falling tone.
 void add_snap(std::vector<float>& out, size_t start, float loudness, std::minstd_rand& rng) {
@@ -54,7 +56,8 @@ SoundClip synthesize_ambient(float seconds) {
     const float u = static_cast<float>(i) / static_cast<float>(n);
     a += 0.02f * (noise(rng) - a);
     b += 0.02f * (a - b);
-    const float swell = 0.6f + 0.25f * std::sin(kTau * u * 2.f) + 0.15f * std::sin(kTau * u * 5.f + 1.f);
+    const float swell =
+        0.6f + 0.25f * std::sin(kTau * u * 2.f) + 0.15f * std::sin(kTau * u * 5.f + 1.f);
     clip.samples[i] = 2.2f * b * swell;
   }
   // The noise does not repeat: sample n + i would follow sample n - 1, so blend it into sample i.
@@ -71,16 +74,21 @@ SoundClip synthesize_ambient(float seconds) {
     for (size_t i = 0; i < length && start + i < clip.samples.size(); ++i) {
       const float t = static_cast<float>(i) / kSampleRate;
       const float envelope = std::sin(glm::pi<float>() * t / 0.07f);
-      clip.samples[start + i] += 0.05f * envelope * std::sin(kTau * (4300.f + 300.f * std::sin(kTau * 60.f * t)) * t);
+      clip.samples[start + i] +=
+          0.05f * envelope * std::sin(kTau * (4300.f + 300.f * std::sin(kTau * 60.f * t)) * t);
     }
   }
   for (float& s : clip.samples) s = std::clamp(s, -1.f, 1.f);
   return clip;
 }
 
-void Mixer::add_clip(std::string name, SoundClip clip) { clips_[std::move(name)] = std::move(clip); }
+void Mixer::add_clip(std::string name, SoundClip clip) {
+  clips_[std::move(name)] = std::move(clip);
+}
 
-bool Mixer::has_clip(std::string_view name) const { return clips_.count(std::string(name)) != 0; }
+bool Mixer::has_clip(std::string_view name) const {
+  return clips_.count(std::string(name)) != 0;
+}
 
 uint32_t Mixer::play(std::string_view clip, float volume, bool loop) {
   auto it = clips_.find(std::string(clip));
@@ -100,7 +108,8 @@ void Mixer::stop(uint32_t voice) {
 }
 
 bool Mixer::is_playing(uint32_t voice) const {
-  return std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+  return std::any_of(voices_.begin(), voices_.end(),
+                     [voice](const Voice& v) { return v.id == voice; });
 }
 
 void Mixer::mix(float* out, int frames) {
@@ -115,7 +124,8 @@ void Mixer::mix(float* out, int frames) {
       out[i] += s[v.position++] * v.volume;
     }
   }
-  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.clip->samples.size(); });
+  std::erase_if(voices_,
+                [](const Voice& v) { return !v.loop && v.position >= v.clip->samples.size(); });
   for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
 }
 
