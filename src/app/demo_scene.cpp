@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <stb_perlin.h>
@@ -260,8 +261,9 @@ void add_interface(Scene& scene) {
   Text& count = add_label(scene, p, "Bites: 0", 18,
                           RectTransform({0.f, 1.f}, {186.f, -94.f}, {150.f, 46.f}, {0.f, 1.f}),
                           TextAlignment::MiddleLeft, Vec4(0.95f, 0.92f, 0.85f, 1.f));
-  bite.on_click.add([count_ref = Ref<Text>(count), bites = 0]() mutable {
-    if (Text* t = count_ref.get()) t->text = "Bites: " + std::to_string(++bites);
+  // Click actions are copied when they run, so the tally lives outside the lambda.
+  bite.on_click.add([count_ref = Ref<Text>(count), bites = std::make_shared<int>(0)] {
+    if (Text* t = count_ref.get()) t->text = "Bites: " + std::to_string(++*bites);
   });
 
   Text& speed_label =

@@ -74,7 +74,7 @@ int take_screenshot(const ScreenshotOptions& options) {
       engine.frame(dt);
     }
     // Poses ease in over the frames the scene has run.
-    const render::Image image =
+    const render::RgbaImage image =
         front.capture(options.width, options.height, dt * static_cast<float>(options.frames));
     if (!render::write_png(options.out, image)) {
       std::fprintf(stderr, "myrmex: cannot write %s\n", options.out.c_str());

@@ -44,7 +44,7 @@ void add_leg(JointedModel& model, int leg, float side, float hip_z, float reach)
   // A positive swing carries the foot forward and a positive lift raises it, on either side.
   Joint j;
   j.pivot = hip;
-  j.first_axis = Vec3(0.f, 0.f, -side);
+  j.first_axis = Vec3(0.f, 0.f, side);
   j.first_channel = ant_channel::kLegLift + leg;
   j.second_axis = Vec3(0.f, -side, 0.f);
   j.second_channel = ant_channel::kLegSwing + leg;
@@ -87,7 +87,7 @@ JointedModel build_ant() {
                 segment_placement(base, bend, Vec2(0.035f)));
     mesh.append(shaded(cone, kMandibleShade, joint), segment_placement(bend, tip, Vec2(0.035f)));
     // A positive channel opens both mandibles outward.
-    model.joints[joint] = {base, Vec3(0.f, -side, 0.f), ant_channel::kMandibles, kVecUp, -1};
+    model.joints[joint] = {base, Vec3(0.f, side, 0.f), ant_channel::kMandibles, kVecUp, -1};
   }
 
   // Antennae: a straight scape up and forward, then the bent funiculus.
@@ -149,16 +149,18 @@ Pose pose_ant(const PoseInput& in) {
   // The mandibles and antennae do not follow the head, so it only nods a little.
   c[kHead] = 0.12f * std::clamp(in.flinch, 0.f, 1.f) * alive;
 
-  // Die pose: legs fold in, and the body rolls onto its back, lifted so the back rests on y = 0.
+  // Die pose: legs fold down under the belly and the antennae forward, then the body rolls onto
+  // its back, lifted so the top of the abdomen rests on y = 0 and the legs stick up.
   const float death = std::clamp(in.death, 0.f, 1.f);
   if (death > 0.f) {
     for (int leg = 0; leg < kLegs; ++leg) {
-      c[kLegLift + leg] = glm::mix(c[kLegLift + leg], 0.95f, death);
+      c[kLegLift + leg] = glm::mix(c[kLegLift + leg], -0.9f, death);
       c[kLegSwing + leg] = glm::mix(c[kLegSwing + leg], (leg < 2 ? 0.3f : -0.3f), death);
     }
-    c[kAbdomen] = glm::mix(c[kAbdomen], 0.25f, death);
+    c[kAntennae] = glm::mix(c[kAntennae], 0.9f, death);
+    c[kAbdomen] = glm::mix(c[kAbdomen], 0.15f, death);
     const float roll = glm::pi<float>() * death;
-    const float back_height = 0.58f;
+    const float back_height = 0.455f;
     pose.body = glm::translate(Mat4(1.f), Vec3(0.f, back_height * std::sin(roll * 0.5f), 0.f)) *
                 glm::mat4_cast(glm::angleAxis(roll, kVecForward));
   }

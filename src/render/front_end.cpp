@@ -3,6 +3,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/input/input.h"
 #include "engine/render/quality.h"
+#include "engine/render/screen.h"
 #include "render/mesh_library.h"
 #include "render/offscreen.h"
 #include "render/sdl_input.h"
@@ -25,6 +26,10 @@ FrontEnd::~FrontEnd() {
 
 bool FrontEnd::pump_events() {
   Input& input = engine_.services().get<Input>();
+  // Widgets lay out against the screen size; events must meet the layout that will be drawn.
+  Screen& screen = engine_.services().get<Screen>();
+  screen.width = window_.width();
+  screen.height = window_.height();
   int points_w = 0, points_h = 0;
   SDL_GetWindowSize(window_.sdl_window(), &points_w, &points_h);
   const Vec2 window_points(static_cast<float>(points_w), static_cast<float>(points_h));
@@ -75,7 +80,7 @@ FrameStats FrontEnd::present(float dt) {
   return stats;
 }
 
-Image FrontEnd::capture(int width, int height, float dt) {
+RgbaImage FrontEnd::capture(int width, int height, float dt) {
   OffscreenTarget target(width, height);
   target.bind();
   draw_scene(width, height, dt);

@@ -35,7 +35,7 @@ class FrontEnd {
   // since the last frame.
   FrameStats present(float dt);
   // The same drawing into an offscreen image of width × height pixels.
-  Image capture(int width, int height, float dt);
+  RgbaImage capture(int width, int height, float dt);
 
   Window& window() { return window_; }
   GlRenderer& renderer() { return renderer_; }

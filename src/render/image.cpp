@@ -8,14 +8,14 @@
 
 namespace myrmex::render {
 
-uint32_t Image::pixel(int x, int y) const {
+uint32_t RgbaImage::pixel(int x, int y) const {
   const size_t i =
       (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
   return (uint32_t{rgba[i]} << 24) | (uint32_t{rgba[i + 1]} << 16) | (uint32_t{rgba[i + 2]} << 8) |
          uint32_t{rgba[i + 3]};
 }
 
-int Image::distinct_colours(int limit) const {
+int RgbaImage::distinct_colours(int limit) const {
   std::unordered_set<uint32_t> seen;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
@@ -25,7 +25,7 @@ int Image::distinct_colours(int limit) const {
   return static_cast<int>(seen.size());
 }
 
-bool write_png(const std::filesystem::path& path, const Image& image) {
+bool write_png(const std::filesystem::path& path, const RgbaImage& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() !=
           static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {

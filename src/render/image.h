@@ -7,7 +7,7 @@
 
 namespace myrmex::render {
 
-struct Image {
+struct RgbaImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4 bytes
@@ -18,6 +18,6 @@ struct Image {
 };
 
 // False (and a log line) when the file cannot be written.
-bool write_png(const std::filesystem::path& path, const Image& image);
+bool write_png(const std::filesystem::path& path, const RgbaImage& image);
 
 }  // namespace myrmex::render

@@ -21,8 +21,9 @@ void add_revolution(MeshData& mesh, int segments, int steps,
   const auto base = static_cast<uint32_t>(mesh.vertices.size());
   for (int i = 0; i <= steps; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(steps);
-    const Vec2 p = profile(t);
+    Vec2 p = profile(t);
     const Vec2 n = normal(t);
+    if (std::abs(p.x) < 1e-6f) p.x = 0.f;  // poles and tips: one exact point
     for (int s = 0; s <= segments; ++s) {
       const float a = kTau * static_cast<float>(s) / static_cast<float>(segments);
       const float c = std::cos(a), sn = std::sin(a);

@@ -48,12 +48,12 @@ void OffscreenTarget::bind() {
   glViewport(0, 0, width_, height_);
 }
 
-Image OffscreenTarget::read() {
+RgbaImage OffscreenTarget::read() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.id());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.id());
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.id());
-  Image image;
+  RgbaImage image;
   image.width = width_;
   image.height = height_;
   image.rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);

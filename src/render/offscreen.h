@@ -16,8 +16,8 @@ class OffscreenTarget {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  void bind();   // draws go here until another framebuffer is bound
-  Image read();  // resolves the samples; top row first
+  void bind();       // draws go here until another framebuffer is bound
+  RgbaImage read();  // resolves the samples; top row first
 
  private:
   int width_, height_;
