@@ -29,17 +29,29 @@ MeshData shaded(MeshData mesh, Vec3 shade, int joint) {
   return mesh;
 }
 
+// How finely a level of detail is cut.
+struct Detail {
+  int body_segments, body_rings, limb_segments;
+  bool knees, eyes, limb_caps, mandible_tips;
+};
+constexpr Detail kDetails[kAntDetailLevels] = {{12, 8, 6, true, true, true, true},
+                                               {8, 5, 4, false, true, true, true},
+                                               {6, 4, 3, false, false, false, true},
+                                               {5, 3, 3, false, false, false, false}};
+
 // One leg: femur from the hip up and out to the knee, tibia down to the foot on the ground.
 // side is -1 for left, +1 for right; reach tilts it forward (+) or back (-).
-void add_leg(JointedModel& model, int leg, float side, float hip_z, float reach) {
+void add_leg(JointedModel& model, const Detail& detail, int leg, float side, float hip_z,
+             float reach) {
   const Vec3 hip(side * 0.06f, 0.24f, hip_z);
   const Vec3 knee(side * 0.26f, 0.36f, hip_z + reach * 0.6f);
   const Vec3 foot(side * 0.42f, 0.f, hip_z + reach * 1.4f);
-  const MeshData limb = make_cylinder(0.5f, 1.f, 6);
-  const MeshData joint_ball = make_sphere(0.5f, 6, 4);
+  const MeshData limb = make_cylinder(0.5f, 1.f, detail.limb_segments, detail.limb_caps);
   const int joint = kFirstLegJoint + leg;
   model.mesh.append(shaded(limb, kLegShade, joint), segment_placement(hip, knee, Vec2(0.035f)));
-  model.mesh.append(shaded(joint_ball, kLegShade, joint), placement(knee, Vec3(0.04f)));
+  if (detail.knees)
+    model.mesh.append(shaded(make_sphere(0.5f, 6, 4), kLegShade, joint),
+                      placement(knee, Vec3(0.04f)));
   model.mesh.append(shaded(limb, kLegShade, joint), segment_placement(knee, foot, Vec2(0.026f)));
   // A positive swing carries the foot forward and a positive lift raises it, on either side.
   Joint j;
@@ -51,11 +63,11 @@ void add_leg(JointedModel& model, int leg, float side, float hip_z, float reach)
   model.joints[joint] = j;
 }
 
-JointedModel build_ant() {
+JointedModel build_ant(const Detail& detail) {
   JointedModel model;
   model.joints.resize(kHeadJoint + 1);
   MeshData& mesh = model.mesh;
-  const MeshData ball = make_sphere(0.5f, 12, 8);
+  const MeshData ball = make_sphere(0.5f, detail.body_segments, detail.body_rings);
 
   // Body: thorax, petiole and the big abdomen (which bobs about the petiole).
   mesh.append(shaded(ball, kBodyShade, 0), placement({0.f, 0.28f, 0.06f}, {0.16f, 0.15f, 0.32f},
@@ -71,21 +83,25 @@ JointedModel build_ant() {
   const Vec3 head_centre{0.f, 0.33f, 0.32f};
   mesh.append(shaded(ball, kBodyShade, kHeadJoint), placement(head_centre, {0.19f, 0.16f, 0.18f}));
   for (float side : {-1.f, 1.f})
-    mesh.append(shaded(make_sphere(0.5f, 8, 6), kEyeShade, kHeadJoint),
-                placement(head_centre + Vec3(side * 0.085f, 0.02f, 0.04f), Vec3(0.055f)));
+    if (detail.eyes)
+      mesh.append(shaded(make_sphere(0.5f, detail.body_segments * 2 / 3, detail.body_rings * 2 / 3),
+                         kEyeShade, kHeadJoint),
+                  placement(head_centre + Vec3(side * 0.085f, 0.02f, 0.04f), Vec3(0.055f)));
   model.joints[kHeadJoint] = {{0.f, 0.3f, 0.22f}, kVecRight, ant_channel::kHead, kVecUp, -1};
 
   // Mandibles: a thick base and a curved tip pointing inward, hinged at the mouth.
-  const MeshData cone = make_cone(0.5f, 1.f, 6);
+  const MeshData cone = make_cone(0.5f, 1.f, detail.limb_segments);
   for (int i = 0; i < 2; ++i) {
     const float side = i == 0 ? -1.f : 1.f;
     const int joint = kMandibleJoint + i;
     const Vec3 base = head_centre + Vec3(side * 0.045f, -0.04f, 0.08f);
     const Vec3 bend = base + Vec3(side * 0.02f, -0.005f, 0.07f);
     const Vec3 tip = base + Vec3(-side * 0.035f, -0.01f, 0.12f);
-    mesh.append(shaded(make_cylinder(0.5f, 1.f, 6), kMandibleShade, joint),
+    mesh.append(shaded(make_cylinder(0.5f, 1.f, detail.limb_segments, detail.limb_caps),
+                       kMandibleShade, joint),
                 segment_placement(base, bend, Vec2(0.035f)));
-    mesh.append(shaded(cone, kMandibleShade, joint), segment_placement(bend, tip, Vec2(0.035f)));
+    if (detail.mandible_tips)
+      mesh.append(shaded(cone, kMandibleShade, joint), segment_placement(bend, tip, Vec2(0.035f)));
     // A positive channel opens both mandibles outward.
     model.joints[joint] = {base, Vec3(0.f, side, 0.f), ant_channel::kMandibles, kVecUp, -1};
   }
@@ -97,7 +113,8 @@ JointedModel build_ant() {
     const Vec3 root = head_centre + Vec3(side * 0.04f, 0.06f, 0.06f);
     const Vec3 elbow = root + Vec3(side * 0.07f, 0.13f, 0.05f);
     const Vec3 end = elbow + Vec3(side * 0.06f, 0.02f, 0.2f);
-    const MeshData thin = make_cylinder(0.5f, 1.f, 5);
+    const MeshData thin =
+        make_cylinder(0.5f, 1.f, std::max(3, detail.limb_segments - 1), detail.limb_caps);
     mesh.append(shaded(thin, kLegShade, joint), segment_placement(root, elbow, Vec2(0.018f)));
     mesh.append(shaded(thin, kLegShade, joint), segment_placement(elbow, end, Vec2(0.014f)));
     model.joints[joint] = {root, kVecRight, ant_channel::kAntennae, Vec3(0.f, side, 0.f), -1};
@@ -106,7 +123,7 @@ JointedModel build_ant() {
   const float hip_z[3] = {0.15f, 0.06f, -0.03f};
   const float reach[3] = {0.18f, 0.02f, -0.2f};
   for (int leg = 0; leg < kLegs; ++leg)
-    add_leg(model, leg, leg % 2 == 0 ? -1.f : 1.f, hip_z[leg / 2], reach[leg / 2]);
+    add_leg(model, detail, leg, leg % 2 == 0 ? -1.f : 1.f, hip_z[leg / 2], reach[leg / 2]);
   return model;
 }
 
@@ -117,9 +134,11 @@ Vec3 turn(Vec3 v, Vec3 axis, float radians) {
 
 }  // namespace
 
-const JointedModel& ant_model() {
-  static const JointedModel model = build_ant();
-  return model;
+const JointedModel& ant_model(int level) {
+  static const JointedModel models[kAntDetailLevels] = {
+      build_ant(kDetails[0]), build_ant(kDetails[1]), build_ant(kDetails[2]),
+      build_ant(kDetails[3])};
+  return models[std::clamp(level, 0, kAntDetailLevels - 1)];
 }
 
 Pose pose_ant(const PoseInput& in) {

@@ -47,8 +47,10 @@ struct Pose {
 
 // The ant: head, thorax, petiole, abdomen, six two-segment legs, mandibles and antennae. It
 // faces +z, stands on y = 0 and is about one unit long. Vertex colours are shades relative to
-// the body colour (the instance colour multiplies them).
-const JointedModel& ant_model();
+// the body colour (the instance colour multiplies them). Level 0 is the finest cut; higher
+// levels have fewer triangles for ants far away, with the same joints and proportions.
+inline constexpr int kAntDetailLevels = 4;
+const JointedModel& ant_model(int level = 0);
 
 // Channels of the ant model.
 namespace ant_channel {

@@ -103,6 +103,10 @@ void GlRenderer::submit(MeshId mesh, const Instance& instance) {
   meshes_.at(static_cast<size_t>(mesh)).instances.push_back(instance);
 }
 
+void GlRenderer::discard_batches() {
+  for (GpuMesh& mesh : meshes_) mesh.instances.clear();
+}
+
 void GlRenderer::set_environment_uniforms(GLuint program, const Lighting& lighting) {
   set_vec3(program, "u_sky_zenith", lighting.sky_zenith);
   set_vec3(program, "u_sky_horizon", lighting.sky_horizon);

@@ -65,6 +65,7 @@ class GlRenderer {
   std::vector<Instance>& batch(MeshId mesh) {
     return meshes_.at(static_cast<size_t>(mesh)).instances;
   }
+  void discard_batches();
 
   // Draws into the bound framebuffer's viewport of `width` × `height` pixels.
   FrameStats draw(const CameraView& camera, const Lighting& lighting, int width, int height);

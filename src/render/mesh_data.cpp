@@ -169,14 +169,16 @@ MeshData make_capsule(float radius, float height, int segments, int rings) {
   return mesh;
 }
 
-MeshData make_cylinder(float radius, float height, int segments) {
+MeshData make_cylinder(float radius, float height, int segments, bool caps) {
   MeshData mesh;
   const float h = height * 0.5f;
   add_revolution(
       mesh, segments, 1, [&](float t) { return Vec2(radius, -h + t * height); },
       [](float) { return Vec2(1.f, 0.f); });
-  add_cap(mesh, radius, h, 1.f, segments);
-  add_cap(mesh, radius, -h, -1.f, segments);
+  if (caps) {
+    add_cap(mesh, radius, h, 1.f, segments);
+    add_cap(mesh, radius, -h, -1.f, segments);
+  }
   return mesh;
 }
 

@@ -38,7 +38,9 @@ MeshData make_box(Vec3 size = Vec3(1.f));
 MeshData make_sphere(float radius = 0.5f, int segments = 16, int rings = 10);
 // Total height `height` including both hemispherical caps.
 MeshData make_capsule(float radius = 0.5f, float height = 2.f, int segments = 16, int rings = 8);
-MeshData make_cylinder(float radius = 0.5f, float height = 2.f, int segments = 16);
+// Without caps it is an open tube (for thin limbs whose ends never show).
+MeshData make_cylinder(float radius = 0.5f, float height = 2.f, int segments = 16,
+                       bool caps = true);
 // Base at y = -height/2, tip at +height/2.
 MeshData make_cone(float radius = 0.5f, float height = 1.f, int segments = 16);
 

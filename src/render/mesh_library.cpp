@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace myrmex::render {
 
 void add_standard_meshes(GlRenderer& renderer, int detail) {
-  const int segments = 8 + 4 * std::clamp(detail, 0, 5);
+  const int segments = 12 + 2 * std::clamp(detail, 0, 5);
   const int rings = segments / 2 + 1;
   renderer.add_mesh("box", make_box());
   renderer.add_mesh("sphere", make_sphere(0.5f, segments, rings), 0.2f);
@@ -15,7 +16,10 @@ void add_standard_meshes(GlRenderer& renderer, int detail) {
   renderer.add_mesh("cone", make_cone(0.5f, 1.f, segments));
   renderer.add_mesh("plane", make_terrain_grid(1, 1, {-0.5f, -0.5f}, {1.f, 1.f},
                                                [](float, float) { return 0.f; }));
-  renderer.add_model("ant", ant_model(), 0.45f);
+  for (int level = 0; level < kAntDetailLevels; ++level)
+    renderer.add_model(
+        level == 0 ? "ant" : "ant" + std::string(kDetailSuffix) + std::to_string(level),
+        ant_model(level), 0.45f);
 }
 
 Vec3 terrain_colour(Vec3 p, Vec3 normal) {

@@ -23,14 +23,27 @@ class SceneDrawer {
   // live camera only the sky is drawn.
   FrameStats draw(Scene& scene, int width, int height, float dt);
 
+  // The first half of draw(): the view, the lighting and the renderer's instance batches, without
+  // any GL call (draw() then hands them to the GL renderer).
+  struct PreparedView {
+    CameraView camera;
+    Lighting lighting;
+  };
+  PreparedView prepare(Scene& scene, int width, int height, float dt);
+
   GlRenderer& renderer() { return renderer_; }
 
  private:
+  // A mesh and its coarser cuts, finest first.
+  struct MeshLevels {
+    MeshId level[4] = {-1, -1, -1, -1};
+    int count = 0;
+  };
   Lighting lighting_of(Scene& scene) const;
-  MeshId mesh_for(const std::string& name);
+  const MeshLevels* mesh_for(const std::string& name);
 
   GlRenderer& renderer_;
-  std::unordered_map<std::string, MeshId> mesh_ids_;
+  std::unordered_map<std::string, MeshLevels> mesh_ids_;
   std::unordered_set<std::string> reported_unknown_;
   struct TrackedMotion {
     ModelMotion motion;
