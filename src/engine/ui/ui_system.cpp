@@ -78,9 +78,10 @@ bool UiSystem::pointer_down(int64_t pointer, Vec2 p) {
     d->choose(option);
     return true;
   }
-  for (Dropdown* d : scene().find_components<Dropdown>()) d->hide();
-
   UiHit hit = hit_test(p);
+  // A press anywhere else closes open lists; the dropdown itself toggles on release.
+  for (Dropdown* d : scene().find_components<Dropdown>())
+    if (d != hit.widget) d->hide();
   if (InputField* field = focused_.get(); field && hit.widget != field) {
     focused_ = nullptr;
     field->blur();
