@@ -349,3 +349,26 @@ TEST(WindowLifetime, ClosesCleanlyAndOpensAgain) {
 
 }  // namespace
 }  // namespace myrmex::render
+
+namespace myrmex::render {
+namespace {
+
+// SDL's dummy audio driver (set for this binary) consumes sound at the real rate, as a device
+// would.
+TEST(AudioDevice, PlaysTheSoundsMadeAtStart) {
+  std::shared_ptr<SdlAudio> audio = SdlAudio::open();
+  ASSERT_NE(audio, nullptr);
+  const VoiceId loop = audio->play(AudioClips::kAmbient, 0.5f, true);
+  const VoiceId bite = audio->play(AudioClips::kBite, 1.f, false);
+  EXPECT_TRUE(audio->is_playing(bite));
+  // The one-shot ends by itself after its length (plus the device's buffer); the loop goes on.
+  for (int i = 0; i < 200 && audio->is_playing(bite); ++i) SDL_Delay(10);
+  EXPECT_FALSE(audio->is_playing(bite));
+  EXPECT_TRUE(audio->is_playing(loop));
+  audio->stop(loop);
+  EXPECT_FALSE(audio->is_playing(loop));
+  EXPECT_EQ(audio->play("no such clip", 1.f, false), 0u);
+}
+
+}  // namespace
+}  // namespace myrmex::render
