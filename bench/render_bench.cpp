@@ -6,7 +6,8 @@
 //  - Submit: prepare plus the GL calls (uploads and one instanced draw per mesh). llvmpipe
 //    transforms vertices and bins triangles inside those calls on this thread, so this is
 //    mostly the software GPU's work; with a hardware driver they cost microseconds.
-//  - Frame: submit plus swap and glFinish: the frames per second llvmpipe reaches.
+//  - Frame: submit plus swap and glFinish: the frames per second llvmpipe reaches, at quality
+//    level 0 and at level 4 (with sun shadows, which draw every model a second time).
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/quality.h"
 #include "render/gl_renderer.h"
 #include "render/mesh_library.h"
 #include "render/scene_drawer.h"
@@ -133,6 +135,24 @@ void BM_RenderFrameLlvmpipe_2000Ants(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderFrameLlvmpipe_2000Ants)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
+void BM_RenderFrameLlvmpipe_2000AntsWithShadows(benchmark::State& state) {
+  World& w = world();
+  w.scene.service<QualitySettings>().set_level(4);
+  for (auto _ : state) {
+    w.scene.frame(1.f / 60.f);
+    w.drawer->draw(w.scene, kWidth, kHeight, 1.f / 60.f);
+    w.window->swap();
+    glFinish();
+  }
+  w.scene.service<QualitySettings>().set_level(0);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderFrameLlvmpipe_2000AntsWithShadows)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
