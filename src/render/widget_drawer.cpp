@@ -62,6 +62,8 @@ WidgetDrawer::WidgetDrawer(SDL_Window* window, void* gl_context) : window_(windo
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini next to the game
   io.LogFilename = nullptr;
+  // The game shows, hides and captures the cursor itself (mouse look); ImGui must leave it be.
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
   const std::string path = font_path();
   for (int i = 0; i < 3; ++i) {
     ImFontConfig config;
