@@ -33,11 +33,13 @@ MeshData shaded(MeshData mesh, Vec3 shade, int joint) {
 struct Detail {
   int body_segments, body_rings, limb_segments;
   bool knees, eyes, limb_caps, mandible_tips;
+  bool bent_limbs;  // legs and antennae in two segments (else one straight one)
+  bool petiole;
 };
-constexpr Detail kDetails[kAntDetailLevels] = {{12, 8, 6, true, true, true, true},
-                                               {8, 5, 4, false, true, true, true},
-                                               {6, 4, 3, false, false, false, true},
-                                               {5, 3, 3, false, false, false, false}};
+constexpr Detail kDetails[kAntDetailLevels] = {{12, 8, 6, true, true, true, true, true, true},
+                                               {8, 5, 4, false, true, true, true, true, true},
+                                               {6, 4, 3, false, false, false, true, true, true},
+                                               {4, 3, 3, false, false, false, false, false, false}};
 
 // One leg: femur from the hip up and out to the knee, tibia down to the foot on the ground.
 // side is -1 for left, +1 for right; reach tilts it forward (+) or back (-).
@@ -48,11 +50,14 @@ void add_leg(JointedModel& model, const Detail& detail, int leg, float side, flo
   const Vec3 foot(side * 0.42f, 0.f, hip_z + reach * 1.4f);
   const MeshData limb = make_cylinder(0.5f, 1.f, detail.limb_segments, detail.limb_caps);
   const int joint = kFirstLegJoint + leg;
-  model.mesh.append(shaded(limb, kLegShade, joint), segment_placement(hip, knee, Vec2(0.035f)));
-  if (detail.knees)
-    model.mesh.append(shaded(make_sphere(0.5f, 6, 4), kLegShade, joint),
-                      placement(knee, Vec3(0.04f)));
-  model.mesh.append(shaded(limb, kLegShade, joint), segment_placement(knee, foot, Vec2(0.026f)));
+  if (!detail.bent_limbs) {
+    model.mesh.append(shaded(limb, kLegShade, joint), segment_placement(hip, foot, Vec2(0.035f)));
+  } else {
+    model.mesh.append(shaded(limb, kLegShade, joint), segment_placement(hip, knee, Vec2(0.035f)));
+    if (detail.knees)
+      model.mesh.append(shaded(make_sphere(0.5f, 6, 4), kLegShade, joint), placement(knee, Vec3(0.04f)));
+    model.mesh.append(shaded(limb, kLegShade, joint), segment_placement(knee, foot, Vec2(0.026f)));
+  }
   // A positive swing carries the foot forward and a positive lift raises it, on either side.
   Joint j;
   j.pivot = hip;
@@ -72,7 +77,8 @@ JointedModel build_ant(const Detail& detail) {
   // Body: thorax, petiole and the big abdomen (which bobs about the petiole).
   mesh.append(shaded(ball, kBodyShade, 0), placement({0.f, 0.28f, 0.06f}, {0.16f, 0.15f, 0.32f},
                                                      math::angle_axis(-8.f, kVecRight)));
-  mesh.append(shaded(ball, kBodyShade, 0), placement({0.f, 0.27f, -0.14f}, Vec3(0.08f)));
+  if (detail.petiole)
+    mesh.append(shaded(ball, kBodyShade, 0), placement({0.f, 0.27f, -0.14f}, Vec3(0.08f)));
   mesh.append(
       shaded(ball, kBodyShade, kAbdomenJoint),
       placement({0.f, 0.33f, -0.38f}, {0.27f, 0.24f, 0.36f}, math::angle_axis(12.f, kVecRight)));
@@ -115,8 +121,12 @@ JointedModel build_ant(const Detail& detail) {
     const Vec3 end = elbow + Vec3(side * 0.06f, 0.02f, 0.2f);
     const MeshData thin =
         make_cylinder(0.5f, 1.f, std::max(3, detail.limb_segments - 1), detail.limb_caps);
-    mesh.append(shaded(thin, kLegShade, joint), segment_placement(root, elbow, Vec2(0.018f)));
-    mesh.append(shaded(thin, kLegShade, joint), segment_placement(elbow, end, Vec2(0.014f)));
+    if (detail.bent_limbs) {
+      mesh.append(shaded(thin, kLegShade, joint), segment_placement(root, elbow, Vec2(0.018f)));
+      mesh.append(shaded(thin, kLegShade, joint), segment_placement(elbow, end, Vec2(0.014f)));
+    } else {
+      mesh.append(shaded(thin, kLegShade, joint), segment_placement(root, end, Vec2(0.018f)));
+    }
     model.joints[joint] = {root, kVecRight, ant_channel::kAntennae, Vec3(0.f, side, 0.f), -1};
   }
 
