@@ -49,8 +49,10 @@ struct World {
     window = std::make_unique<Window>(options);
     renderer = std::make_unique<GlRenderer>();
     add_standard_meshes(*renderer);
-    renderer->add_mesh("terrain", make_terrain_grid(160, 160, {-80.f, -80.f}, {160.f, 160.f}, hills,
-                                                    terrain_colour));
+    const MeshId ground = renderer->add_mesh(
+        "terrain",
+        make_terrain_grid(160, 160, {-80.f, -80.f}, {160.f, 160.f}, hills, terrain_colour));
+    renderer->set_casts_shadows(ground, false);
     drawer = std::make_unique<SceneDrawer>(*renderer);
 
     GameObject& camera = scene.create("Camera");

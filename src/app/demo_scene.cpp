@@ -189,9 +189,11 @@ void add_scenery(Scene& scene) {
               math::angle_axis(random.range(0.f, 360.f), kVecUp));
   }
   // The colony's mound of dug-out soil with its dark entrance near the top.
-  add_model(scene, "Nest Mound", "sphere", on_ground(-6.f, 9.f, -0.4f), Vec3(6.f, 4.4f, 6.f), {0.6f, 0.47f, 0.33f, 1.f});
-  add_model(scene, "Nest Entrance", "sphere", on_ground(-6.f, 7.05f, 1.15f), Vec3(0.9f, 0.55f, 0.5f),
-            {0.08f, 0.05f, 0.03f, 1.f}, math::angle_axis(-40.f, kVecRight));
+  add_model(scene, "Nest Mound", "sphere", on_ground(-6.f, 9.f, -0.4f), Vec3(6.f, 4.4f, 6.f),
+            {0.6f, 0.47f, 0.33f, 1.f});
+  add_model(scene, "Nest Entrance", "sphere", on_ground(-6.f, 7.05f, 1.15f),
+            Vec3(0.9f, 0.55f, 0.5f), {0.08f, 0.05f, 0.03f, 1.f},
+            math::angle_axis(-40.f, kVecRight));
   for (int i = 0; i < 18; ++i) {
     const float a = glm::radians(random.range(0.f, 360.f));
     const float r = random.range(2.5f, 4.2f);

@@ -21,9 +21,11 @@ constexpr int kDemoQuality = 4;
 
 void add_demo_terrain(render::GlRenderer& renderer) {
   const float half = demo::kTerrainHalfSize;
-  renderer.add_mesh("terrain",
-                    render::make_terrain_grid(160, 160, {-half, -half}, {2.f * half, 2.f * half},
-                                              demo::terrain_height, render::terrain_colour));
+  const render::MeshId terrain = renderer.add_mesh(
+      "terrain", render::make_terrain_grid(160, 160, {-half, -half}, {2.f * half, 2.f * half},
+                                           demo::terrain_height, render::terrain_colour));
+  // Gentle hills barely shade themselves; the depth map is for what stands on them.
+  renderer.set_casts_shadows(terrain, false);
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ void add_leg(JointedModel& model, const Detail& detail, int leg, float side, flo
   } else {
     model.mesh.append(shaded(limb, kLegShade, joint), segment_placement(hip, knee, Vec2(0.035f)));
     if (detail.knees)
-      model.mesh.append(shaded(make_sphere(0.5f, 6, 4), kLegShade, joint), placement(knee, Vec3(0.04f)));
+      model.mesh.append(shaded(make_sphere(0.5f, 6, 4), kLegShade, joint),
+                        placement(knee, Vec3(0.04f)));
     model.mesh.append(shaded(limb, kLegShade, joint), segment_placement(knee, foot, Vec2(0.026f)));
   }
   // A positive swing carries the foot forward and a positive lift raises it, on either side.

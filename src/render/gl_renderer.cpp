@@ -164,15 +164,19 @@ void GlRenderer::ensure_shadow_target(int resolution) {
   shadow_resolution_ = resolution;
 }
 
+void GlRenderer::set_casts_shadows(MeshId mesh, bool casts) {
+  meshes_.at(static_cast<size_t>(mesh)).casts_shadows = casts;
+}
+
 template <class DrawOne>
-void GlRenderer::for_each_batch(GLuint program, DrawOne draw_one) {
+void GlRenderer::for_each_batch(GLuint program, bool shadow_casters_only, DrawOne draw_one) {
   const GLint gloss = uniform(program, "u_gloss");
   const GLint joint_count = uniform(program, "u_joint_count");
   const GLint joint_pivot = uniform(program, "u_joint_pivot");
   const GLint joint_first = uniform(program, "u_joint_first");
   const GLint joint_second = uniform(program, "u_joint_second");
   for (GpuMesh& mesh : meshes_) {
-    if (mesh.instances.empty()) continue;
+    if (mesh.instances.empty() || (shadow_casters_only && !mesh.casts_shadows)) continue;
     const auto count = static_cast<GLsizei>(mesh.joint_pivot.size());
     glUniform1i(joint_count, count);
     if (count > 0) {
@@ -205,7 +209,7 @@ void GlRenderer::draw_shadow_map(const Mat4& light_view_projection, int resoluti
   glUseProgram(depth_program_.id());
   glUniformMatrix4fv(uniform(depth_program_.id(), "u_view_projection"), 1, GL_FALSE,
                      glm::value_ptr(light_view_projection));
-  for_each_batch(depth_program_.id(), [](GpuMesh&) {});
+  for_each_batch(depth_program_.id(), true, [](GpuMesh&) {});
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 }
@@ -281,7 +285,7 @@ FrameStats GlRenderer::draw(const CameraView& camera, const Lighting& lighting, 
   glUniformMatrix4fv(uniform(program, "u_shadow_matrix"), 1, GL_FALSE,
                      glm::value_ptr(to_texture * light_view_projection));
 
-  for_each_batch(program, [&stats](GpuMesh& mesh) {
+  for_each_batch(program, false, [&stats](GpuMesh& mesh) {
     ++stats.draw_calls;
     stats.instances += static_cast<int>(mesh.instances.size());
     stats.triangles +=

@@ -68,6 +68,8 @@ class GlRenderer {
   // Uploads a mesh (and its joints, for a jointed model) under a name; a name used again
   // replaces the old mesh.
   MeshId add_mesh(const std::string& name, const MeshData& mesh, float gloss = 0.f);
+  // Ground-like meshes (the terrain) receive shadows but need not draw into the depth map.
+  void set_casts_shadows(MeshId mesh, bool casts);
   MeshId add_model(const std::string& name, const JointedModel& model, float gloss = 0.f);
   // -1 when no mesh has that name.
   MeshId find(const std::string& name) const;
@@ -92,6 +94,7 @@ class GlRenderer {
     size_t instance_capacity = 0;
     std::vector<Vec4> joint_pivot, joint_first, joint_second;
     float gloss = 0.f;
+    bool casts_shadows = true;
     std::vector<Instance> instances;
   };
   MeshId upload(const std::string& name, const MeshData& mesh, const std::vector<Joint>& joints,
@@ -99,7 +102,7 @@ class GlRenderer {
   void set_environment_uniforms(GLuint program, const Lighting& lighting);
   // Uploads every batch's instances and runs `draw_one(mesh)` for each non-empty batch.
   template <class DrawOne>
-  void for_each_batch(GLuint program, DrawOne draw_one);
+  void for_each_batch(GLuint program, bool shadow_casters_only, DrawOne draw_one);
   void draw_shadow_map(const Mat4& light_view_projection, int resolution);
   void ensure_shadow_target(int resolution);
 
