@@ -20,6 +20,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality.h"
+#include "engine/render/screen.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
@@ -34,12 +35,12 @@ constexpr int kHeight = 360;
 
 // An engine with one scene and a hidden window of kWidth × kHeight drawing it.
 struct WindowFixture {
-  explicit WindowFixture(std::function<void(Scene&)> build) {
+  explicit WindowFixture(std::function<void(Scene&)> build, bool hidden = true) {
     engine.register_scene(0, std::move(build));
     FrontEndOptions options;
     options.window.width = kWidth;
     options.window.height = kHeight;
-    options.window.hidden = true;
+    options.window.hidden = hidden;
     options.window.vsync = false;
     options.audio = false;
     front = std::make_unique<FrontEnd>(engine, options);
@@ -72,6 +73,16 @@ struct WindowFixture {
       e.button.y = y;
       pressed = type == SDL_MOUSEBUTTONDOWN;
     }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  // A finger on the touch screen: SDL reports it in 0..1 of the window, top-left origin.
+  void push_finger(Uint32 type, Vec2 screen) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 42;
+    e.tfinger.x = screen.x / kWidth;
+    e.tfinger.y = 1.f - screen.y / kHeight;
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
   void click(Vec2 screen) {
@@ -230,6 +241,31 @@ TEST(WidgetWindow, DraggingMovesTheSliderAndTheJoystick) {
   EXPECT_NEAR(axes.y, 0.f, 0.05f);
 }
 
+TEST(WidgetWindow, AFingerDrivesTheJoystickAndTapsButtons) {
+  Panel panel;
+  WindowFixture f([&panel](Scene& s) { build_panel(s, panel); });
+  f.frame();
+  const Rect stick = RectTransform::screen_rect_of(*f.scene().find("Joystick"));
+  f.push_finger(SDL_FINGERDOWN, stick.center());
+  f.push_finger(SDL_FINGERMOTION, stick.center() + Vec2(0.f, stick.size.y * 0.5f));
+  f.frame();
+  Input& input = f.engine.services().get<Input>();
+  EXPECT_NEAR(input.joystick().y(), 1.f, 0.05f);
+  EXPECT_TRUE(input.joystick().is_held());
+  ASSERT_EQ(input.touch_count(), 1);  // the game sees the touch as well
+  f.push_finger(SDL_FINGERUP, stick.center());
+  f.frame();
+  f.frame();
+  EXPECT_FALSE(input.joystick().is_held());
+  EXPECT_EQ(input.joystick().axes(), Vec2(0.f));
+
+  const Vec2 button = centre_of(f.scene(), "Button");
+  f.push_finger(SDL_FINGERDOWN, button);
+  f.push_finger(SDL_FINGERUP, button);
+  f.frame();
+  EXPECT_EQ(panel.clicks, 1);
+}
+
 TEST(WidgetWindow, TheDemoBiteButtonCountsBites) {
   WindowFixture f(demo::build);
   f.frame();
@@ -333,6 +369,38 @@ TEST(SceneWindow, FarModelsUseCoarserCuts) {
   EXPECT_EQ(renderer.batch(renderer.find("ant")).size(), 1u);
   EXPECT_EQ(renderer.batch(renderer.find("ant@3")).size(), 1u);
   renderer.discard_batches();
+}
+
+TEST(WindowLifetime, ResizingReachesTheScreenLayout) {
+  Panel panel;
+  WindowFixture f([&panel](Scene& s) { build_panel(s, panel); }, /*hidden=*/false);
+  f.frame();
+  SDL_SetWindowSize(f.front->window().sdl_window(), 960, 540);
+  // The window system answers the request through events.
+  for (int i = 0; i < 50 && f.front->window().width() != 960; ++i) {
+    SDL_Delay(10);
+    f.front->pump_events();
+  }
+  f.front->pump_events();
+  f.engine.frame(1.f / 60.f);
+  f.front->present(1.f / 60.f);
+  const Screen& screen = f.engine.services().get<Screen>();
+  EXPECT_EQ(screen.width, 960);
+  EXPECT_EQ(screen.height, 540);
+  // The button keeps its place in the reference layout, scaled by 0.75, and a click there
+  // still lands on it.
+  const Vec2 button = centre_of(f.scene(), "Button");
+  EXPECT_EQ(button, Vec2(480.f, 270.f + 75.f));
+  SDL_Event e{};
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(button.x);
+    e.button.y = 540 - static_cast<int>(button.y);
+    SDL_PushEvent(&e);
+  }
+  f.front->pump_events();
+  EXPECT_EQ(panel.clicks, 1);
 }
 
 TEST(WindowLifetime, ClosesCleanlyAndOpensAgain) {
