@@ -13,7 +13,8 @@ int run_headless(const HeadlessOptions& options) {
   engine.register_scene(0, [](Scene& scene) { scene.create("Main Camera"); });
   engine.load(0);
   const auto frames = static_cast<uint64_t>(std::llround(options.seconds / options.frame_time));
-  for (uint64_t i = 0; i < frames && !engine.quit_requested(); ++i) engine.frame(options.frame_time);
+  for (uint64_t i = 0; i < frames && !engine.quit_requested(); ++i)
+    engine.frame(options.frame_time);
   Scene& scene = *engine.scene();
   std::printf("frames: %" PRIu64 "\n", scene.time().frame_count);
   std::printf("simulated seconds: %.3f\n", scene.time().time);
