@@ -1,0 +1,1006 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/state_hash.h"
+#include "engine/physics/rigid_body.h"
+
+namespace myrmex {
+
+namespace {
+
+btVector3 bt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 to_vec(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion bt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quat to_quat(const btQuaternion& q) {
+  return {q.w(), q.x(), q.y(), q.z()};
+}
+
+enum Kind : int { kColliderKind = 0, kBodyKind = 1 };
+
+// Longest ray we trace; the world is a few kilometres across.
+constexpr float kMaxRayLength = 1e5f;
+// Solid contacts count while the surfaces are this close, so resting bodies do not flicker.
+constexpr float kSolidTouchDistance = 0.01f;
+
+uint64_t pair_key(uint64_t a, uint64_t b) {
+  return a < b ? (a << 32 | b) : (b << 32 | a);
+}
+
+}  // namespace
+
+// One collider in the world.
+struct ColliderEntry {
+  Collider* collider = nullptr;
+  Transform* transform = nullptr;
+  GameObject* object = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  btCollisionObject co;
+  uint32_t serial = 0;
+  uint64_t seen_version = 0;
+  uint64_t shape_revision = 0;
+  Vec3 scale{1.f};
+  int layer = 0;
+  bool trigger = false;
+  bool moved = false;  // code moved it after it joined, or it is a controller
+  bool in_bullet = false;
+  bool controller = false;
+  int32_t body = -1;  // slot of the rigid body on the same object
+  bool mover() const { return moved || controller || body >= 0; }
+};
+
+// One rigid body; it simulates with the solid colliders of its object.
+struct BodyEntry {
+  RigidBody* body = nullptr;
+  Transform* transform = nullptr;
+  GameObject* object = nullptr;
+  std::unique_ptr<btCompoundShape> shape;
+  std::vector<std::unique_ptr<btCollisionShape>> parts;
+  std::unique_ptr<btRigidBody> rb;
+  std::vector<int32_t> colliders;  // slots of the object's colliders, lowest serial first
+  uint32_t serial = 0;
+  uint64_t seen_version = 0;
+  bool shape_dirty = true;
+  bool in_bullet = false;
+  // settings as last applied
+  float mass = -1.f;
+  bool kinematic = false;
+  bool gravity = true;
+  float drag = -1.f;
+  float angular_drag = -1.f;
+  RigidBodyConstraints constraints;
+  int layer = 0;
+  bool dynamic() const { return !kinematic; }
+};
+
+struct ContactRecord {
+  uint64_t key;
+  int32_t a;  // collider slots
+  int32_t b;
+  Vec3 point;
+  Vec3 normal;  // from b towards a
+  bool trigger;
+};
+
+struct PhysicsWorldImpl {
+  PhysicsWorldImpl(PhysicsWorld& owner, Scene& scene);
+  ~PhysicsWorldImpl();
+
+  PhysicsWorld& owner;
+  Scene& scene;
+
+  struct PairFilter final : btOverlapFilterCallback {
+    PhysicsWorldImpl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      return impl->may_pair(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                            static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+  };
+  // Pairs reach the narrow phase whenever our filter let them into the pair cache, also between
+  // static and code-moved objects, which Bullet would skip.
+  struct Dispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject*, const btCollisionObject*) override {
+      return true;
+    }
+  };
+
+  btDefaultCollisionConfiguration configuration;
+  Dispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  PairFilter filter;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+  std::vector<std::unique_ptr<ColliderEntry>> colliders;
+  std::vector<int32_t> free_colliders;
+  std::vector<std::unique_ptr<BodyEntry>> bodies;
+  std::vector<int32_t> free_bodies;
+  size_t live_colliders = 0;
+  size_t live_bodies = 0;
+  uint32_t next_serial = 1;
+  std::vector<uint64_t> touching;  // sorted pair keys of the last step
+  std::vector<ContactRecord> scratch;
+
+  bool may_pair(const btCollisionObject* a, const btCollisionObject* b) const;
+  bool may_pair_colliders(const ColliderEntry& a, const ColliderEntry& b) const;
+  bool body_may_touch(const BodyEntry& body, const ColliderEntry& c) const;
+
+  ColliderEntry* entry_of(const btCollisionObject* co) const {
+    return co->getUserIndex2() == kColliderKind ? colliders[co->getUserIndex()].get() : nullptr;
+  }
+  BodyEntry* body_of(const btCollisionObject* co) const {
+    return co->getUserIndex2() == kBodyKind ? bodies[co->getUserIndex()].get() : nullptr;
+  }
+
+  btTransform pose_of(const ColliderEntry& e) const;
+  void place(ColliderEntry& e);
+  void rebuild_shape(ColliderEntry& e);
+  void insert(ColliderEntry& e);
+  void withdraw(ColliderEntry& e);
+  void refilter(ColliderEntry& e) {
+    withdraw(e);
+    insert(e);
+  }
+  int32_t body_slot_of(const GameObject& object) const;
+  void attach_colliders(int32_t body_slot);
+
+  void rebuild_body(BodyEntry& b);
+  void insert_body(BodyEntry& b);
+  void withdraw_body(BodyEntry& b);
+  void apply_settings(BodyEntry& b, bool force);
+  btTransform body_pose(const BodyEntry& b) const {
+    return btTransform(bt(b.transform->rotation()), bt(b.transform->position()));
+  }
+
+  void sync();
+  void write_back();
+  void gather_contacts();
+  void deliver(const std::vector<ContactRecord>& fresh);
+};
+
+PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o, Scene& s) : owner(o), scene(s) {
+  filter.impl = this;
+  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  // Colliders sleep as far as Bullet is concerned: we update the bounds of those that moved.
+  world.setForceUpdateAllAabbs(false);
+  world.setGravity(btVector3(0.f, 0.f, 0.f));
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+  for (auto& b : bodies)
+    if (b) {
+      withdraw_body(*b);
+      b->body->world_ = nullptr;
+      b->body->slot_ = -1;
+    }
+  for (auto& c : colliders)
+    if (c) {
+      withdraw(*c);
+      c->collider->world_ = nullptr;
+      c->collider->slot_ = -1;
+    }
+}
+
+// ---- pair rules ----
+
+bool PhysicsWorldImpl::may_pair_colliders(const ColliderEntry& a, const ColliderEntry& b) const {
+  if (a.object == b.object) return false;
+  if (!owner.collision_matrix().collides(a.layer, b.layer)) return false;
+  // Solid pairs are reported through rigid bodies; colliders only report trigger overlaps, and
+  // only when one side moves.
+  if (!a.trigger && !b.trigger) return false;
+  return a.mover() || b.mover();
+}
+
+bool PhysicsWorldImpl::body_may_touch(const BodyEntry& body, const ColliderEntry& c) const {
+  return body.dynamic() && !c.trigger && c.body < 0 && c.object != body.object &&
+         owner.collision_matrix().collides(body.layer, c.layer);
+}
+
+bool PhysicsWorldImpl::may_pair(const btCollisionObject* a, const btCollisionObject* b) const {
+  const ColliderEntry* ca = entry_of(a);
+  const ColliderEntry* cb = entry_of(b);
+  if (ca && cb) return may_pair_colliders(*ca, *cb);
+  const BodyEntry* ba = body_of(a);
+  const BodyEntry* bb = body_of(b);
+  if (ba && bb)
+    return ba->object != bb->object && (ba->dynamic() || bb->dynamic()) &&
+           owner.collision_matrix().collides(ba->layer, bb->layer);
+  if (ba && cb) return body_may_touch(*ba, *cb);
+  if (bb && ca) return body_may_touch(*bb, *ca);
+  return false;
+}
+
+// ---- colliders ----
+
+btTransform PhysicsWorldImpl::pose_of(const ColliderEntry& e) const {
+  const Transform& t = *e.transform;
+  if (e.collider->upright())
+    return btTransform(btQuaternion::getIdentity(), bt(t.position() + e.collider->shape_origin()));
+  return btTransform(bt(t.rotation()), bt(t.transform_point(e.collider->shape_origin())));
+}
+
+void PhysicsWorldImpl::place(ColliderEntry& e) {
+  e.co.setWorldTransform(pose_of(e));
+  e.seen_version = e.transform->version();
+  if (e.in_bullet) world.updateSingleAabb(&e.co);
+}
+
+void PhysicsWorldImpl::rebuild_shape(ColliderEntry& e) {
+  e.scale = glm::abs(e.transform->lossy_scale());
+  e.shape_revision = e.collider->shape_revision();
+  e.shape = e.collider->build_shape(e.scale);
+  e.co.setCollisionShape(e.shape.get());
+}
+
+void PhysicsWorldImpl::insert(ColliderEntry& e) {
+  if (e.in_bullet) return;
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (e.trigger || e.body >= 0) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  e.co.setCollisionFlags(flags);
+  world.addCollisionObject(&e.co, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+  e.co.setActivationState(ISLAND_SLEEPING);
+  e.in_bullet = true;
+}
+
+void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
+  if (!e.in_bullet) return;
+  world.removeCollisionObject(&e.co);
+  e.in_bullet = false;
+}
+
+int32_t PhysicsWorldImpl::body_slot_of(const GameObject& object) const {
+  for (const auto& c : object.components())
+    if (auto* body = dynamic_cast<RigidBody*>(c.get());
+        body && body->slot_ >= 0 && body->world_ == &owner)
+      return body->slot_;
+  return -1;
+}
+
+// Hands the object's colliders to the body (or back to themselves when the body went away).
+void PhysicsWorldImpl::attach_colliders(int32_t body_slot) {
+  BodyEntry& b = *bodies[body_slot];
+  b.colliders.clear();
+  for (const auto& c : b.object->components()) {
+    auto* collider = dynamic_cast<Collider*>(c.get());
+    if (!collider || collider->world_ != &owner || collider->slot_ < 0) continue;
+    ColliderEntry& e = *colliders[collider->slot_];
+    b.colliders.push_back(collider->slot_);
+    if (e.body != body_slot) {
+      e.body = body_slot;
+      refilter(e);
+    }
+  }
+  std::sort(b.colliders.begin(), b.colliders.end(),
+            [this](int32_t x, int32_t y) { return colliders[x]->serial < colliders[y]->serial; });
+  b.shape_dirty = true;
+}
+
+// ---- bodies ----
+
+void PhysicsWorldImpl::rebuild_body(BodyEntry& b) {
+  b.shape_dirty = false;
+  bool was_in = b.in_bullet;
+  withdraw_body(b);
+  b.parts.clear();
+  b.shape = std::make_unique<btCompoundShape>(false, static_cast<int>(b.colliders.size()));
+  Vec3 scale = glm::abs(b.transform->lossy_scale());
+  for (int32_t slot : b.colliders) {
+    const ColliderEntry& e = *colliders[slot];
+    if (e.trigger) continue;
+    auto part = e.collider->build_body_shape(scale);
+    Vec3 origin =
+        e.collider->upright() ? e.collider->shape_origin() : e.collider->shape_origin() * scale;
+    b.shape->addChildShape(btTransform(btQuaternion::getIdentity(), bt(origin)), part.get());
+    b.parts.push_back(std::move(part));
+  }
+  if (!b.rb) {
+    btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, b.shape.get());
+    b.rb = std::make_unique<btRigidBody>(info);
+    b.rb->setUserIndex(b.body->slot_);
+    b.rb->setUserIndex2(kBodyKind);
+    b.rb->setWorldTransform(body_pose(b));
+    b.rb->setLinearVelocity(bt(b.body->velocity_));
+    b.rb->setAngularVelocity(bt(b.body->angular_velocity_));
+    b.seen_version = b.transform->version();
+  } else {
+    b.rb->setCollisionShape(b.shape.get());
+  }
+  apply_settings(b, true);
+  if (was_in || !b.in_bullet) insert_body(b);
+}
+
+void PhysicsWorldImpl::apply_settings(BodyEntry& b, bool force) {
+  RigidBody& s = *b.body;
+  bool changed = force || s.mass != b.mass || s.is_kinematic != b.kinematic ||
+                 s.use_gravity != b.gravity || s.drag != b.drag ||
+                 s.angular_drag != b.angular_drag || !(s.constraints == b.constraints) ||
+                 b.object->layer != b.layer;
+  if (!changed) return;
+  bool refilter_needed = b.kinematic != s.is_kinematic || b.layer != b.object->layer;
+  b.mass = s.mass;
+  b.kinematic = s.is_kinematic;
+  b.gravity = s.use_gravity;
+  b.drag = s.drag;
+  b.angular_drag = s.angular_drag;
+  b.constraints = s.constraints;
+  b.layer = b.object->layer;
+  btRigidBody& rb = *b.rb;
+  float mass = std::max(b.mass, 1e-3f);
+  btVector3 inertia(0.f, 0.f, 0.f);
+  if (b.shape->getNumChildShapes() > 0) {
+    b.shape->calculateLocalInertia(mass, inertia);
+  } else {
+    inertia = btVector3(mass, mass, mass) * 0.1f;
+  }
+  if (b.kinematic) {
+    rb.setMassProps(0.f, btVector3(0.f, 0.f, 0.f));
+    rb.setCollisionFlags((rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                         ~btCollisionObject::CF_STATIC_OBJECT);
+    rb.setLinearVelocity(btVector3(0.f, 0.f, 0.f));
+    rb.setAngularVelocity(btVector3(0.f, 0.f, 0.f));
+  } else {
+    rb.setMassProps(mass, inertia);
+    rb.setCollisionFlags(rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                    btCollisionObject::CF_STATIC_OBJECT));
+  }
+  rb.updateInertiaTensor();
+  rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  rb.setGravity(b.gravity && !b.kinematic ? bt(owner.gravity()) : btVector3(0.f, 0.f, 0.f));
+  rb.setDamping(1.f - std::exp(-std::max(b.drag, 0.f)),
+                1.f - std::exp(-std::max(b.angular_drag, 0.f)));
+  const RigidBodyConstraints& c = b.constraints;
+  rb.setLinearFactor(btVector3(c.freeze_position_x ? 0.f : 1.f, c.freeze_position_y ? 0.f : 1.f,
+                               c.freeze_position_z ? 0.f : 1.f));
+  rb.setAngularFactor(btVector3(c.freeze_rotation_x ? 0.f : 1.f, c.freeze_rotation_y ? 0.f : 1.f,
+                                c.freeze_rotation_z ? 0.f : 1.f));
+  if (c.freeze_position_y) {
+    btVector3 v = rb.getLinearVelocity();
+    rb.setLinearVelocity(btVector3(v.x(), 0.f, v.z()));
+  }
+  rb.setActivationState(DISABLE_DEACTIVATION);
+  if (refilter_needed && b.in_bullet && !force) {
+    withdraw_body(b);
+    insert_body(b);
+  }
+}
+
+void PhysicsWorldImpl::insert_body(BodyEntry& b) {
+  if (b.in_bullet || !b.rb) return;
+  world.addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  b.rb->setActivationState(DISABLE_DEACTIVATION);
+  b.in_bullet = true;
+}
+
+void PhysicsWorldImpl::withdraw_body(BodyEntry& b) {
+  if (!b.in_bullet) return;
+  world.removeRigidBody(b.rb.get());
+  b.in_bullet = false;
+}
+
+// ---- the step ----
+
+void PhysicsWorldImpl::sync() {
+  for (auto& slot : colliders) {
+    if (!slot) continue;
+    ColliderEntry& e = *slot;
+    bool trigger = e.collider->is_trigger;
+    int layer = e.object->layer;
+    uint64_t version = e.transform->version();
+    bool moved = version != e.seen_version;
+    bool reshaped = e.collider->shape_revision() != e.shape_revision;
+    if (trigger == e.trigger && layer == e.layer && !moved && !reshaped) continue;
+    bool refilter_needed = trigger != e.trigger || layer != e.layer;
+    if (trigger != e.trigger && e.body >= 0) bodies[e.body]->shape_dirty = true;
+    e.trigger = trigger;
+    e.layer = layer;
+    if (reshaped || (moved && glm::abs(e.transform->lossy_scale()) != e.scale)) {
+      withdraw(e);
+      rebuild_shape(e);
+      refilter_needed = true;
+      if (e.body >= 0) bodies[e.body]->shape_dirty = true;
+    }
+    if (moved || reshaped) {
+      if (moved && !e.moved && e.body < 0) {
+        e.moved = true;
+        refilter_needed = true;
+      }
+      place(e);
+    }
+    if (refilter_needed) refilter(e);
+  }
+  for (auto& slot : bodies) {
+    if (!slot) continue;
+    BodyEntry& b = *slot;
+    if (b.shape_dirty) rebuild_body(b);
+    apply_settings(b, false);
+    uint64_t version = b.transform->version();
+    if (version != b.seen_version) {
+      b.rb->setWorldTransform(body_pose(b));
+      b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
+      b.seen_version = version;
+      if (b.in_bullet) world.updateSingleAabb(b.rb.get());
+    }
+  }
+}
+
+void PhysicsWorldImpl::write_back() {
+  for (auto& slot : bodies) {
+    if (!slot) continue;
+    BodyEntry& b = *slot;
+    if (b.kinematic) continue;
+    const btTransform& pose = b.rb->getWorldTransform();
+    b.transform->set_position_and_rotation(to_vec(pose.getOrigin()), to_quat(pose.getRotation()));
+    b.seen_version = b.transform->version();
+    b.body->velocity_ = to_vec(b.rb->getLinearVelocity());
+    b.body->angular_velocity_ = to_vec(b.rb->getAngularVelocity());
+    for (int32_t c : b.colliders) place(*colliders[c]);
+  }
+}
+
+void PhysicsWorldImpl::gather_contacts() {
+  scratch.clear();
+  int count = dispatcher.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    int points = m->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    int32_t a = -1, b = -1;
+    bool trigger = false;
+    if (ColliderEntry* e = entry_of(o0)) {
+      a = o0->getUserIndex();
+      trigger = e->trigger;
+    } else if (BodyEntry* body = body_of(o0); body && !body->colliders.empty()) {
+      a = body->colliders.front();
+    }
+    if (ColliderEntry* e = entry_of(o1)) {
+      b = o1->getUserIndex();
+      trigger = trigger || e->trigger;
+    } else if (BodyEntry* body = body_of(o1); body && !body->colliders.empty()) {
+      b = body->colliders.front();
+    }
+    if (a < 0 || b < 0 || a == b) continue;
+    float limit = trigger ? 0.f : kSolidTouchDistance;
+    int deepest = -1;
+    float depth = limit;
+    for (int p = 0; p < points; ++p) {
+      float d = m->getContactPoint(p).getDistance();
+      if (d <= depth) {
+        depth = d;
+        deepest = p;
+      }
+    }
+    if (deepest < 0) continue;
+    const btManifoldPoint& cp = m->getContactPoint(deepest);
+    // normalWorldOnB points from B towards A.
+    scratch.push_back({pair_key(colliders[a]->serial, colliders[b]->serial), a, b,
+                       to_vec(cp.getPositionWorldOnB()), to_vec(cp.m_normalWorldOnB), trigger});
+  }
+  std::sort(scratch.begin(), scratch.end(),
+            [](const ContactRecord& x, const ContactRecord& y) { return x.key < y.key; });
+  scratch.erase(
+      std::unique(scratch.begin(), scratch.end(),
+                  [](const ContactRecord& x, const ContactRecord& y) { return x.key == y.key; }),
+      scratch.end());
+
+  std::vector<ContactRecord> fresh;
+  std::vector<uint64_t> now;
+  now.reserve(scratch.size());
+  auto old = touching.begin();
+  for (const ContactRecord& r : scratch) {
+    now.push_back(r.key);
+    while (old != touching.end() && *old < r.key) ++old;
+    if (old == touching.end() || *old != r.key) fresh.push_back(r);
+  }
+  touching.swap(now);
+  if (!fresh.empty()) deliver(fresh);
+}
+
+void PhysicsWorldImpl::deliver(const std::vector<ContactRecord>& fresh) {
+  struct Event {
+    Collider* self;
+    Collider* other;
+    Vec3 point;
+    Vec3 normal;
+    bool trigger;
+  };
+  // Resolve everything first: callbacks may take colliders out of the world.
+  std::vector<Event> events;
+  events.reserve(fresh.size() * 2);
+  for (const ContactRecord& r : fresh) {
+    Collider* a = colliders[r.a]->collider;
+    Collider* b = colliders[r.b]->collider;
+    // Lower serial first so the order never depends on how Bullet stored the pair.
+    if (colliders[r.a]->serial < colliders[r.b]->serial) {
+      events.push_back({a, b, r.point, r.normal, r.trigger});
+      events.push_back({b, a, r.point, -r.normal, r.trigger});
+    } else {
+      events.push_back({b, a, r.point, -r.normal, r.trigger});
+      events.push_back({a, b, r.point, r.normal, r.trigger});
+    }
+  }
+  for (const Event& ev : events) {
+    if (!ev.self->in_world() || !ev.other->in_world()) continue;
+    GameObject& object = ev.self->game_object();
+    Collision collision;
+    if (!ev.trigger) {
+      collision.collider = ev.other;
+      collision.point = ev.point;
+      collision.normal = ev.normal;
+      RigidBody* mine = ev.self->attached_rigidbody();
+      RigidBody* theirs = ev.other->attached_rigidbody();
+      collision.relative_velocity =
+          (theirs ? theirs->velocity() : kVecZero) - (mine ? mine->velocity() : kVecZero);
+    }
+    // Index by position: a callback may add components to this object.
+    for (size_t i = 0; i < object.components().size(); ++i) {
+      Component* c = object.components()[i].get();
+      if (!c->is_active_and_enabled()) continue;
+      if (ev.trigger) {
+        c->on_trigger_enter(*ev.other);
+      } else {
+        c->on_collision_enter(collision);
+      }
+    }
+  }
+}
+
+// ---- queries ----
+
+namespace {
+
+struct QueryFilter {
+  const PhysicsWorldImpl* impl;
+  LayerMask mask;
+  QueryTriggers triggers;
+  bool accepts(const btCollisionObject* co) const {
+    const ColliderEntry* e = impl->entry_of(co);
+    if (!e) return false;
+    if (!Layers::contains(mask, e->layer)) return false;
+    return triggers == QueryTriggers::collide || !e->trigger;
+  }
+};
+
+struct RayCollector final : btCollisionWorld::RayResultCallback {
+  RayCollector(QueryFilter f, Vec3 o, Vec3 d, float len, bool want_all)
+      : filter(f), origin(o), direction(d), length(len), all(want_all) {
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+  }
+  QueryFilter filter;
+  Vec3 origin;
+  Vec3 direction;
+  float length;
+  bool all;
+  std::vector<RaycastHit> hits;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+    const ColliderEntry* e = filter.impl->entry_of(r.m_collisionObject);
+    if (e->collider->contains_point(origin)) return m_closestHitFraction;
+    Vec3 normal = to_vec(normal_in_world ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() *
+                                               r.m_hitNormalLocal);
+    float distance = r.m_hitFraction * length;
+    RaycastHit hit{e->collider, origin + direction * distance, math::normalized(normal), distance};
+    if (all) {
+      hits.push_back(hit);
+      return m_closestHitFraction;
+    }
+    hits.assign(1, hit);
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    return r.m_hitFraction;
+  }
+};
+
+struct ContactCollector final : btCollisionWorld::ContactResultCallback {
+  explicit ContactCollector(QueryFilter f) : filter(f) {}
+  QueryFilter filter;
+  const btCollisionObject* probe = nullptr;
+  std::vector<const ColliderEntry*> found;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() > 0.f) return 0.f;
+    const btCollisionObject* other =
+        w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+    found.push_back(filter.impl->entry_of(other));
+    return 0.f;
+  }
+};
+
+std::vector<Collider*> in_serial_order(std::vector<const ColliderEntry*> found) {
+  std::sort(found.begin(), found.end(),
+            [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  std::vector<Collider*> result;
+  result.reserve(found.size());
+  for (const ColliderEntry* e : found) result.push_back(e->collider);
+  return result;
+}
+
+}  // namespace
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : SceneSystem(scene), impl_(std::make_unique<PhysicsWorldImpl>(*this, scene)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::add(Collider& collider) {
+  if (collider.world_) return;
+  PhysicsWorldImpl& w = *impl_;
+  int32_t slot;
+  if (!w.free_colliders.empty()) {
+    slot = w.free_colliders.back();
+    w.free_colliders.pop_back();
+  } else {
+    slot = static_cast<int32_t>(w.colliders.size());
+    w.colliders.emplace_back();
+  }
+  auto entry = std::make_unique<ColliderEntry>();
+  ColliderEntry& e = *entry;
+  e.collider = &collider;
+  e.transform = &collider.transform();
+  e.object = &collider.game_object();
+  e.serial = w.next_serial++;
+  e.trigger = collider.is_trigger;
+  e.layer = e.object->layer;
+  e.controller = dynamic_cast<CharacterController*>(&collider) != nullptr;
+  e.co.setUserIndex(slot);
+  e.co.setUserIndex2(kColliderKind);
+  w.colliders[slot] = std::move(entry);
+  collider.world_ = this;
+  collider.slot_ = slot;
+  ++w.live_colliders;
+  w.rebuild_shape(e);
+  w.place(e);
+  e.body = w.body_slot_of(*e.object);
+  w.insert(e);
+  if (e.body >= 0) w.attach_colliders(e.body);
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+  if (collider.world_ != this || collider.slot_ < 0) return;
+  PhysicsWorldImpl& w = *impl_;
+  int32_t slot = collider.slot_;
+  ColliderEntry& e = *w.colliders[slot];
+  w.withdraw(e);
+  int32_t body = e.body;
+  collider.world_ = nullptr;
+  collider.slot_ = -1;
+  w.colliders[slot].reset();
+  w.free_colliders.push_back(slot);
+  --w.live_colliders;
+  if (body >= 0) w.attach_colliders(body);
+}
+
+void PhysicsWorld::add(RigidBody& body) {
+  if (body.world_) return;
+  PhysicsWorldImpl& w = *impl_;
+  int32_t slot;
+  if (!w.free_bodies.empty()) {
+    slot = w.free_bodies.back();
+    w.free_bodies.pop_back();
+  } else {
+    slot = static_cast<int32_t>(w.bodies.size());
+    w.bodies.emplace_back();
+  }
+  auto entry = std::make_unique<BodyEntry>();
+  BodyEntry& b = *entry;
+  b.body = &body;
+  b.transform = &body.transform();
+  b.object = &body.game_object();
+  b.serial = w.next_serial++;
+  w.bodies[slot] = std::move(entry);
+  body.world_ = this;
+  body.slot_ = slot;
+  ++w.live_bodies;
+  w.attach_colliders(slot);
+  w.rebuild_body(b);
+}
+
+void PhysicsWorld::remove(RigidBody& body) {
+  if (body.world_ != this || body.slot_ < 0) return;
+  PhysicsWorldImpl& w = *impl_;
+  int32_t slot = body.slot_;
+  BodyEntry& b = *w.bodies[slot];
+  w.withdraw_body(b);
+  if (b.rb) {
+    body.velocity_ = to_vec(b.rb->getLinearVelocity());
+    body.angular_velocity_ = to_vec(b.rb->getAngularVelocity());
+  }
+  std::vector<int32_t> owned = b.colliders;
+  body.world_ = nullptr;
+  body.slot_ = -1;
+  w.bodies[slot].reset();
+  w.free_bodies.push_back(slot);
+  --w.live_bodies;
+  for (int32_t c : owned) {
+    ColliderEntry& e = *w.colliders[c];
+    e.body = -1;
+    e.moved = true;  // it was moving with the body; it may keep moving
+    w.refilter(e);
+  }
+}
+
+void PhysicsWorld::set_body_velocity(RigidBody& body, Vec3 linear, Vec3 angular) {
+  if (body.world_ != this || body.slot_ < 0) return;
+  BodyEntry& b = *impl_->bodies[body.slot_];
+  if (!b.rb || b.kinematic) return;
+  b.rb->setLinearVelocity(bt(linear));
+  b.rb->setAngularVelocity(bt(angular));
+  b.rb->activate(true);
+}
+
+void PhysicsWorld::add_body_force(RigidBody& body, Vec3 force, int mode) {
+  if (body.world_ != this || body.slot_ < 0) return;
+  BodyEntry& b = *impl_->bodies[body.slot_];
+  if (!b.rb || b.kinematic) return;
+  btRigidBody& rb = *b.rb;
+  float mass = std::max(b.mass, 1e-3f);
+  switch (static_cast<ForceMode>(mode)) {
+    case ForceMode::force:
+      rb.applyCentralForce(bt(force));
+      break;
+    case ForceMode::acceleration:
+      rb.applyCentralForce(bt(force * mass));
+      break;
+    case ForceMode::impulse:
+      rb.applyCentralImpulse(bt(force));
+      break;
+    case ForceMode::velocity_change:
+      rb.setLinearVelocity(rb.getLinearVelocity() + bt(force));
+      break;
+  }
+  rb.activate(true);
+  body.velocity_ = to_vec(rb.getLinearVelocity());
+}
+
+void PhysicsWorld::set_gravity(Vec3 gravity) {
+  gravity_ = gravity;
+  for (auto& b : impl_->bodies)
+    if (b && b->rb && b->gravity && !b->kinematic) b->rb->setGravity(bt(gravity));
+}
+
+void PhysicsWorld::ignore_layer_collision(int a, int b, bool ignore) {
+  matrix_.set(a, b, !ignore);
+  // Pairs already in the cache were admitted under the old matrix.
+  for (auto& e : impl_->colliders)
+    if (e && (e->layer == a || e->layer == b)) impl_->refilter(*e);
+  for (auto& body : impl_->bodies)
+    if (body && body->in_bullet && (body->layer == a || body->layer == b)) {
+      impl_->withdraw_body(*body);
+      impl_->insert_body(*body);
+    }
+}
+
+void PhysicsWorld::sync_transforms() {
+  impl_->sync();
+}
+size_t PhysicsWorld::collider_count() const {
+  return impl_->live_colliders;
+}
+size_t PhysicsWorld::body_count() const {
+  return impl_->live_bodies;
+}
+
+void PhysicsWorld::fixed_step(float dt) {
+  PhysicsWorldImpl& w = *impl_;
+  w.sync();
+  w.world.stepSimulation(dt, 0, dt);
+  w.write_back();
+  w.gather_contacts();
+}
+
+void PhysicsWorld::hash_state(StateHasher& hasher) const {
+  hasher.add(static_cast<uint64_t>(impl_->live_colliders));
+  hasher.add(static_cast<uint64_t>(impl_->live_bodies));
+  hasher.add(static_cast<uint64_t>(impl_->touching.size()));
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                                LayerMask mask, QueryTriggers triggers) {
+  float length = std::min(max_distance, kMaxRayLength);
+  Vec3 dir = math::normalized(direction);
+  if (length <= 0.f || dir == kVecZero) return std::nullopt;
+  RayCollector collector({impl_.get(), mask, triggers}, origin, dir, length, false);
+  impl_->world.rayTest(bt(origin), bt(origin + dir * length), collector);
+  if (collector.hits.empty()) return std::nullopt;
+  return collector.hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float max_distance,
+                                                  LayerMask mask, QueryTriggers triggers) {
+  float length = std::min(max_distance, kMaxRayLength);
+  Vec3 dir = math::normalized(direction);
+  if (length <= 0.f || dir == kVecZero) return {};
+  RayCollector collector({impl_.get(), mask, triggers}, origin, dir, length, true);
+  impl_->world.rayTest(bt(origin), bt(origin + dir * length), collector);
+  std::vector<RaycastHit>& hits = collector.hits;
+  // Nearest first, one hit per collider; ties broken by join order so the result is stable.
+  auto serial = [this](const RaycastHit& h) { return impl_->colliders[h.collider->slot_]->serial; };
+  std::sort(hits.begin(), hits.end(), [&](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance != b.distance ? a.distance < b.distance : serial(a) < serial(b);
+  });
+  std::vector<RaycastHit> unique;
+  for (const RaycastHit& h : hits)
+    if (std::none_of(unique.begin(), unique.end(),
+                     [&](const RaycastHit& u) { return u.collider == h.collider; }))
+      unique.push_back(h);
+  return unique;
+}
+
+std::optional<RaycastHit> PhysicsWorld::linecast(Vec3 from, Vec3 to, LayerMask mask,
+                                                 QueryTriggers triggers) {
+  return raycast(from, to - from, glm::length(to - from), mask, triggers);
+}
+
+namespace {
+std::vector<const ColliderEntry*> contact_probe(PhysicsWorldImpl& w, btCollisionShape& shape,
+                                                Vec3 center, LayerMask mask,
+                                                QueryTriggers triggers) {
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+  ContactCollector collector({&w, mask, triggers});
+  collector.probe = &probe;
+  w.world.contactTest(&probe, collector);
+  return collector.found;
+}
+}  // namespace
+
+std::vector<Collider*> PhysicsWorld::overlap_box(Vec3 center, Vec3 half_extents, LayerMask mask,
+                                                 QueryTriggers triggers) {
+  Vec3 half = glm::max(glm::abs(half_extents), Vec3(1e-4f));
+  btBoxShape box(bt(half));
+  box.setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
+  return in_serial_order(contact_probe(*impl_, box, center, mask, triggers));
+}
+
+std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, LayerMask mask,
+                                                    QueryTriggers triggers) {
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  return in_serial_order(contact_probe(*impl_, sphere, center, mask, triggers));
+}
+
+// ---- character controller ----
+
+namespace {
+
+struct SweepCollector final : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCollector(const PhysicsWorldImpl* w, const ColliderEntry* me, const btVector3& from,
+                 const btVector3& to)
+      : ClosestConvexResultCallback(from, to), impl(w), self(me) {}
+  const PhysicsWorldImpl* impl;
+  const ColliderEntry* self;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const ColliderEntry* e =
+        impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return e && e != self && !e->trigger && e->object != self->object &&
+           impl->owner.collision_matrix().collides(self->layer, e->layer);
+  }
+};
+
+struct PenetrationCollector final : btCollisionWorld::ContactResultCallback {
+  PenetrationCollector(const PhysicsWorldImpl* w, const ColliderEntry* me) : impl(w), self(me) {}
+  const PhysicsWorldImpl* impl;
+  const ColliderEntry* self;
+  Vec3 push{0.f};
+  float deepest = 0.f;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const ColliderEntry* e =
+        impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return e && e != self && !e->trigger && e->object != self->object &&
+           impl->owner.collision_matrix().collides(self->layer, e->layer);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    float d = cp.getDistance();
+    if (d >= 0.f) return 0.f;
+    // normalWorldOnB points from B towards A; we want the direction that pushes us out.
+    Vec3 n = to_vec(cp.m_normalWorldOnB);
+    if (w0->getCollisionObject() != &self->co) n = -n;
+    if (d < deepest) {
+      deepest = d;
+      push = n * -d;
+    }
+    return 0.f;
+  }
+};
+
+}  // namespace
+
+CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Vec3 displacement) {
+  CollisionFlags flags;
+  if (controller.world_ != this || controller.slot_ < 0) return flags;
+  PhysicsWorldImpl& w = *impl_;
+  ColliderEntry& e = *w.colliders[controller.slot_];
+  if (e.collider->shape_revision() != e.shape_revision) {
+    w.withdraw(e);
+    w.rebuild_shape(e);
+    w.insert(e);
+  }
+  auto* shape = static_cast<btConvexShape*>(e.shape.get());
+  Transform& t = controller.transform();
+  Vec3 pos = t.position() + controller.center;
+  float skin = std::max(controller.skin_width, 1e-3f);
+  float cos_slope = std::cos(glm::radians(controller.slope_limit));
+  auto classify = [&](Vec3 n) {
+    if (n.y >= cos_slope) {
+      flags.below = true;
+    } else if (n.y <= -cos_slope) {
+      flags.above = true;
+    } else {
+      flags.sides = true;
+    }
+  };
+
+  Vec3 remaining = displacement;
+  if (glm::length(remaining) >= controller.min_move_distance) {
+    for (int iteration = 0; iteration < 4; ++iteration) {
+      float len = glm::length(remaining);
+      if (len < 1e-6f) break;
+      Vec3 dir = remaining / len;
+      // Sweep a little further than asked so that surfaces within the skin count as touched.
+      btTransform from(btQuaternion::getIdentity(), bt(pos));
+      btTransform to(btQuaternion::getIdentity(), bt(pos + dir * (len + skin)));
+      SweepCollector sweep(&w, &e, from.getOrigin(), to.getOrigin());
+      w.world.convexSweepTest(shape, from, to, sweep);
+      if (!sweep.hasHit()) {
+        pos += remaining;
+        break;
+      }
+      float hit_distance = sweep.m_closestHitFraction * (len + skin);
+      float travel = std::clamp(hit_distance - skin, 0.f, len);
+      pos += dir * travel;
+      Vec3 n = math::normalized(to_vec(sweep.m_hitNormalWorld));
+      classify(n);
+      remaining = dir * (len - travel);
+      remaining -= n * glm::dot(remaining, n);
+    }
+  }
+  // Push out of anything the sweep started inside of (or that moved into us).
+  for (int iteration = 0; iteration < 4; ++iteration) {
+    e.co.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
+    PenetrationCollector pen(&w, &e);
+    w.world.contactTest(&e.co, pen);
+    if (pen.deepest >= -1e-4f) break;
+    classify(math::normalized(pen.push));
+    pos += pen.push;
+  }
+  t.set_position(pos - controller.center);
+  w.place(e);
+  return flags;
+}
+
+}  // namespace myrmex
