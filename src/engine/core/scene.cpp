@@ -338,6 +338,7 @@ void Scene::frame(float dt) {
   time_.delta_time = dt;
   time_.frame_delta_time = dt;
 
+  services().begin_frame(dt);
   run_starts();  // a component's start comes before its first fixed_update too
   run_fixed_steps(dt);
   run_starts();

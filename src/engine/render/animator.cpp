@@ -1,0 +1,71 @@
+#include "engine/render/animator.h"
+
+#include "engine/core/scene.h"
+#include "engine/core/state_hash.h"
+
+namespace myrmex {
+
+namespace {
+template <class Map, class T>
+T lookup(const Map& map, std::string_view name, T fallback) {
+  auto it = map.find(name);
+  return it == map.end() ? fallback : it->second;
+}
+template <class Map, class T>
+void store(Map& map, std::string_view name, T value) {
+  auto it = map.find(name);
+  if (it == map.end())
+    map.emplace(std::string(name), value);
+  else
+    it->second = value;
+}
+}  // namespace
+
+bool Animator::get_bool(std::string_view name) const {
+  return lookup(bools_, name, false);
+}
+void Animator::set_bool(std::string_view name, bool value) {
+  store(bools_, name, value);
+}
+float Animator::get_float(std::string_view name) const {
+  return lookup(floats_, name, 0.f);
+}
+void Animator::set_float(std::string_view name, float value) {
+  store(floats_, name, value);
+}
+void Animator::set_trigger(std::string_view name) {
+  store(triggers_, name, true);
+}
+void Animator::reset_trigger(std::string_view name) {
+  store(triggers_, name, false);
+}
+bool Animator::get_trigger(std::string_view name) const {
+  return lookup(triggers_, name, false);
+}
+
+bool Animator::consume_trigger(std::string_view name) {
+  bool was_set = get_trigger(name);
+  if (was_set) reset_trigger(name);
+  return was_set;
+}
+
+float Animator::speed() const {
+  return lookup(floats_, kSpeed, 1.f);
+}
+
+void Animator::update() {
+  clock_ += static_cast<double>(scene().time().delta_time) * speed();
+}
+
+void Animator::hash_state(StateHasher& hasher) const {
+  for (const auto& [name, value] : bools_) {
+    hasher.add(name);
+    hasher.add(value);
+  }
+  for (const auto& [name, value] : floats_) {
+    hasher.add(name);
+    hasher.add(value);
+  }
+}
+
+}  // namespace myrmex

@@ -1,0 +1,48 @@
+#pragma once
+// Animator: the animation controller of a model. There are no clips: the renderer poses the
+// procedural models from the named parameters (bools such as "walk", "attack", "die", triggers
+// and the float "Speed"). The animator also keeps the model's animation clock, advanced every
+// frame by the frame time times "Speed", so the pose phase follows the simulation.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+
+namespace myrmex {
+
+class Animator final : public ComponentOf<Animator> {
+ public:
+  static constexpr std::string_view kSpeed = "Speed";
+
+  // Unknown parameters read as false / 0.
+  bool get_bool(std::string_view name) const;
+  void set_bool(std::string_view name, bool value);
+  float get_float(std::string_view name) const;
+  void set_float(std::string_view name, float value);
+
+  // A trigger stays set until the pose that reacts to it consumes it (or it is reset).
+  void set_trigger(std::string_view name);
+  void reset_trigger(std::string_view name);
+  bool get_trigger(std::string_view name) const;
+  bool consume_trigger(std::string_view name);
+
+  const std::map<std::string, bool, std::less<>>& bools() const { return bools_; }
+  const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
+
+  // Seconds of animation played so far (scaled by "Speed", 1 when it was never set).
+  double clock() const { return clock_; }
+  float speed() const;
+
+  void update() override;
+  void hash_state(StateHasher& hasher) const override;
+
+ private:
+  std::map<std::string, bool, std::less<>> bools_;
+  std::map<std::string, float, std::less<>> floats_;
+  std::map<std::string, bool, std::less<>> triggers_;
+  double clock_ = 0.0;
+};
+
+}  // namespace myrmex
