@@ -1,0 +1,134 @@
+// The level description of a game scene.
+
+#include "scenes/game_world.h"
+
+#include <algorithm>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
+#include "engine/terrain/terrain.h"
+#include "engine/terrain/terrain_collider.h"
+#include "scenes/build_helpers.h"
+#include "scenes/species.h"
+#include "scenes/terrain_shape.h"
+#include "scenes/world_layout.h"
+
+namespace myrmex {
+
+namespace {
+
+void build_cameras(Scene& scene, GameWorld& world) {
+  const Vec3 e = layout::kNestEntrance;
+  struct View {
+    const char* name;
+    Vec3 position;
+    Vec3 euler;
+    float fov;
+  };
+  // close behind the player, further back, and high above; all start near the entrance
+  const View views[] = {{"Camera1", e + Vec3(0.f, 2.5f, 7.f), {15.f, 180.f, 0.f}, 60.f},
+                        {"Camera2", e + Vec3(0.f, 6.f, 16.f), {20.f, 180.f, 0.f}, 60.f},
+                        {"Camera3", e + Vec3(0.f, 30.f, 45.f), {35.f, 180.f, 0.f}, 55.f}};
+  for (const View& v : views) {
+    GameObject& o = build::object(scene, v.name, nullptr, {v.position, v.euler});
+    Camera& camera = o.add_component<Camera>();
+    camera.field_of_view = v.fov;
+    camera.near_clip_plane = 0.1f;
+    camera.far_clip_plane = 900.f;
+    camera.set_layer_rendered(layers::kMarkers, false);  // pheromones are shown on request
+    world.cameras[v.name] = Ref<GameObject>(o);
+  }
+  // the nest camera looks straight down on the nest; it sees nest pieces, not the terrain
+  Vec3 nest_view = layout::kQueenChamber.centre + Vec3(0.f, 45.f, 0.f);
+  GameObject& nest = build::object(scene, "Camera_Nest", nullptr, {nest_view, {90.f, 0.f, 0.f}});
+  Camera& camera = nest.add_component<Camera>();
+  camera.field_of_view = 50.f;
+  camera.far_clip_plane = 400.f;
+  camera.depth = 1.f;
+  camera.set_layer_rendered(layers::kTerrain, false);
+  camera.set_layer_rendered(layers::kGround, false);
+  camera.background_color = {0.10f, 0.08f, 0.07f, 1.f};
+  nest.set_active(false);
+  world.cameras["Camera_Nest"] = Ref<GameObject>(nest);
+}
+
+void build_lights(Scene& scene, GameWorld& world) {
+  GameObject& lights = build::object(scene, "Lights");
+  struct Lamp {
+    const char* name;
+    Vec3 euler;
+    Vec3 colour;
+    float intensity;
+  };
+  for (Lamp l : {Lamp{"Sun", {50.f, 210.f, 0.f}, {1.f, 0.96f, 0.88f}, 1.f},
+                 Lamp{"Sky_Fill", {70.f, 30.f, 0.f}, {0.55f, 0.65f, 0.85f}, 0.35f},
+                 Lamp{"Bounce", {-30.f, 120.f, 0.f}, {0.60f, 0.50f, 0.35f}, 0.2f}}) {
+    GameObject& o = build::object(scene, l.name, &lights.transform(), {{0.f, 0.f, 0.f}, l.euler});
+    Light& light = o.add_component<Light>();
+    light.type = LightType::Directional;
+    light.color = l.colour;
+    light.intensity = l.intensity;
+  }
+  world.lights = Ref<GameObject>(lights);
+}
+
+// Spheres on the terrain where insects appear when the player comes near.
+void build_spawner_places(Scene& scene, GameWorld& world, const Terrain& terrain) {
+  struct Place {
+    const char* kind;
+    float x, z, radius;
+  };
+  const Place places[] = {{"mantis", 380.f, 160.f, 40.f},   {"spider", 560.f, 120.f, 35.f},
+                          {"scorpion", 700.f, 420.f, 40.f}, {"wasp", 300.f, 380.f, 45.f},
+                          {"ladybug", 520.f, 70.f, 30.f},   {"enemy_ant", 820.f, 650.f, 50.f},
+                          {"tick", 440.f, 95.f, 25.f},      {"ladybug", 200.f, 700.f, 35.f},
+                          {"spider", 640.f, 820.f, 40.f},   {"wasp", 900.f, 240.f, 45.f}};
+  GameObject& root = build::object(scene, "Spawners");
+  for (const Place& p : places) {
+    Vec3 at{p.x, terrain.position().y + terrain.sample_height({p.x, 0.f, p.z}), p.z};
+    GameObject& o = build::object(scene, std::string("Spawner_") + p.kind, &root.transform(), {at},
+                                  layers::kIgnoreRaycast);
+    auto& area = o.add_component<SphereCollider>(p.radius);
+    area.is_trigger = true;
+    world.spawners.push_back(Ref<GameObject>(o));
+  }
+}
+
+}  // namespace
+
+Ref<GameObject> build_terrain(Scene& scene, uint32_t seed) {
+  GameObject& o = build::object(scene, "Terrain", nullptr, {}, layers::kTerrain, "terrain");
+  Terrain& terrain = o.add_component<Terrain>();
+  TerrainShape shape(seed);
+  const int n = layout::kTerrainResolution;
+  terrain.set_heights(n, shape.heightmap(n, layout::kTerrainSize),
+                      {layout::kTerrainSize, 600.f, layout::kTerrainSize});
+  o.add_component<TerrainCollider>();
+  build::renderer(o, "terrain", {0.42f, 0.55f, 0.26f, 1.f},
+                  Vec3(layout::kTerrainSize * 0.5f, 100.f, layout::kTerrainSize * 0.5f),
+                  Vec3(layout::kTerrainSize * 0.5f, 110.f, layout::kTerrainSize * 0.5f));
+  return Ref<GameObject>(o);
+}
+
+GameWorld build_game_world(Scene& scene, const WorldOptions& options) {
+  GameWorld world;
+  world.species = std::clamp(options.species, 0, static_cast<int>(kSpecies.size()) - 1);
+  Environment& environment = scene.system<Environment>();
+  environment.sky = Sky::standard();
+  world.terrain = build_terrain(scene, options.terrain_seed);
+  build_nest(scene, world);
+  build_cameras(scene, world);
+  build_lights(scene, world);
+  build_spawner_places(scene, world, *world.terrain->get_component<Terrain>());
+  build_templates(scene, world);
+  // copied onto an ant while it feeds; kept live (it is looked up by name) out of sight
+  GameObject& marker = build::object(scene, "Marker", nullptr, {{0.f, -400.f, 0.f}});
+  build::renderer(marker, "feed_marker", {1.f, 0.6f, 0.9f, 0.9f}, Vec3(0.2f));
+  world.feeding_marker = Ref<GameObject>(marker);
+  return world;
+}
+
+}  // namespace myrmex
