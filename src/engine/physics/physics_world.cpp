@@ -581,7 +581,7 @@ struct QueryFilter {
     const ColliderEntry* e = impl->entry_of(co);
     if (!e) return false;
     if (!Layers::contains(mask, e->layer)) return false;
-    return triggers == QueryTriggers::collide || !e->trigger;
+    return triggers == QueryTriggers::collide || !e->collider->is_trigger;
   }
 };
 
@@ -906,7 +906,7 @@ struct SweepCollector final : btCollisionWorld::ClosestConvexResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const ColliderEntry* e =
         impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return e && e != self && !e->trigger && e->object != self->object &&
+    return e && e != self && !e->collider->is_trigger && e->object != self->object &&
            impl->owner.collision_matrix().collides(self->layer, e->layer);
   }
 };
@@ -920,7 +920,7 @@ struct PenetrationCollector final : btCollisionWorld::ContactResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const ColliderEntry* e =
         impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return e && e != self && !e->trigger && e->object != self->object &&
+    return e && e != self && !e->collider->is_trigger && e->object != self->object &&
            impl->owner.collision_matrix().collides(self->layer, e->layer);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,

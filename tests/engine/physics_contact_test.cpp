@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "support/physics_helpers.h"
+
+namespace myrmex {
+namespace {
+
+using test::ContactRecorder;
+using test::make_object;
+using test::run_steps;
+
+// An ant-like capsule that code moves, and a static sphere trigger (a marker) at x = 10.
+struct TriggerFixture : ::testing::Test {
+  Scene scene;
+  GameObject& ant = make_object(scene, "ant", {0.f, 0.f, 0.f});
+  GameObject& marker = make_object(scene, "marker", {10.f, 0.f, 0.f}, layers::kMarkers);
+  CapsuleCollider& capsule = ant.add_component<CapsuleCollider>(0.25f, 1.f);
+  SphereCollider& sphere = marker.add_component<SphereCollider>(1.f);
+  ContactRecorder& ant_log = ant.add_component<ContactRecorder>();
+  ContactRecorder& marker_log = marker.add_component<ContactRecorder>();
+
+  void SetUp() override { sphere.is_trigger = true; }
+  void move_ant_to(float x) {
+    ant.transform().set_position({x, 0.f, 0.f});
+    scene.frame(scene.time().fixed_delta_time);
+  }
+};
+
+TEST_F(TriggerFixture, CodeMovedCapsuleEnteringStaticTriggerFiresOnBothSides) {
+  move_ant_to(5.f);
+  EXPECT_TRUE(ant_log.events.empty());
+  move_ant_to(9.f);
+  EXPECT_EQ(ant_log.events, std::vector<std::string>{"trigger:marker"});
+  EXPECT_EQ(marker_log.events, std::vector<std::string>{"trigger:ant"});
+}
+
+TEST_F(TriggerFixture, FiresOncePerPairAndAgainAfterLeaving) {
+  move_ant_to(9.5f);
+  move_ant_to(10.f);
+  move_ant_to(10.5f);
+  scene.frame(scene.time().fixed_delta_time);  // standing still inside
+  EXPECT_EQ(ant_log.count("trigger:marker"), 1);
+  move_ant_to(20.f);
+  EXPECT_EQ(ant_log.count("trigger:marker"), 1);
+  move_ant_to(10.f);
+  EXPECT_EQ(ant_log.count("trigger:marker"), 2);
+  EXPECT_EQ(marker_log.count("trigger:ant"), 2);
+}
+
+TEST_F(TriggerFixture, DisabledColliderOrInactiveObjectGivesNoContact) {
+  struct Case {
+    const char* name;
+    void (*switch_off)(TriggerFixture&);
+    void (*switch_on)(TriggerFixture&);
+  };
+  const Case cases[] = {
+      {"capsule disabled", [](TriggerFixture& f) { f.capsule.set_enabled(false); },
+       [](TriggerFixture& f) { f.capsule.set_enabled(true); }},
+      {"trigger disabled", [](TriggerFixture& f) { f.sphere.set_enabled(false); },
+       [](TriggerFixture& f) { f.sphere.set_enabled(true); }},
+      {"ant inactive", [](TriggerFixture& f) { f.ant.set_active(false); },
+       [](TriggerFixture& f) { f.ant.set_active(true); }},
+      {"marker inactive", [](TriggerFixture& f) { f.marker.set_active(false); },
+       [](TriggerFixture& f) { f.marker.set_active(true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    move_ant_to(0.f);
+    ant_log.events.clear();
+    marker_log.events.clear();
+    c.switch_off(*this);
+    move_ant_to(10.f);
+    move_ant_to(10.2f);
+    EXPECT_TRUE(ant_log.events.empty());
+    EXPECT_TRUE(marker_log.events.empty());
+    c.switch_on(*this);
+    move_ant_to(10.f);
+    EXPECT_EQ(ant_log.count("trigger:marker"), 1) << "back in the world, the overlap is new";
+  }
+}
+
+TEST_F(TriggerFixture, SphereRadiusChangeAtRunTime) {
+  move_ant_to(7.f);
+  EXPECT_TRUE(ant_log.events.empty());
+  sphere.set_radius(3.5f);
+  scene.frame(scene.time().fixed_delta_time);
+  EXPECT_EQ(ant_log.count("trigger:marker"), 1);
+  EXPECT_NEAR(sphere.bounds().extents().x, 3.5f, 1e-4f);
+}
+
+TEST_F(TriggerFixture, LayerMatrixCanSeparateLayers) {
+  scene.system<PhysicsWorld>().ignore_layer_collision(layers::kDefault, layers::kMarkers);
+  move_ant_to(10.f);
+  EXPECT_TRUE(ant_log.events.empty());
+  scene.system<PhysicsWorld>().ignore_layer_collision(layers::kDefault, layers::kMarkers, false);
+  move_ant_to(10.1f);
+  EXPECT_EQ(ant_log.count("trigger:marker"), 1);
+}
+
+TEST_F(TriggerFixture, EveryComponentOfTheObjectHearsIt) {
+  ContactRecorder& second = ant.add_component<ContactRecorder>();
+  ContactRecorder& disabled = ant.add_component<ContactRecorder>();
+  disabled.set_enabled(false);
+  move_ant_to(10.f);
+  EXPECT_EQ(ant_log.count("trigger:marker"), 1);
+  EXPECT_EQ(second.count("trigger:marker"), 1);
+  EXPECT_TRUE(disabled.events.empty());
+}
+
+// Records the order in which contacts arrive across objects.
+struct OrderLog : ComponentOf<OrderLog> {
+  explicit OrderLog(std::vector<std::string>* out) : out(out) {}
+  std::vector<std::string>* out;
+  void on_trigger_enter(Collider& other) override {
+    out->push_back(game_object().name + "<" + other.game_object().name);
+  }
+};
+
+TEST(PhysicsContactTest, DeliveryOrderIsTheSameOnEveryRun) {
+  auto run = [] {
+    std::vector<std::string> order;
+    Scene scene;
+    std::vector<GameObject*> ants;
+    for (int i = 0; i < 6; ++i) {
+      GameObject& m = make_object(scene, "m" + std::to_string(i), {float(i) * 3.f, 0.f, 0.f});
+      m.add_component<SphereCollider>(1.f).is_trigger = true;
+      m.add_component<OrderLog>(&order);
+      GameObject& a = make_object(scene, "a" + std::to_string(i), {float(i) * 3.f, 0.f, 50.f});
+      a.add_component<CapsuleCollider>(0.3f, 1.f);
+      a.add_component<OrderLog>(&order);
+      ants.push_back(&a);
+    }
+    scene.frame(0.02f);
+    for (int i = 5; i >= 0; --i) ants[i]->transform().set_position({float(5 - i) * 3.f, 0.f, 0.f});
+    scene.frame(0.02f);
+    return order;
+  };
+  std::vector<std::string> first = run();
+  EXPECT_EQ(first.size(), 12u);
+  EXPECT_EQ(run(), first);
+}
+
+TEST(PhysicsContactTest, StaticTriggersDoNotReportEachOtherUntilOneMoves) {
+  Scene scene;
+  GameObject& food = make_object(scene, "food", {0.f, 0.f, 0.f});
+  food.add_component<SphereCollider>(2.f).is_trigger = true;
+  ContactRecorder& food_log = food.add_component<ContactRecorder>();
+  GameObject& marker = make_object(scene, "marker", {1.f, 0.f, 0.f});
+  marker.add_component<SphereCollider>(1.f).is_trigger = true;
+  run_steps(scene, 3);
+  EXPECT_TRUE(food_log.events.empty());
+  marker.transform().set_position({0.5f, 0.f, 0.f});
+  scene.frame(0.02f);
+  EXPECT_EQ(food_log.events, std::vector<std::string>{"trigger:marker"});
+}
+
+TEST(PhysicsContactTest, FallingBodyReportsCollisionWithTheGround) {
+  Scene scene;
+  test::make_terrain(scene, {-50.f, 0.f, -50.f}, {100.f, 50.f, 100.f}, 11, 0.f);
+  GameObject& body = make_object(scene, "body", {0.f, 2.f, 0.f});
+  body.add_component<SphereCollider>(0.5f);
+  body.add_component<RigidBody>();
+  ContactRecorder& log = body.add_component<ContactRecorder>();
+  run_steps(scene, 100);
+  EXPECT_EQ(log.events, std::vector<std::string>{"collision:terrain"})
+      << "once, though it keeps resting";
+  ASSERT_EQ(log.collisions.size(), 1u);
+  EXPECT_GT(log.collisions[0].normal.y, 0.9f) << "normal points from the ground to the body";
+  EXPECT_NEAR(log.collisions[0].point.y, 0.f, 0.05f);
+}
+
+}  // namespace
+}  // namespace myrmex
