@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/navigation/nav_mesh_link.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/render/mesh_library.h"
@@ -80,6 +81,7 @@ void closing_rock(GameObject& piece, Vec3 local_position) {
 GameObject& buildable_piece(Scene& scene, GameObject& templates, const std::string& name,
                             bool chamber, float length_or_radius) {
   GameObject& piece = build::object(scene, name, &templates.transform(), {}, layers::kNestPieces);
+  piece.add_component<NavMeshLink>();
   const Vec3 origin = piece.transform().position();
   MeshData mesh;
   if (chamber) {

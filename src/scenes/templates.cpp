@@ -1,12 +1,15 @@
 // Templates of every creature and object the game creates. All live under the inactive
 // "Templates" object, so none of them takes part in the world until it is copied.
 
+#include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/render/animator.h"
 #include "scenes/build_helpers.h"
 #include "scenes/game_world.h"
 #include "scenes/species.h"
+
+#include <algorithm>
 
 namespace myrmex {
 
@@ -39,6 +42,10 @@ GameObject& creature(Maker& m, const std::string& name, const std::string& model
   body.bounds_extents = Vec3(length * 0.35f, length * 0.25f, length * 0.55f);
   body.bounds_center = Vec3(0.f, length * 0.2f, 0.f);
   o.add_component<CapsuleCollider>(length * 0.22f, length * 0.45f, Vec3(0.f, length * 0.22f, 0.f));
+  NavMeshAgentSettings walk;
+  walk.radius = std::min(0.2f * length, 0.6f);
+  walk.height = 0.3f * length;
+  o.add_component<NavMeshAgent>(walk);
   build::point(o, "mandible_point", {0.f, length * 0.18f, length * 0.55f});
   build::point(o, "abdomen_point", {0.f, length * 0.15f, -length * 0.5f});
   return o;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/navigation/navigation_world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -149,6 +150,31 @@ TEST_F(GameWorldTest, EveryTemplateIsInactiveAndCopiesIntoAVisibleObject) {
   EXPECT_NE(scene_->find("Marker"), nullptr) << "the feeding marker is found by name";
   scene_->destroy(viewer);
   scene_->frame(1.f / 60.f);
+}
+
+}  // namespace
+}  // namespace myrmex
+
+namespace myrmex {
+namespace {
+
+TEST_F(GameWorldTest, NavigationJoinsTheSurfaceAndEveryChamber) {
+  NavigationWorld& navigation = scene_->system<NavigationWorld>();
+  NavBuildReport report = navigation.build_from_scene();
+  EXPECT_GT(report.tiles, 0);
+  auto on_mesh = navigation.nearest_point(layout::kNestPoint, {0.5f, 1.f, 0.5f});
+  ASSERT_TRUE(on_mesh) << "the fixed nest point is on the mesh";
+  EXPECT_NEAR(on_mesh->y, layout::kNestFloor, 0.3f);
+  const Vec3 entrance = layout::kNestEntrance;
+  for (const char* name :
+       {"nest", "food_chamber", "larva_chamber", "protein_chamber", "puppae_chamber"}) {
+    NavPath path = navigation.find_path(entrance, world_->places.at(name)->transform().position());
+    EXPECT_EQ(path.status, NavPathStatus::complete) << name;
+  }
+  // and out into the foraging area
+  Vec3 field{481.f, 0.f, 120.f};
+  field.y = world_->terrain->get_component<Terrain>()->sample_height(field);
+  EXPECT_EQ(navigation.find_path(layout::kNestPoint, field).status, NavPathStatus::complete);
 }
 
 }  // namespace
