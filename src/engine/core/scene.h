@@ -1,8 +1,9 @@
 #pragma once
 // Scene: owns its objects and runs the frame:
-//   services' begin_frame (input) → fixed steps (fixed_update, systems' fixed_step: physics and contacts) as many as the elapsed
-//   time needs → start (before a component's first update) → update → systems' update →
-//   routines → late_update → systems' late_update → end-of-frame destruction.
+//   services' begin_frame (input) → fixed steps (fixed_update, systems' fixed_step: physics and
+//   contacts) as many as the elapsed time needs → start (before a component's first update) →
+//   update → systems' update → routines → late_update → systems' late_update → end-of-frame
+//   destruction.
 
 #include <functional>
 #include <memory>

@@ -62,7 +62,8 @@ Mat4 Camera::projection_matrix() const {
 }
 
 const Frustum& Camera::frustum() const {
-  FrustumKey key{transform().version(), field_of_view, near_clip_plane, far_clip_plane, aspect()};
+  FrustumKey key{&transform(),    transform().version(), field_of_view,
+                 near_clip_plane, far_clip_plane,        aspect()};
   if (!(key == frustum_key_)) {
     frustum_ = Frustum::from_matrix(view_projection_matrix());
     frustum_key_ = key;

@@ -74,6 +74,7 @@ class Camera final : public ComponentOf<Camera> {
   friend class RenderWorld;
   uint64_t activation_ = 0;  // order of activation, for choosing the live camera
   struct FrustumKey {
+    const Transform* transform = nullptr;  // a copied camera must not reuse the original's
     uint64_t transform_version = 0;
     float fov = 0.f, near = 0.f, far = 0.f, aspect = 0.f;
     bool operator==(const FrustumKey&) const = default;

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.h"
+#include "engine/render/animator.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace myrmex {
+namespace {
+
+TEST(Animator, ParametersTriggersAndClock) {
+  Scene scene;
+  GameObject& ant = scene.create("ant");
+  Animator& animator = ant.add_component<Animator>();
+  EXPECT_FALSE(animator.get_bool("walk")) << "unknown parameters read as false";
+  animator.set_bool("walk", true);
+  animator.set_bool("idle", false);
+  EXPECT_TRUE(animator.get_bool("walk"));
+  EXPECT_FALSE(animator.get_bool("idle"));
+
+  animator.set_trigger("hit");
+  EXPECT_TRUE(animator.get_trigger("hit"));
+  EXPECT_TRUE(animator.consume_trigger("hit"));
+  EXPECT_FALSE(animator.consume_trigger("hit")) << "a trigger fires once";
+
+  scene.frame(0.5f);
+  EXPECT_NEAR(animator.clock(), 0.5, 1e-6) << "speed 1 until set";
+  animator.set_float("Speed", 0.7f);
+  scene.frame(1.f);
+  EXPECT_NEAR(animator.clock(), 1.2, 1e-6);
+  EXPECT_FLOAT_EQ(animator.get_float("Speed"), 0.7f);
+
+  // The model drawn beneath finds the controller that poses it.
+  GameObject& body = scene.create("body", &ant.transform());
+  auto& skinned = body.add_component<SkinnedMeshRenderer>("ant");
+  EXPECT_EQ(skinned.animator(), &animator);
+}
+
+}  // namespace
+}  // namespace myrmex
