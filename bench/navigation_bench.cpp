@@ -11,6 +11,8 @@
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/navigation_world.h"
+#include "engine/physics/collider.h"
+#include "engine/terrain/terrain.h"
 
 namespace myrmex {
 namespace {
@@ -113,6 +115,36 @@ void BM_NavMeshCachedStart(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_NavMeshCachedStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same start as the game makes it: gather the scene's terrain and nest, hash, load.
+void BM_NavSceneCachedStart(benchmark::State& state) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "myrmex-nav-bench-scene-cache";
+  std::filesystem::remove_all(folder);
+  Scene scene;
+  GameObject& ground = scene.create("terrain");
+  std::shared_ptr<const NavHeightfield> hf = hills();
+  ground.add_component<Terrain>().set_heights(hf->resolution, hf->heights, {1000.f, 200.f, 1000.f});
+  NavGeometry nest = default_world();
+  nest.heightfield.reset();
+  GameObject& nest_object = scene.create("nest");
+  nest_object.tag = "environment";
+  auto mesh = std::make_shared<TriangleMesh>();
+  mesh->vertices = nest.vertices;
+  mesh->indices = nest.indices;
+  nest_object.add_component<MeshCollider>(mesh);
+  NavigationWorld& nav = scene.system<NavigationWorld>();
+  nav.set_cache_folder(folder);
+  nav.build_from_scene();
+  NavBuildReport report;
+  for (auto _ : state) {
+    report = nav.build_from_scene();
+    if (!report.from_cache) state.SkipWithError("the cache was not used");
+  }
+  state.counters["tiles"] = report.tiles;
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_NavSceneCachedStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Agents wandering in a nest-sized area (30 × 30 m of floor): one frame of the crowd, each agent
 // re-issuing its destination as the ants do, and picking a new one on arrival.

@@ -341,11 +341,39 @@ TEST(NavigationMesh, TerrainTilesAreCoarseNestTilesFineAndTheyJoin) {
           {50.f, hill_height({45.f, 0.f, 45.f}), 50.f});
   NavMesh mesh;
   mesh.build(g, settings);
-  EXPECT_FALSE(mesh.tile_is_fine(mesh.tile_of({10.f, 0.f, 10.f})));
-  EXPECT_TRUE(mesh.tile_is_fine(mesh.tile_of({45.f, 0.f, 45.f})));
-  const NavPath path = mesh.find_path({5.f, hill_height({5.f, 0.f, 85.f}), 85.f},
-                                      {85.f, hill_height({85.f, 0.f, 5.f}), 5.f});
-  EXPECT_EQ(path.status, NavPathStatus::complete) << "across coarse and fine tiles";
+  auto ground = [](float x, float z) { return Vec3(x, hill_height({x, 0.f, z}), z); };
+  EXPECT_FALSE(mesh.tile_is_fine(mesh.tile_of(ground(10.f, 10.f))));
+  const Vec3 in_fine_tile = ground(34.f, 34.f);  // terrain beside the floor, in its tile
+  ASSERT_TRUE(mesh.tile_is_fine(mesh.tile_of(in_fine_tile)));
+  for (Vec3 far_off : {ground(85.f, 5.f), ground(5.f, 85.f), ground(20.f, 20.f)}) {
+    EXPECT_EQ(mesh.find_path(in_fine_tile, far_off).status, NavPathStatus::complete)
+        << "out of the fine tile into coarse ones, towards " << far_off.x << ", " << far_off.z;
+  }
+}
+
+std::string file_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(NavigationMesh, ParallelBuildMakesTheSameTilesAsOneThread) {
+  NavGeometry g;
+  g.heightfield = hills();
+  add_box(g, {40.f, 0.f, 40.f}, {48.f, 0.2f, 48.f});
+  std::string built[2];
+  for (int threads : {1, 4}) {
+    test::TempFolder folder;
+    NavBuildSettings settings;
+    settings.tile_size = 16.f;
+    settings.threads = threads;
+    NavMesh mesh;
+    EXPECT_EQ(mesh.build(g, settings, folder.path()).threads, threads);
+    ASSERT_GT(mesh.tile_count(), 20);
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+      built[threads == 1 ? 0 : 1] = file_bytes(e.path());
+  }
+  EXPECT_FALSE(built[0].empty());
+  EXPECT_TRUE(built[0] == built[1]) << "byte for byte";
 }
 
 TEST(NavigationMesh, CacheIsUsedWhenItMatchesAndRebuiltWhenNot) {

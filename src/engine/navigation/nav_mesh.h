@@ -8,8 +8,9 @@
 // The defaults: 0.5 m cells on open ground make 2000 × 2000 columns for a 1000 m terrain, built
 // in well under a second on a few cores; the only thing lost there is the outline of the
 // terrain's edge. Nest tiles use 0.1 m cells so that tunnels a few ant-widths wide stay open
-// after eroding by the agent radius. 32 m tiles keep a nest piece to one or a few tiles (tens
-// of milliseconds to rebuild) and the whole terrain to about a thousand.
+// after eroding by the agent radius. 16 m tiles keep a nest piece to one or a few tiles (a few
+// milliseconds to rebuild); the terrain makes about four thousand, which build faster in total
+// than fewer, larger ones and leave room for 512 polygons per tile.
 
 #include <cstdint>
 #include <filesystem>
@@ -35,7 +36,7 @@ struct NavBuildSettings {
   float coarse_cell_size = 0.5f;
   float coarse_cell_height = 0.05f;
   float coarse_max_climb = 0.6f;
-  float tile_size = 32.f;  // metres
+  float tile_size = 16.f;  // metres
   int threads = 0;         // worker threads of a build; 0 means one per hardware thread
 
   uint64_t hash() const;

@@ -23,11 +23,12 @@ namespace {
 constexpr float kPlaceHalfExtents[3] = {1.f, 2.5f, 1.f};
 constexpr float kTargetHalfExtents[3] = {2.f, 4.f, 2.f};
 constexpr int kFirstCrowdCapacity = 128;
-constexpr float kMaxAgentRadius = 0.25f;
+// Sizes the crowd's neighbour grid; a larger agent still works, the grid is only less sharp.
+constexpr float kMaxAgentRadius = 0.5f;
 constexpr int kMaxPlannedPolys = 4096;
 // A re-issued destination closer than this to the current one keeps the current path.
 constexpr float kSameDestination = 0.05f;
-// A long path is walked in parts; the next part is planned this close to the end of the part.
+// A long path is walked in stretches; the next one is planned this close to the current end.
 constexpr float kNextPartDistance = 4.f;
 constexpr float kMovedExternally = 1e-4f;
 
@@ -60,7 +61,7 @@ struct NavigationWorld::Impl {
     Vec3 destination{0.f};
     NavPathStatus status = NavPathStatus::invalid;
     bool stale = false;
-    bool truncated = false;   // the crowd holds only the first part of a long path
+    bool truncated = false;   // the crowd holds only the first stretch of a long path
     uint64_t planned_on = 0;  // mesh revision the path was planned on
     Vec3 written_position{0.f};
   };
@@ -102,8 +103,10 @@ struct NavigationWorld::Impl {
     p.collisionQueryRange = std::max(s.radius * 6.f, 0.6f);
     p.pathOptimizationRange = std::max(s.radius * 30.f, 6.f);
     p.separationWeight = 2.f;
+    // No per-frame visibility shortcut: paths are planned whole and funnelled through their
+    // corridor already, and a ray per agent per frame is a tenth of a crowd's cost.
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+                    DT_CROWD_OPTIMIZE_TOPO;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     return p;
@@ -214,7 +217,7 @@ struct NavigationWorld::Impl {
     }
     const bool reached = path_buffer[count - 1] == end_ref;
     a.status = reached ? NavPathStatus::complete : NavPathStatus::partial;
-    // The crowd's corridor is short; a longer path is walked a part at a time.
+    // The crowd's corridor is short; a longer path is walked a stretch at a time.
     const int corridor_size = crowd_corridor_size();
     if (count > corridor_size) {
       count = corridor_size;

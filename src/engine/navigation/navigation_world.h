@@ -6,6 +6,7 @@
 // The mesh comes from build() with explicit geometry or from build_from_scene(), which gathers
 // the Terrain and the mesh colliders of objects tagged "environment". Geometry under an enabled
 // NavMeshLink belongs to that piece and is rebuilt on its own when the link is toggled.
+// Every build puts the enabled agents on the new mesh where they stand.
 
 #include <cstdint>
 #include <filesystem>

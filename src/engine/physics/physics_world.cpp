@@ -1,9 +1,11 @@
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
@@ -48,6 +50,44 @@ uint64_t pair_key(uint64_t a, uint64_t b) {
   return a < b ? (a << 32 | b) : (b << 32 | a);
 }
 
+// Code-moved colliders sit in the broadphase with bounds this much larger than their shape, so
+// that a collider walking a few centimetres per step only touches the broadphase now and then.
+constexpr float kMoverMargin = 1.f;
+
+// Shapes whose overlap we test directly: a sphere is a capsule without length.
+enum class Round : uint8_t { none, sphere, capsule };
+
+// The closest points of segments p0 + s * d0 and p1 + t * d1 (s, t in 0..1).
+void closest_on_segments(Vec3 p0, Vec3 d0, Vec3 p1, Vec3 d1, Vec3& c0, Vec3& c1) {
+  Vec3 r = p0 - p1;
+  float a = glm::dot(d0, d0), e = glm::dot(d1, d1), f = glm::dot(d1, r);
+  float s = 0.f, t = 0.f;
+  if (a <= 1e-12f && e <= 1e-12f) {
+    // two points
+  } else if (a <= 1e-12f) {
+    t = std::clamp(f / e, 0.f, 1.f);
+  } else {
+    float c = glm::dot(d0, r);
+    if (e <= 1e-12f) {
+      s = std::clamp(-c / a, 0.f, 1.f);
+    } else {
+      float b = glm::dot(d0, d1);
+      float denom = a * e - b * b;
+      s = denom > 1e-12f ? std::clamp((b * f - c * e) / denom, 0.f, 1.f) : 0.f;
+      t = (b * s + f) / e;
+      if (t < 0.f) {
+        t = 0.f;
+        s = std::clamp(-c / a, 0.f, 1.f);
+      } else if (t > 1.f) {
+        t = 1.f;
+        s = std::clamp((b - c) / a, 0.f, 1.f);
+      }
+    }
+  }
+  c0 = p0 + d0 * s;
+  c1 = p1 + d1 * t;
+}
+
 }  // namespace
 
 // One collider in the world.
@@ -56,7 +96,18 @@ struct ColliderEntry {
   Transform* transform = nullptr;
   GameObject* object = nullptr;
   std::unique_ptr<btCollisionShape> shape;
-  btCollisionObject co;
+  btCollisionObject co;  // in the query world
+  // Stand-in in the dynamics world for solid colliders that bodies land on and bump into.
+  std::unique_ptr<btCollisionObject> twin;
+  btVector3 fat_min{0.f, 0.f, 0.f};
+  btVector3 fat_max{0.f, 0.f, 0.f};
+  bool fat = false;
+  // Spheres and capsules are tested against each other directly: segment, radius.
+  Round round = Round::none;
+  float radius = 0.f;
+  float half = 0.f;
+  Vec3 center{0.f};
+  Vec3 axis{0.f, 1.f, 0.f};
   uint32_t serial = 0;
   uint64_t seen_version = 0;
   uint64_t shape_revision = 0;
@@ -117,21 +168,36 @@ struct PhysicsWorldImpl {
                             static_cast<const btCollisionObject*>(p1->m_clientObject));
     }
   };
-  // Pairs reach the narrow phase whenever our filter let them into the pair cache, also between
-  // static and code-moved objects, which Bullet would skip.
-  struct Dispatcher final : btCollisionDispatcher {
+  struct BodyFilter final : btOverlapFilterCallback {
+    PhysicsWorldImpl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      return impl->may_touch(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                             static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+  };
+  // Trigger pairs reach the narrow phase whenever our filter let them into the pair cache, also
+  // between static and code-moved colliders, which Bullet would skip.
+  struct QueryDispatcher final : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
+    PhysicsWorldImpl* impl = nullptr;
     bool needsCollision(const btCollisionObject*, const btCollisionObject*) override {
       return true;
     }
   };
 
   btDefaultCollisionConfiguration configuration;
-  Dispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  // Every collider lives in the query world: rays, overlaps, sweeps and trigger pairs. It is
+  // never stepped, so its size costs nothing per step; only colliders that move are touched.
+  QueryDispatcher query_dispatcher{&configuration};
+  btDbvtBroadphase query_broadphase;
   PairFilter filter;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  btCollisionWorld query{&query_dispatcher, &query_broadphase, &configuration};
+  // Rigid bodies and the solid colliders they meet are simulated in a small world of their own.
+  btCollisionDispatcher body_dispatcher{&configuration};
+  btDbvtBroadphase body_broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  BodyFilter body_filter;
+  btDiscreteDynamicsWorld world{&body_dispatcher, &body_broadphase, &solver, &configuration};
 
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<int32_t> free_colliders;
@@ -144,6 +210,7 @@ struct PhysicsWorldImpl {
   std::vector<ContactRecord> scratch;
 
   bool may_pair(const btCollisionObject* a, const btCollisionObject* b) const;
+  bool may_touch(const btCollisionObject* a, const btCollisionObject* b) const;
   bool may_pair_colliders(const ColliderEntry& a, const ColliderEntry& b) const;
   bool body_may_touch(const BodyEntry& body, const ColliderEntry& c) const;
 
@@ -163,6 +230,11 @@ struct PhysicsWorldImpl {
     withdraw(e);
     insert(e);
   }
+  void update_twin(ColliderEntry& e);
+  void drop_twin(ColliderEntry& e);
+  static void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                            const btDispatcherInfo& info);
+  void test_trigger_pair(btBroadphasePair& pair, const btDispatcherInfo& info);
   int32_t body_slot_of(const GameObject& object) const;
   void attach_colliders(int32_t body_slot);
 
@@ -182,13 +254,27 @@ struct PhysicsWorldImpl {
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o, Scene& s) : owner(o), scene(s) {
   filter.impl = this;
-  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-  // Colliders sleep as far as Bullet is concerned: we update the bounds of those that moved.
+  query_broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  query_dispatcher.impl = this;
+  query_dispatcher.setNearCallback(&PhysicsWorldImpl::near_callback);
+  query.setForceUpdateAllAabbs(false);
+  body_filter.impl = this;
+  body_broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&body_filter);
+  // Twins sleep as far as Bullet is concerned: we update the bounds of those that moved.
   world.setForceUpdateAllAabbs(false);
   world.setGravity(btVector3(0.f, 0.f, 0.f));
 }
 
+namespace {
+struct DropAll final : btOverlapCallback {
+  bool processOverlap(btBroadphasePair&) override { return true; }
+};
+}  // namespace
+
 PhysicsWorldImpl::~PhysicsWorldImpl() {
+  // One pass over the pair cache; removing objects one by one would scan it for each.
+  DropAll drop;
+  query_broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&drop, &query_dispatcher);
   for (auto& b : bodies)
     if (b) {
       withdraw_body(*b);
@@ -198,6 +284,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
   for (auto& c : colliders)
     if (c) {
       withdraw(*c);
+      drop_twin(*c);
       c->collider->world_ = nullptr;
       c->collider->slot_ = -1;
     }
@@ -215,14 +302,18 @@ bool PhysicsWorldImpl::may_pair_colliders(const ColliderEntry& a, const Collider
 }
 
 bool PhysicsWorldImpl::body_may_touch(const BodyEntry& body, const ColliderEntry& c) const {
-  return body.dynamic() && !c.trigger && c.body < 0 && c.object != body.object &&
+  return body.dynamic() && c.object != body.object &&
          owner.collision_matrix().collides(body.layer, c.layer);
 }
 
 bool PhysicsWorldImpl::may_pair(const btCollisionObject* a, const btCollisionObject* b) const {
+  return may_pair_colliders(*colliders[a->getUserIndex()], *colliders[b->getUserIndex()]);
+}
+
+bool PhysicsWorldImpl::may_touch(const btCollisionObject* a, const btCollisionObject* b) const {
   const ColliderEntry* ca = entry_of(a);
   const ColliderEntry* cb = entry_of(b);
-  if (ca && cb) return may_pair_colliders(*ca, *cb);
+  if (ca && cb) return false;  // twins never meet each other
   const BodyEntry* ba = body_of(a);
   const BodyEntry* bb = body_of(b);
   if (ba && bb)
@@ -245,30 +336,95 @@ btTransform PhysicsWorldImpl::pose_of(const ColliderEntry& e) const {
 void PhysicsWorldImpl::place(ColliderEntry& e) {
   e.co.setWorldTransform(pose_of(e));
   e.seen_version = e.transform->version();
-  if (e.in_bullet) world.updateSingleAabb(&e.co);
+  const btTransform& pose = e.co.getWorldTransform();
+  e.center = to_vec(pose.getOrigin());
+  e.axis = to_vec(pose.getBasis().getColumn(1));
+  if (e.twin) {
+    e.twin->setWorldTransform(e.co.getWorldTransform());
+    world.updateSingleAabb(e.twin.get());
+  }
+  if (!e.in_bullet) return;
+  if (!e.mover()) {
+    query.updateSingleAabb(&e.co);
+    return;
+  }
+  btVector3 lo, hi;
+  e.shape->getAabb(e.co.getWorldTransform(), lo, hi);
+  bool inside = e.fat && lo.x() >= e.fat_min.x() && lo.y() >= e.fat_min.y() &&
+                lo.z() >= e.fat_min.z() && hi.x() <= e.fat_max.x() && hi.y() <= e.fat_max.y() &&
+                hi.z() <= e.fat_max.z();
+  if (inside) return;
+  btVector3 margin(kMoverMargin, kMoverMargin, kMoverMargin);
+  e.fat_min = lo - margin;
+  e.fat_max = hi + margin;
+  e.fat = true;
+  query_broadphase.setAabb(e.co.getBroadphaseHandle(), e.fat_min, e.fat_max, &query_dispatcher);
 }
 
 void PhysicsWorldImpl::rebuild_shape(ColliderEntry& e) {
+  drop_twin(e);
   e.scale = glm::abs(e.transform->lossy_scale());
   e.shape_revision = e.collider->shape_revision();
   e.shape = e.collider->build_shape(e.scale);
   e.co.setCollisionShape(e.shape.get());
+  e.round = Round::none;
+  if (e.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    e.round = Round::sphere;
+    e.radius = static_cast<btSphereShape&>(*e.shape).getRadius();
+    e.half = 0.f;
+  } else if (e.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+    auto& capsule = static_cast<btCapsuleShape&>(*e.shape);
+    e.round = Round::capsule;
+    e.radius = capsule.getRadius();
+    e.half = capsule.getHalfHeight();
+  }
 }
 
 void PhysicsWorldImpl::insert(ColliderEntry& e) {
   if (e.in_bullet) return;
-  int flags = btCollisionObject::CF_STATIC_OBJECT;
-  if (e.trigger || e.body >= 0) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  e.co.setCollisionFlags(flags);
-  world.addCollisionObject(&e.co, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
-  e.co.setActivationState(ISLAND_SLEEPING);
+  e.co.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+  // The proxy's filter group carries the slot: the trigger pass reads it without touching the
+  // object.
+  query.addCollisionObject(&e.co, static_cast<int>(e.co.getUserIndex()), -1);
   e.in_bullet = true;
+  e.fat = false;
+  if (e.mover()) place(e);
+  update_twin(e);
 }
 
 void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
   if (!e.in_bullet) return;
-  world.removeCollisionObject(&e.co);
+  query.removeCollisionObject(&e.co);
   e.in_bullet = false;
+}
+
+void PhysicsWorldImpl::update_twin(ColliderEntry& e) {
+  bool wanted = e.in_bullet && !e.trigger && e.body < 0 && (!e.moved || e.controller) &&
+                e.shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
+  if (!wanted) {
+    drop_twin(e);
+    return;
+  }
+  if (e.twin) {
+    // Layers decide what bodies meet: re-admit the twin's pairs.
+    world.removeCollisionObject(e.twin.get());
+  } else {
+    e.twin = std::make_unique<btCollisionObject>();
+    e.twin->setCollisionShape(e.shape.get());
+    e.twin->setUserIndex(e.co.getUserIndex());
+    e.twin->setUserIndex2(kColliderKind);
+    e.twin->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+  }
+  e.twin->setWorldTransform(e.co.getWorldTransform());
+  world.addCollisionObject(e.twin.get(), btBroadphaseProxy::StaticFilter,
+                           btBroadphaseProxy::AllFilter);
+  e.twin->setActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorldImpl::drop_twin(ColliderEntry& e) {
+  if (!e.twin) return;
+  world.removeCollisionObject(e.twin.get());
+  e.twin.reset();
 }
 
 int32_t PhysicsWorldImpl::body_slot_of(const GameObject& object) const {
@@ -460,33 +616,76 @@ void PhysicsWorldImpl::write_back() {
   }
 }
 
+void PhysicsWorldImpl::near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                     const btDispatcherInfo& info) {
+  static_cast<QueryDispatcher&>(dispatcher).impl->test_trigger_pair(pair, info);
+}
+
+void PhysicsWorldImpl::test_trigger_pair(btBroadphasePair& pair, const btDispatcherInfo& info) {
+  int32_t a = pair.m_pProxy0->m_collisionFilterGroup;
+  int32_t b = pair.m_pProxy1->m_collisionFilterGroup;
+  const ColliderEntry& ea = *colliders[a];
+  const ColliderEntry& eb = *colliders[b];
+  if (ea.round != Round::none && eb.round != Round::none) {
+    Vec3 ca, cb;
+    closest_on_segments(ea.center - ea.axis * ea.half, ea.axis * (2.f * ea.half),
+                        eb.center - eb.axis * eb.half, eb.axis * (2.f * eb.half), ca, cb);
+    Vec3 gap = ca - cb;
+    float reach = ea.radius + eb.radius;
+    float d2 = glm::dot(gap, gap);
+    if (d2 >= reach * reach) return;
+    float d = std::sqrt(d2);
+    Vec3 normal = d > 1e-6f ? gap / d : kVecUp;  // from b towards a
+    scratch.push_back(
+        {pair_key(ea.serial, eb.serial), a, b, cb + normal * eb.radius, normal, true});
+    return;
+  }
+  // Other shapes go through Bullet's own algorithm for the pair, kept in the pair.
+  btCollisionDispatcher::defaultNearCallback(pair, query_dispatcher, info);
+  if (!pair.m_algorithm) return;
+  btManifoldArray manifolds;
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i) {
+    const btPersistentManifold* m = manifolds[i];
+    int deepest = -1;
+    float depth = 0.f;
+    for (int p = 0; p < m->getNumContacts(); ++p)
+      if (float dist = m->getContactPoint(p).getDistance(); dist <= depth) {
+        depth = dist;
+        deepest = p;
+      }
+    if (deepest < 0) continue;
+    const btManifoldPoint& cp = m->getContactPoint(deepest);
+    int32_t sa = m->getBody0()->getUserIndex();
+    int32_t sb = m->getBody1()->getUserIndex();
+    scratch.push_back({pair_key(colliders[sa]->serial, colliders[sb]->serial), sa, sb,
+                       to_vec(cp.getPositionWorldOnB()), to_vec(cp.m_normalWorldOnB), true});
+    return;
+  }
+}
+
 void PhysicsWorldImpl::gather_contacts() {
   scratch.clear();
-  int count = dispatcher.getNumManifolds();
+  // Trigger pairs: the query broadphase holds every pair whose bounds met since it last looked.
+  query_broadphase.calculateOverlappingPairs(&query_dispatcher);
+  query_dispatcher.dispatchAllCollisionPairs(query_broadphase.getOverlappingPairCache(),
+                                             query.getDispatchInfo(), &query_dispatcher);
+  // Solid pairs: what the bodies touched in the simulation.
+  auto collider_slot = [this](const btCollisionObject* o) -> int32_t {
+    if (entry_of(o)) return o->getUserIndex();
+    const BodyEntry* body = body_of(o);
+    return body && !body->colliders.empty() ? body->colliders.front() : -1;
+  };
+  int count = live_bodies > 0 ? body_dispatcher.getNumManifolds() : 0;
   for (int i = 0; i < count; ++i) {
-    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btPersistentManifold* m = body_dispatcher.getManifoldByIndexInternal(i);
     int points = m->getNumContacts();
     if (points == 0) continue;
-    const btCollisionObject* o0 = m->getBody0();
-    const btCollisionObject* o1 = m->getBody1();
-    int32_t a = -1, b = -1;
-    bool trigger = false;
-    if (ColliderEntry* e = entry_of(o0)) {
-      a = o0->getUserIndex();
-      trigger = e->trigger;
-    } else if (BodyEntry* body = body_of(o0); body && !body->colliders.empty()) {
-      a = body->colliders.front();
-    }
-    if (ColliderEntry* e = entry_of(o1)) {
-      b = o1->getUserIndex();
-      trigger = trigger || e->trigger;
-    } else if (BodyEntry* body = body_of(o1); body && !body->colliders.empty()) {
-      b = body->colliders.front();
-    }
+    int32_t a = collider_slot(m->getBody0());
+    int32_t b = collider_slot(m->getBody1());
     if (a < 0 || b < 0 || a == b) continue;
-    float limit = trigger ? 0.f : kSolidTouchDistance;
     int deepest = -1;
-    float depth = limit;
+    float depth = kSolidTouchDistance;
     for (int p = 0; p < points; ++p) {
       float d = m->getContactPoint(p).getDistance();
       if (d <= depth) {
@@ -498,7 +697,7 @@ void PhysicsWorldImpl::gather_contacts() {
     const btManifoldPoint& cp = m->getContactPoint(deepest);
     // normalWorldOnB points from B towards A.
     scratch.push_back({pair_key(colliders[a]->serial, colliders[b]->serial), a, b,
-                       to_vec(cp.getPositionWorldOnB()), to_vec(cp.m_normalWorldOnB), trigger});
+                       to_vec(cp.getPositionWorldOnB()), to_vec(cp.m_normalWorldOnB), false});
   }
   std::sort(scratch.begin(), scratch.end(),
             [](const ContactRecord& x, const ContactRecord& y) { return x.key < y.key; });
@@ -695,6 +894,7 @@ void PhysicsWorld::remove(Collider& collider) {
   int32_t slot = collider.slot_;
   ColliderEntry& e = *w.colliders[slot];
   w.withdraw(e);
+  w.drop_twin(e);
   int32_t body = e.body;
   collider.world_ = nullptr;
   collider.slot_ = -1;
@@ -817,7 +1017,7 @@ size_t PhysicsWorld::body_count() const {
 void PhysicsWorld::fixed_step(float dt) {
   PhysicsWorldImpl& w = *impl_;
   w.sync();
-  w.world.stepSimulation(dt, 0, dt);
+  if (w.live_bodies > 0) w.world.stepSimulation(dt, 0, dt);
   w.write_back();
   w.gather_contacts();
 }
@@ -834,7 +1034,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
   Vec3 dir = math::normalized(direction);
   if (length <= 0.f || dir == kVecZero) return std::nullopt;
   RayCollector collector({impl_.get(), mask, triggers}, origin, dir, length, false);
-  impl_->world.rayTest(bt(origin), bt(origin + dir * length), collector);
+  impl_->query.rayTest(bt(origin), bt(origin + dir * length), collector);
   if (collector.hits.empty()) return std::nullopt;
   return collector.hits.front();
 }
@@ -845,7 +1045,7 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
   Vec3 dir = math::normalized(direction);
   if (length <= 0.f || dir == kVecZero) return {};
   RayCollector collector({impl_.get(), mask, triggers}, origin, dir, length, true);
-  impl_->world.rayTest(bt(origin), bt(origin + dir * length), collector);
+  impl_->query.rayTest(bt(origin), bt(origin + dir * length), collector);
   std::vector<RaycastHit>& hits = collector.hits;
   // Nearest first, one hit per collider; ties broken by join order so the result is stable.
   auto serial = [this](const RaycastHit& h) { return impl_->colliders[h.collider->slot_]->serial; };
@@ -874,7 +1074,7 @@ std::vector<const ColliderEntry*> contact_probe(PhysicsWorldImpl& w, btCollision
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
   ContactCollector collector({&w, mask, triggers});
   collector.probe = &probe;
-  w.world.contactTest(&probe, collector);
+  w.query.contactTest(&probe, collector);
   return collector.found;
 }
 }  // namespace
@@ -975,7 +1175,7 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
       btTransform from(btQuaternion::getIdentity(), bt(pos));
       btTransform to(btQuaternion::getIdentity(), bt(pos + dir * (len + skin)));
       SweepCollector sweep(&w, &e, from.getOrigin(), to.getOrigin());
-      w.world.convexSweepTest(shape, from, to, sweep);
+      w.query.convexSweepTest(shape, from, to, sweep);
       if (!sweep.hasHit()) {
         pos += remaining;
         break;
@@ -993,7 +1193,7 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
   for (int iteration = 0; iteration < 4; ++iteration) {
     e.co.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
     PenetrationCollector pen(&w, &e);
-    w.world.contactTest(&e.co, pen);
+    w.query.contactTest(&e.co, pen);
     if (pen.deepest >= -1e-4f) break;
     classify(math::normalized(pen.push));
     pos += pen.push;
