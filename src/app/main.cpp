@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
   run->add_option("--seed", run_options.seed, "Random seed");
   run->add_option("--dt", run_options.frame_time, "Fixed frame time in seconds")
       ->check(CLI::Range(0.0001, 1.0));
+  run->add_option("--scene", run_options.scene, "Scene to load: 0 the menu, 1..3 the species")
+      ->check(CLI::Range(0, 3));
 
   try {
     app.parse(argc, argv);
@@ -49,5 +51,6 @@ int main(int argc, char** argv) {
                                              : std::filesystem::path(data_dir));
   if (folder.ensure_exists()) myrmex::configure_log(folder.root() / "myrmex.log");
 
+  run_options.data_folder = folder.root();
   return myrmex::run_headless(run_options);
 }

@@ -113,21 +113,24 @@ Ref<GameObject> build_terrain(Scene& scene, uint32_t seed) {
   return Ref<GameObject>(o);
 }
 
-GameWorld build_game_world(Scene& scene, const WorldOptions& options) {
-  GameWorld world;
-  world.species = std::clamp(options.species, 0, static_cast<int>(kSpecies.size()) - 1);
-  Environment& environment = scene.system<Environment>();
-  environment.sky = Sky::standard();
-  world.terrain = build_terrain(scene, options.terrain_seed);
-  build_nest(scene, world);
+void build_surroundings(Scene& scene, GameWorld& world) {
+  scene.system<Environment>().sky = Sky::standard();
   build_cameras(scene, world);
   build_lights(scene, world);
   build_spawner_places(scene, world, *world.terrain->get_component<Terrain>());
-  build_templates(scene, world);
   // copied onto an ant while it feeds; kept live (it is looked up by name) out of sight
   GameObject& marker = build::object(scene, "Marker", nullptr, {{0.f, -400.f, 0.f}});
   build::renderer(marker, "feed_marker", {1.f, 0.6f, 0.9f, 0.9f}, Vec3(0.2f));
   world.feeding_marker = Ref<GameObject>(marker);
+}
+
+GameWorld build_game_world(Scene& scene, const WorldOptions& options) {
+  GameWorld world;
+  world.species = std::clamp(options.species, 0, static_cast<int>(kSpecies.size()) - 1);
+  world.terrain = build_terrain(scene, options.terrain_seed);
+  build_nest(scene, world);
+  build_surroundings(scene, world);
+  build_templates(scene, world);
   return world;
 }
 

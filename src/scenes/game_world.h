@@ -38,5 +38,7 @@ GameWorld build_game_world(Scene& scene, const WorldOptions& options);
 Ref<GameObject> build_terrain(Scene& scene, uint32_t seed);
 void build_nest(Scene& scene, GameWorld& world);
 void build_templates(Scene& scene, GameWorld& world);
+// Cameras, lights, spawner places and the feeding marker (needs the terrain).
+void build_surroundings(Scene& scene, GameWorld& world);
 
 }  // namespace myrmex
