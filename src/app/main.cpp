@@ -1,4 +1,5 @@
-// myrmex: the game's command line. Sub-commands: run (headless simulation).
+// myrmex: the game's command line. Sub-commands: play (the window, also the default), run
+// (headless simulation) and screenshot (a PNG of the scene).
 
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/headless_run.h"
+#include "app/window_app.h"
 #include "engine/core/log.h"
 #include "engine/files/data_folder.h"
 
@@ -21,21 +23,47 @@ int usage_error(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Myrmex: an ant-colony game. Without a sub-command it starts a headless run."};
+  CLI::App app{"Myrmex: an ant-colony game. Without a sub-command it opens the game window."};
   app.require_subcommand(0, 1);
   std::string data_dir;
   app.add_option("--data-dir", data_dir, "Folder for saves, settings and the log");
 
   myrmex::HeadlessOptions run_options;
-  CLI::App* run = app.add_subcommand("run", "Run the simulation without a window and print a report");
+  CLI::App* run =
+      app.add_subcommand("run", "Run the simulation without a window and print a report");
   bool headless = false;
-  run->add_flag("--headless", headless, "Run without a window (the only mode for now)");
-  run->add_option("--seconds", run_options.seconds, "Simulated seconds")->check(CLI::NonNegativeNumber);
+  run->add_flag("--headless", headless, "Run without a window (run always does)");
+  run->add_option("--seconds", run_options.seconds, "Simulated seconds")
+      ->check(CLI::NonNegativeNumber);
   run->add_option("--seed", run_options.seed, "Random seed");
   run->add_option("--dt", run_options.frame_time, "Fixed frame time in seconds")
       ->check(CLI::Range(0.0001, 1.0));
   run->add_option("--scene", run_options.scene, "Scene to load: 0 the menu, 1..3 the species")
       ->check(CLI::Range(0, 3));
+
+  myrmex::PlayOptions play_options;
+  CLI::App* play = app.add_subcommand("play", "Open the game window (the default)");
+  play->add_flag("--fullscreen", play_options.fullscreen, "Start in fullscreen (F11 toggles)");
+  play->add_option("--width", play_options.width, "Window width in pixels")
+      ->check(CLI::Range(320, 16384));
+  play->add_option("--height", play_options.height, "Window height in pixels")
+      ->check(CLI::Range(200, 16384));
+  play->add_option("--seed", play_options.seed, "Random seed");
+  play->add_option("--seconds", play_options.seconds,
+                   "Close the window after this many seconds (0: never)")
+      ->check(CLI::NonNegativeNumber);
+
+  myrmex::ScreenshotOptions shot_options;
+  CLI::App* shot =
+      app.add_subcommand("screenshot", "Render the scene after some frames and write a PNG");
+  shot->add_option("--out", shot_options.out, "PNG file to write")->required();
+  shot->add_option("--width", shot_options.width, "Image width in pixels")
+      ->check(CLI::Range(16, 8192));
+  shot->add_option("--height", shot_options.height, "Image height in pixels")
+      ->check(CLI::Range(16, 8192));
+  shot->add_option("--frames", shot_options.frames, "Frames to run before the picture")
+      ->check(CLI::Range(1, 100000));
+  shot->add_option("--seed", shot_options.seed, "Random seed");
 
   try {
     app.parse(argc, argv);
@@ -51,6 +79,9 @@ int main(int argc, char** argv) {
                                              : std::filesystem::path(data_dir));
   if (folder.ensure_exists()) myrmex::configure_log(folder.root() / "myrmex.log");
 
+  if (*shot) return myrmex::take_screenshot(shot_options);
+  // `run` never opens a window; --headless says so explicitly.
   run_options.data_folder = folder.root();
-  return myrmex::run_headless(run_options);
+  if (*run) return myrmex::run_headless(run_options);
+  return myrmex::run_window(play_options);
 }

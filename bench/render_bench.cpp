@@ -1,0 +1,141 @@
+// Renderer costs under Mesa's software rasterizer (llvmpipe): 2,000 walking ant models on a
+// 160 x 160 terrain grid at 1280x720, all in view. Built as myrmex_render_bench (it needs a
+// display; run it under xvfb-run).
+//  - Prepare: the drawer's own CPU work per frame: visibility and culling, level of detail,
+//    interpolation, poses and instance batches.
+//  - Submit: prepare plus the GL calls (uploads and one instanced draw per mesh). llvmpipe
+//    transforms vertices and bins triangles inside those calls on this thread, so this is
+//    mostly the software GPU's work; with a hardware driver they cost microseconds.
+//  - Frame: submit plus swap and glFinish: the frames per second llvmpipe reaches.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/render/animator.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "render/gl_renderer.h"
+#include "render/mesh_library.h"
+#include "render/scene_drawer.h"
+#include "render/window.h"
+
+namespace myrmex::render {
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kAnts = 2000;
+
+float hills(float x, float z) {
+  return 1.5f * std::sin(x * 0.07f) * std::cos(z * 0.05f);
+}
+
+struct World {
+  World() {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.hidden = true;
+    options.vsync = false;
+    window = std::make_unique<Window>(options);
+    renderer = std::make_unique<GlRenderer>();
+    add_standard_meshes(*renderer);
+    renderer->add_mesh("terrain", make_terrain_grid(160, 160, {-80.f, -80.f}, {160.f, 160.f}, hills,
+                                                    terrain_colour));
+    drawer = std::make_unique<SceneDrawer>(*renderer);
+
+    GameObject& camera = scene.create("Camera");
+    camera.transform().set_position({0.f, 28.f, -38.f});
+    camera.transform().look_at({0.f, 0.f, 6.f});
+    camera.add_component<Camera>().far_clip_plane = 200.f;
+    scene.create("Sun").add_component<Light>();
+    GameObject& terrain = scene.create("Terrain");
+    terrain.add_component<MeshRenderer>("terrain").bounds_extents = Vec3(80.f, 5.f, 80.f);
+    Random& random = scene.random();
+    for (int i = 0; i < kAnts; ++i) {
+      GameObject& ant = scene.create("Ant");
+      const float x = random.range(-30.f, 30.f), z = random.range(-15.f, 30.f);
+      ant.transform().set_position_and_rotation({x, hills(x, z), z},
+                                                math::angle_axis(random.range(0.f, 360.f), kVecUp));
+      auto& animator = ant.add_component<Animator>();
+      animator.set_bool("walk", true);
+      animator.set_float("Speed", random.range(0.6f, 1.2f));
+      auto& body = ant.add_component<SkinnedMeshRenderer>("ant");
+      body.color = Vec4(0.55f, 0.18f, 0.08f, 1.f);
+      body.bounds_center = Vec3(0.f, 0.3f, 0.f);
+      body.bounds_extents = Vec3(0.5f, 0.35f, 0.75f);
+    }
+    scene.frame(1.f / 60.f);
+  }
+
+  std::unique_ptr<Window> window;
+  std::unique_ptr<GlRenderer> renderer;
+  std::unique_ptr<SceneDrawer> drawer;
+  Scene scene;
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+void BM_RenderPrepare_2000Ants(benchmark::State& state) {
+  World& w = world();
+  size_t instances = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.scene.frame(1.f / 60.f);
+    state.ResumeTiming();
+    w.drawer->prepare(w.scene, kWidth, kHeight, 1.f / 60.f);
+    state.PauseTiming();
+    instances = w.renderer->batch(w.renderer->find("ant@3")).size();
+    w.renderer->discard_batches();
+    state.ResumeTiming();
+  }
+  state.counters["far_cut_ants"] = static_cast<double>(instances);
+}
+BENCHMARK(BM_RenderPrepare_2000Ants)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_RenderSubmit_2000Ants(benchmark::State& state) {
+  World& w = world();
+  FrameStats stats;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.scene.frame(1.f / 60.f);
+    state.ResumeTiming();
+    stats = w.drawer->draw(w.scene, kWidth, kHeight, 1.f / 60.f);
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  state.counters["instances"] = stats.instances;
+  state.counters["draw_calls"] = stats.draw_calls;
+  state.counters["triangles"] = static_cast<double>(stats.triangles);
+}
+BENCHMARK(BM_RenderSubmit_2000Ants)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_RenderFrameLlvmpipe_2000Ants(benchmark::State& state) {
+  World& w = world();
+  for (auto _ : state) {
+    w.scene.frame(1.f / 60.f);
+    w.drawer->draw(w.scene, kWidth, kHeight, 1.f / 60.f);
+    w.window->swap();
+    glFinish();
+  }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderFrameLlvmpipe_2000Ants)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
+}  // namespace
+}  // namespace myrmex::render

@@ -1,0 +1,92 @@
+#include "app/window_app.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "app/demo_scene.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "render/front_end.h"
+#include "render/mesh_library.h"
+
+namespace myrmex {
+
+namespace {
+
+void add_demo_terrain(render::GlRenderer& renderer) {
+  const float half = demo::kTerrainHalfSize;
+  renderer.add_mesh("terrain",
+                    render::make_terrain_grid(160, 160, {-half, -half}, {2.f * half, 2.f * half},
+                                              demo::terrain_height, render::terrain_colour));
+}
+
+}  // namespace
+
+int run_window(const PlayOptions& options) {
+  Engine engine(options.seed);
+  engine.register_scene(0, demo::build);
+  try {
+    render::FrontEndOptions front_options;
+    front_options.window.width = options.width;
+    front_options.window.height = options.height;
+    front_options.window.fullscreen = options.fullscreen;
+    render::FrontEnd front(engine, front_options);
+    add_demo_terrain(front.renderer());
+    engine.load(0);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const auto started = last;
+    while (front.pump_events()) {
+      const auto now = Clock::now();
+      // A stall (window dragged, debugger) must not turn into one huge step.
+      const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.f, 0.1f);
+      last = now;
+      engine.frame(dt);
+      front.present(dt);
+      if (options.seconds > 0.0 &&
+          std::chrono::duration<double>(now - started).count() >= options.seconds)
+        break;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "myrmex: cannot open the window: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+int take_screenshot(const ScreenshotOptions& options) {
+  Engine engine(options.seed);
+  engine.register_scene(0, demo::build);
+  try {
+    render::FrontEndOptions front_options;
+    front_options.window.width = options.width;
+    front_options.window.height = options.height;
+    front_options.window.hidden = true;
+    front_options.window.vsync = false;
+    front_options.audio = false;
+    render::FrontEnd front(engine, front_options);
+    add_demo_terrain(front.renderer());
+    engine.load(0);
+    const float dt = 1.f / 60.f;
+    for (int i = 0; i < std::max(options.frames, 1); ++i) {
+      front.pump_events();
+      engine.frame(dt);
+    }
+    // Poses ease in over the frames the scene has run.
+    const render::RgbaImage image =
+        front.capture(options.width, options.height, dt * static_cast<float>(options.frames));
+    if (!render::write_png(options.out, image)) {
+      std::fprintf(stderr, "myrmex: cannot write %s\n", options.out.c_str());
+      return 1;
+    }
+    std::printf("wrote %s (%dx%d after %d frames)\n", options.out.c_str(), image.width,
+                image.height, options.frames);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "myrmex: cannot render: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace myrmex

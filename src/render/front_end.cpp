@@ -1,0 +1,90 @@
+#include "render/front_end.h"
+
+#include "engine/audio/audio_backend.h"
+#include "engine/input/input.h"
+#include "engine/render/quality.h"
+#include "engine/render/screen.h"
+#include "render/mesh_library.h"
+#include "render/offscreen.h"
+#include "render/sdl_input.h"
+
+namespace myrmex::render {
+
+FrontEnd::FrontEnd(Engine& engine, const FrontEndOptions& options)
+    : engine_(engine),
+      window_(options.window),
+      drawer_(renderer_),
+      widgets_(window_.sdl_window(), window_.gl_context()),
+      audio_(options.audio ? SdlAudio::open() : nullptr) {
+  add_standard_meshes(renderer_, engine.services().get<QualitySettings>().level());
+  if (audio_) engine_.services().get<AudioOutput>().set_backend(audio_);
+}
+
+FrontEnd::~FrontEnd() {
+  if (audio_) engine_.services().get<AudioOutput>().set_backend(nullptr);
+}
+
+bool FrontEnd::pump_events() {
+  Input& input = engine_.services().get<Input>();
+  // Widgets lay out against the screen size; events must meet the layout that will be drawn.
+  Screen& screen = engine_.services().get<Screen>();
+  screen.width = window_.width();
+  screen.height = window_.height();
+  int points_w = 0, points_h = 0;
+  SDL_GetWindowSize(window_.sdl_window(), &points_w, &points_h);
+  const Vec2 window_points(static_cast<float>(points_w), static_cast<float>(points_h));
+  const Vec2 pixel_scale(static_cast<float>(window_.width()) / std::max(window_points.x, 1.f),
+                         static_cast<float>(window_.height()) / std::max(window_points.y, 1.f));
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+      quit_ = true;
+      continue;
+    }
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+        (event.key.keysym.sym == SDLK_F11 ||
+         (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
+      window_.toggle_fullscreen();
+      continue;
+    }
+    Scene* scene = engine_.scene();
+    const bool on_widgets = scene && widgets_.handle_event(*scene, event);
+    // Typing into a text field is not also a game key.
+    const bool typing = on_widgets && (event.type == SDL_TEXTINPUT || event.type == SDL_KEYDOWN);
+    if (!typing) feed_event(input, event, window_points, pixel_scale);
+  }
+  // Mouse look asks for a captured, hidden cursor.
+  SDL_SetRelativeMouseMode(input.cursor_locked ? SDL_TRUE : SDL_FALSE);
+  SDL_ShowCursor(input.cursor_visible && !input.cursor_locked ? SDL_ENABLE : SDL_DISABLE);
+  return !quit_ && !engine_.quit_requested();
+}
+
+FrameStats FrontEnd::draw_scene(int width, int height, float dt) {
+  Scene* scene = engine_.scene();
+  if (!scene) {
+    glViewport(0, 0, width, height);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return {};
+  }
+  const FrameStats stats = drawer_.draw(*scene, width, height, dt);
+  widgets_.draw(*scene, width, height);
+  return stats;
+}
+
+FrameStats FrontEnd::present(float dt) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const FrameStats stats = draw_scene(window_.width(), window_.height(), dt);
+  window_.swap();
+  return stats;
+}
+
+RgbaImage FrontEnd::capture(int width, int height, float dt) {
+  OffscreenTarget target(width, height);
+  target.bind();
+  draw_scene(width, height, dt);
+  return target.read();
+}
+
+}  // namespace myrmex::render

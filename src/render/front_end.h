@@ -1,0 +1,57 @@
+#pragma once
+// FrontEnd: the windowed game around an Engine. It owns the window and GL context, the 3D
+// renderer, the widget drawer and the audio device (plugged in as the engine's audio backend
+// while it lives), turns window events into Input and widget presses, and draws the engine's
+// current scene to the window or to an offscreen image.
+
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "render/gl_renderer.h"
+#include "render/image.h"
+#include "render/scene_drawer.h"
+#include "render/sdl_audio.h"
+#include "render/widget_drawer.h"
+#include "render/window.h"
+
+namespace myrmex::render {
+
+struct FrontEndOptions {
+  WindowOptions window;
+  bool audio = true;
+};
+
+class FrontEnd {
+ public:
+  FrontEnd(Engine& engine, const FrontEndOptions& options = {});  // throws WindowError
+  ~FrontEnd();
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+
+  // Handles the window's pending events: F11 or Alt+Enter toggles fullscreen, closing the
+  // window asks to quit. False once quitting was asked (here or through Engine::quit).
+  bool pump_events();
+  // Draws the current scene and its widgets to the window and shows it; `dt` is the real time
+  // since the last frame.
+  FrameStats present(float dt);
+  // The same drawing into an offscreen image of width × height pixels.
+  RgbaImage capture(int width, int height, float dt);
+
+  Window& window() { return window_; }
+  GlRenderer& renderer() { return renderer_; }
+  SceneDrawer& scene_drawer() { return drawer_; }
+  bool has_audio() const { return audio_ != nullptr; }
+
+ private:
+  FrameStats draw_scene(int width, int height, float dt);
+
+  Engine& engine_;
+  Window window_;
+  GlRenderer renderer_;
+  SceneDrawer drawer_;
+  WidgetDrawer widgets_;
+  std::shared_ptr<SdlAudio> audio_;
+  bool quit_ = false;
+};
+
+}  // namespace myrmex::render

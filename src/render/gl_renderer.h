@@ -1,0 +1,96 @@
+#pragma once
+// The GL renderer: a library of meshes on the GPU, one instance batch per mesh drawn with a
+// single instanced call, a sky gradient behind everything, a directional light with hemisphere
+// ambient, and fog that fades to the sky at the far clip. Needs a current GL 3.3 context.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "render/creature_model.h"
+#include "render/gl_objects.h"
+#include "render/mesh_data.h"
+
+namespace myrmex::render {
+
+using MeshId = int;
+
+struct Instance {
+  Mat4 model{1.f};
+  Vec4 colour{1.f};
+  PoseChannels pose{};  // only read by jointed meshes
+};
+
+struct CameraView {
+  Mat4 view{1.f};
+  Mat4 projection{1.f};
+  Vec3 position{0.f};
+  float far_clip = 1000.f;
+};
+
+struct Lighting {
+  Vec3 sky_zenith{0.33f, 0.55f, 0.86f};
+  Vec3 sky_horizon{0.78f, 0.86f, 0.92f};
+  Vec3 sky_ground{0.55f, 0.5f, 0.42f};      // below the horizon
+  Vec3 light_direction{0.35f, 0.8f, 0.3f};  // towards the light
+  Vec3 light_colour{1.f, 0.96f, 0.88f};
+  float light_intensity = 1.f;
+  Vec3 ambient_colour{0.42f, 0.44f, 0.48f};
+  bool fog = true;
+  float fog_start_fraction = 0.35f;  // of the far clip; full fog at the far clip
+};
+
+struct FrameStats {
+  int draw_calls = 0;
+  int instances = 0;
+  int64_t triangles = 0;
+};
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Uploads a mesh (and its joints, for a jointed model) under a name; a name used again
+  // replaces the old mesh.
+  MeshId add_mesh(const std::string& name, const MeshData& mesh, float gloss = 0.f);
+  MeshId add_model(const std::string& name, const JointedModel& model, float gloss = 0.f);
+  // -1 when no mesh has that name.
+  MeshId find(const std::string& name) const;
+
+  // Instances gathered for the next draw; cleared by draw().
+  void submit(MeshId mesh, const Instance& instance);
+  std::vector<Instance>& batch(MeshId mesh) {
+    return meshes_.at(static_cast<size_t>(mesh)).instances;
+  }
+  void discard_batches();
+
+  // Draws into the bound framebuffer's viewport of `width` × `height` pixels.
+  FrameStats draw(const CameraView& camera, const Lighting& lighting, int width, int height);
+
+ private:
+  struct GpuMesh {
+    GlVertexArray vao;
+    GlBuffer vertices;
+    GlBuffer indices;
+    GlBuffer instance_buffer;
+    GLsizei index_count = 0;
+    size_t instance_capacity = 0;
+    std::vector<Vec4> joint_pivot, joint_first, joint_second;
+    float gloss = 0.f;
+    std::vector<Instance> instances;
+  };
+  MeshId upload(const std::string& name, const MeshData& mesh, const std::vector<Joint>& joints,
+                float gloss);
+  void set_environment_uniforms(GLuint program, const Lighting& lighting);
+
+  GlProgram mesh_program_;
+  GlProgram sky_program_;
+  GlVertexArray sky_vao_;
+  std::vector<GpuMesh> meshes_;
+  std::unordered_map<std::string, MeshId> names_;
+};
+
+}  // namespace myrmex::render

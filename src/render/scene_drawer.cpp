@@ -1,0 +1,148 @@
+#include "render/scene_drawer.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/render/animator.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/quality.h"
+#include "engine/render/render_world.h"
+#include "engine/render/screen.h"
+#include "render/mesh_library.h"
+#include "render/motion_history.h"
+
+namespace myrmex::render {
+
+namespace {
+
+// Below these sizes on screen (pixels across the bounds) a model switches to its next cut.
+constexpr float kLevelPixels[3] = {120.f, 40.f, 15.f};
+
+uint64_t key(const Object& object) {
+  const Handle h = object.handle();
+  return (uint64_t{h.index} << 32) | h.generation;
+}
+
+}  // namespace
+
+const SceneDrawer::MeshLevels* SceneDrawer::mesh_for(const std::string& name) {
+  auto it = mesh_ids_.find(name);
+  if (it != mesh_ids_.end()) return &it->second;
+  MeshLevels levels;
+  levels.level[0] = renderer_.find(name);
+  if (levels.level[0] < 0) {
+    if (reported_unknown_.insert(name).second)
+      log_warning("no mesh named '{}'; such renderers are not drawn", name);
+    return nullptr;  // looked up again next time: the mesh may be added later
+  }
+  levels.count = 1;
+  while (levels.count < 4) {
+    const MeshId coarser = renderer_.find(name + kDetailSuffix + std::to_string(levels.count));
+    if (coarser < 0) break;
+    levels.level[levels.count++] = coarser;
+  }
+  return &mesh_ids_.emplace(name, levels).first->second;
+}
+
+Lighting SceneDrawer::lighting_of(Scene& scene) const {
+  Lighting l;
+  if (const auto* env = scene.find_system<Environment>()) {
+    l.sky_zenith = env->sky.zenith_color;
+    l.sky_horizon = env->sky.horizon_color;
+    l.sky_ground = env->sky.horizon_color * Vec3(0.7f, 0.64f, 0.55f);
+    l.ambient_colour = env->ambient_color;
+    l.fog = env->fog;
+    l.fog_start_fraction = env->fog_start_fraction;
+  }
+  l.light_intensity = 0.f;
+  if (const auto* world = scene.find_system<RenderWorld>())
+    for (const Light* light : world->lights())
+      if (light->type == LightType::Directional) {
+        l.light_direction = -light->direction();
+        l.light_colour = light->color;
+        l.light_intensity = light->intensity;
+        break;
+      }
+  return l;
+}
+
+FrameStats SceneDrawer::draw(Scene& scene, int width, int height, float dt) {
+  const PreparedView prepared = prepare(scene, width, height, dt);
+  return renderer_.draw(prepared.camera, prepared.lighting, width, height);
+}
+
+SceneDrawer::PreparedView SceneDrawer::prepare(Scene& scene, int width, int height, float dt) {
+  Screen& screen = scene.service<Screen>();
+  screen.width = width;
+  screen.height = height;
+  PreparedView prepared;
+  prepared.lighting = lighting_of(scene);
+  auto* world = scene.find_system<RenderWorld>();
+  Camera* camera = world ? world->live_camera() : nullptr;
+  CameraView& view = prepared.camera;
+  if (!camera) {
+    // Nothing to look through: sky only, seen level from the origin.
+    view.projection = glm::perspective(glm::radians(60.f), screen.aspect(), 0.3f, 1000.f);
+    return prepared;
+  }
+  view.view = camera->view_matrix();
+  view.projection = camera->projection_matrix();
+  view.position = camera->transform().position();
+  view.far_clip = camera->far_clip_plane;
+
+  const MotionHistory& history = scene.system<MotionHistory>();
+  const Time& time = scene.time();
+  const float alpha =
+      time.fixed_delta_time > 0.f
+          ? std::clamp(static_cast<float>(time.fixed_accumulator / time.fixed_delta_time), 0.f, 1.f)
+          : 1.f;
+  ++draws_;
+  size_t posed = 0;
+  // Pixels covered by one metre one metre away; lower quality levels switch to coarse cuts sooner.
+  const float pixels_per_unit_at_1m =
+      static_cast<float>(height) / (2.f * std::tan(glm::radians(camera->field_of_view) * 0.5f));
+  const float detail_bias =
+      1.5f - 0.1f * static_cast<float>(scene.service<QualitySettings>().level());
+  for (const Renderer* r : world->renderers()) {
+    if (!r->is_visible_from(*camera)) continue;
+    const MeshLevels* levels = mesh_for(r->mesh);
+    if (!levels) continue;
+    MeshId mesh = levels->level[0];
+    if (levels->count > 1) {
+      // Coarser cuts once the model covers few pixels on screen.
+      Vec3 centre, extents;
+      r->world_bounds(centre, extents);
+      const float distance = std::max(glm::distance(centre, view.position), 0.01f);
+      const float pixels = glm::length(extents) * pixels_per_unit_at_1m / distance;
+      int level = 0;
+      while (level + 1 < levels->count && pixels < kLevelPixels[level] * detail_bias) ++level;
+      mesh = levels->level[level];
+    }
+    Instance instance;
+    instance.model = history.drawn_pose(*r, alpha);
+    instance.colour = r->color;
+    if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(r))
+      if (const Animator* animator = skinned->animator()) {
+        TrackedMotion& tracked = motions_[key(*r)];
+        tracked.last_draw = draws_;
+        ++posed;
+        const Pose pose = pose_ant(animate(tracked.motion, *animator, dt));
+        instance.model = instance.model * pose.body;
+        instance.pose = pose.channels;
+      }
+    renderer_.submit(mesh, instance);
+  }
+  // Models that left the view start their easing afresh when they come back.
+  if (motions_.size() > posed)
+    std::erase_if(motions_, [this](const auto& item) { return item.second.last_draw != draws_; });
+  return prepared;
+}
+
+}  // namespace myrmex::render

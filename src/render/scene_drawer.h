@@ -1,0 +1,56 @@
+#pragma once
+// SceneDrawer: draws a scene as its live camera sees it. Every active, enabled renderer on a
+// layer in the camera's culling mask and inside its frustum is batched by mesh name; models
+// of skinned renderers are posed from their animators; the scene's environment and its first
+// directional light set the sky, fog and light.
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/scene.h"
+#include "render/gl_renderer.h"
+#include "render/model_animation.h"
+
+namespace myrmex::render {
+
+class SceneDrawer {
+ public:
+  explicit SceneDrawer(GlRenderer& renderer) : renderer_(renderer) {}
+
+  // Draws into the bound framebuffer (width × height pixels) and writes that size to the
+  // scene's Screen. `dt` is the real time since the last draw (it eases the poses). Without a
+  // live camera only the sky is drawn.
+  FrameStats draw(Scene& scene, int width, int height, float dt);
+
+  // The first half of draw(): the view, the lighting and the renderer's instance batches, without
+  // any GL call (draw() then hands them to the GL renderer).
+  struct PreparedView {
+    CameraView camera;
+    Lighting lighting;
+  };
+  PreparedView prepare(Scene& scene, int width, int height, float dt);
+
+  GlRenderer& renderer() { return renderer_; }
+
+ private:
+  // A mesh and its coarser cuts, finest first.
+  struct MeshLevels {
+    MeshId level[4] = {-1, -1, -1, -1};
+    int count = 0;
+  };
+  Lighting lighting_of(Scene& scene) const;
+  const MeshLevels* mesh_for(const std::string& name);
+
+  GlRenderer& renderer_;
+  std::unordered_map<std::string, MeshLevels> mesh_ids_;
+  std::unordered_set<std::string> reported_unknown_;
+  struct TrackedMotion {
+    ModelMotion motion;
+    uint64_t last_draw = 0;
+  };
+  std::unordered_map<uint64_t, TrackedMotion> motions_;
+  uint64_t draws_ = 0;
+};
+
+}  // namespace myrmex::render

@@ -1,0 +1,65 @@
+#pragma once
+// WidgetDrawer: draws a scene's widget trees with Dear ImGui's draw lists over the 3D view and
+// routes the window's pointer events to the scene's UiSystem (which hit-tests and presses the
+// widgets). Layout comes from the widgets' screen rectangles, already scaled from the 1280×720
+// reference frame to the screen; text uses DejaVu Sans.
+
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/core/math.h"
+
+struct ImFont;
+struct ImDrawList;
+
+namespace myrmex {
+class Scene;
+class Graphic;
+class Image;
+class Text;
+class Slider;
+class Dropdown;
+class InputField;
+class OnScreenStick;
+class UiSystem;
+}  // namespace myrmex
+
+namespace myrmex::render {
+
+class WidgetDrawer {
+ public:
+  // Needs the window's GL context current.
+  WidgetDrawer(SDL_Window* window, void* gl_context);
+  ~WidgetDrawer();
+  WidgetDrawer(const WidgetDrawer&) = delete;
+  WidgetDrawer& operator=(const WidgetDrawer&) = delete;
+
+  // Pointer, text and editing keys for the widgets of `scene`; returns true when the event
+  // landed on the interface. Coordinates are converted with the window and drawable sizes.
+  bool handle_event(Scene& scene, const SDL_Event& event);
+  // Draws every shown widget of `scene` into the bound framebuffer of width × height pixels.
+  void draw(Scene& scene, int width, int height);
+
+  static std::string font_path();
+
+ private:
+  Vec2 to_screen(float x, float y) const;  // window points (top-left origin) -> screen pixels
+  ImFont* font_for(float pixels) const;
+  void draw_graphic(ImDrawList& list, Scene& scene, Graphic& graphic, float scale);
+  void draw_image(ImDrawList& list, const Image& image, float scale);
+  void draw_text(ImDrawList& list, const Text& text, float scale);
+  void draw_slider(ImDrawList& list, const Slider& slider, float scale);
+  void draw_dropdown_list(ImDrawList& list, const Dropdown& dropdown, float scale);
+  void draw_input_field(ImDrawList& list, const InputField& field, float scale);
+  void draw_stick(ImDrawList& list, Scene& scene, const OnScreenStick& stick, float scale);
+
+  SDL_Window* window_;
+  int height_ = 720;  // of the current draw, for flipping y
+  Vec2 pointer_{-1.f};
+  bool pointer_down_ = false;
+  ImFont* fonts_[3] = {};
+  float font_sizes_[3] = {18.f, 34.f, 64.f};
+};
+
+}  // namespace myrmex::render

@@ -1,0 +1,85 @@
+#include "render/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/core/log.h"
+
+namespace myrmex::render {
+
+namespace {
+
+WindowError sdl_failure(const char* what) {
+  return WindowError(std::string(what) + ": " + SDL_GetError());
+}
+
+}  // namespace
+
+Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw sdl_failure("SDL video");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
+  if (!window_) {
+    const WindowError error = sdl_failure("window");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw error;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    const WindowError error = sdl_failure("OpenGL 3.3 context");
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw error;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  // Adaptive vsync where the driver has it, plain vsync otherwise.
+  vsync_ = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  log_info("window {}x{} on {}", width(), height(), gl_renderer());
+}
+
+Window::~Window() {
+  SDL_GL_MakeCurrent(window_, nullptr);
+  SDL_GL_DeleteContext(context_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int Window::width() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return w;
+}
+
+int Window::height() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return h;
+}
+
+void Window::swap() {
+  SDL_GL_SwapWindow(window_);
+}
+
+void Window::set_fullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = fullscreen;
+  else
+    log_warning("fullscreen switch failed: {}", SDL_GetError());
+}
+
+std::string Window::gl_renderer() const {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return std::string(renderer ? renderer : "?") + ", " + (version ? version : "?");
+}
+
+}  // namespace myrmex::render

@@ -1,0 +1,53 @@
+#pragma once
+// The game window: SDL2 video with an OpenGL 3.3 core context (through libepoxy), resizable,
+// with vsync and a fullscreen toggle. Destroying it closes the context, the window and SDL's
+// video (and anything else this window started).
+
+#include <stdexcept>
+#include <string>
+
+struct SDL_Window;
+
+namespace myrmex::render {
+
+struct WindowOptions {
+  std::string title = "Myrmex";
+  int width = 1280;
+  int height = 720;
+  bool hidden = false;  // offscreen work (screenshots) needs a context but no visible window
+  bool vsync = true;
+  bool fullscreen = false;
+};
+
+class WindowError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Window {
+ public:
+  explicit Window(const WindowOptions& options = {});  // throws WindowError
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Drawable size in pixels (may differ from the window size on high-density screens).
+  int width() const;
+  int height() const;
+  void swap();
+  void set_fullscreen(bool fullscreen);
+  void toggle_fullscreen() { set_fullscreen(!fullscreen_); }
+  bool fullscreen() const { return fullscreen_; }
+  bool vsync() const { return vsync_; }
+  SDL_Window* sdl_window() const { return window_; }
+  void* gl_context() const { return context_; }
+  std::string gl_renderer() const;
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool fullscreen_ = false;
+  bool vsync_ = false;
+};
+
+}  // namespace myrmex::render

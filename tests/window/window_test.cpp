@@ -1,0 +1,295 @@
+// Window tests: they open a real (hidden) window with a GL context, so they need a display;
+// scripts/test runs them under Xvfb with Mesa's software renderer.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <stb_image.h>
+
+#include "app/demo_scene.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
+#include "render/front_end.h"
+#include "support/temp_folder.h"
+
+namespace myrmex::render {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+// An engine with one scene and a hidden window of kWidth × kHeight drawing it.
+struct WindowFixture {
+  explicit WindowFixture(std::function<void(Scene&)> build) {
+    engine.register_scene(0, std::move(build));
+    FrontEndOptions options;
+    options.window.width = kWidth;
+    options.window.height = kHeight;
+    options.window.hidden = true;
+    options.window.vsync = false;
+    options.audio = false;
+    front = std::make_unique<FrontEnd>(engine, options);
+    engine.load(0);
+  }
+  Scene& scene() { return *engine.scene(); }
+  // One frame as the play loop runs it, drawn offscreen.
+  RgbaImage frame() {
+    front->pump_events();
+    engine.frame(1.f / 60.f);
+    return front->capture(kWidth, kHeight, 1.f / 60.f);
+  }
+  // Pushes SDL mouse events at a screen point (pixels, bottom-left origin) as the window system
+  // would deliver them.
+  void push_mouse(Uint32 type, Vec2 screen) {
+    SDL_Event e{};
+    e.type = type;
+    const int x = static_cast<int>(screen.x), y = kHeight - static_cast<int>(screen.y);
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = SDL_GetWindowID(front->window().sdl_window());
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.state = pressed ? SDL_BUTTON_LMASK : 0;
+    } else {
+      e.button.windowID = SDL_GetWindowID(front->window().sdl_window());
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+      pressed = type == SDL_MOUSEBUTTONDOWN;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  void click(Vec2 screen) {
+    push_mouse(SDL_MOUSEMOTION, screen);
+    push_mouse(SDL_MOUSEBUTTONDOWN, screen);
+    push_mouse(SDL_MOUSEBUTTONUP, screen);
+    frame();
+  }
+  void drag(Vec2 from, Vec2 to) {
+    push_mouse(SDL_MOUSEMOTION, from);
+    push_mouse(SDL_MOUSEBUTTONDOWN, from);
+    frame();
+    for (float t = 0.25f; t <= 1.f; t += 0.25f) {
+      push_mouse(SDL_MOUSEMOTION, glm::mix(from, to, t));
+      frame();
+    }
+  }
+
+  Engine engine;
+  std::unique_ptr<FrontEnd> front;
+  bool pressed = false;
+};
+
+Vec3 rgb_at(const RgbaImage& image, Vec2 screen) {
+  const uint32_t p =
+      image.pixel(static_cast<int>(screen.x), image.height - 1 - static_cast<int>(screen.y));
+  return Vec3(static_cast<float>((p >> 24) & 0xFF), static_cast<float>((p >> 16) & 0xFF),
+              static_cast<float>((p >> 8) & 0xFF)) /
+         255.f;
+}
+
+// --- the screenshot command -----------------------------------------------------------------
+
+int run_myrmex(const std::string& arguments) {
+  const std::string command = std::string(MYRMEX_EXECUTABLE) + " " + arguments + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ScreenshotCommand, WritesAPictureOfTheScene) {
+  test::TempFolder folder;
+  const auto out = folder.path() / "shot.png";
+  ASSERT_EQ(run_myrmex("screenshot --out " + out.string() + " --width 320 --height 180 --frames 3"),
+            0);
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(out.c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(pixels, nullptr) << "not a readable PNG";
+  RgbaImage image{w, h, std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(w) * h * 4)};
+  stbi_image_free(pixels);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 180);
+  // Sky, meadow, ants and the panel: far from one flat colour.
+  EXPECT_GT(image.distinct_colours(), 500);
+  // Sky along the top edge, grass across the lower part.
+  auto mean = [&image](int from_row, int to_row) {
+    Vec3 sum(0.f);
+    for (int y = from_row; y < to_row; ++y)
+      for (int x = 0; x < image.width; ++x) sum += rgb_at(image, Vec2(x, image.height - 1 - y));
+    return sum / static_cast<float>((to_row - from_row) * image.width);
+  };
+  const Vec3 top = mean(0, 6), bottom = mean(130, 180);
+  EXPECT_GT(top.b, top.g);
+  EXPECT_GT(bottom.g, bottom.b);
+}
+
+TEST(ScreenshotCommand, FailsCleanlyWhenTheFileCannotBeWritten) {
+  test::TempFolder folder;
+  const auto out = folder.path() / "missing" / "shot.png";
+  EXPECT_EQ(run_myrmex("screenshot --out " + out.string() + " --width 64 --height 64 --frames 1"),
+            1);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(run_myrmex("screenshot --width 64"), 2);  // --out is required
+}
+
+// --- widgets: drawn where they are, pressed by the mouse ---------------------------------------
+
+struct Panel {
+  int clicks = 0;
+  int disabled_clicks = 0;
+};
+
+void build_panel(Scene& scene, Panel& panel) {
+  GameObject& canvas = scene.create("Canvas");
+  canvas.add_component<Canvas>();
+  auto add = [&](const char* name, RectTransform rect, Vec4 colour) -> GameObject& {
+    GameObject& o = scene.create(name, &canvas.transform());
+    o.add_component<RectTransform>(rect);
+    o.add_component<Image>(colour);
+    return o;
+  };
+  // Reference layout 1280×720; the window is half that size.
+  GameObject& button = add("Button", RectTransform({0.5f, 0.5f}, {0.f, 100.f}, {300.f, 120.f}),
+                           {0.9f, 0.1f, 0.1f, 1.f});
+  button.add_component<Button>().on_click.add([&panel] { ++panel.clicks; });
+  GameObject& off = add("Disabled", RectTransform({0.5f, 0.5f}, {400.f, 100.f}, {200.f, 120.f}),
+                        {0.1f, 0.1f, 0.9f, 1.f});
+  auto& disabled = off.add_component<Button>();
+  disabled.interactable = false;
+  disabled.on_click.add([&panel] { ++panel.disabled_clicks; });
+  GameObject& slider = add("Slider", RectTransform({0.5f, 0.5f}, {0.f, -100.f}, {600.f, 40.f}),
+                           {1.f, 1.f, 1.f, 0.f});
+  slider.add_component<Slider>().set_max_value(10.f);
+  GameObject& stick =
+      add("Joystick", RectTransform({0.f, 0.f}, {150.f, 150.f}, {200.f, 200.f}), Vec4(1.f));
+  stick.add_component<OnScreenStick>(std::string(Input::kJoystick));
+}
+
+Vec2 centre_of(Scene& scene, const char* name) {
+  return RectTransform::screen_rect_of(*scene.find(name)).center();
+}
+
+TEST(WidgetWindow, AMouseClickOnADrawnButtonRunsItsAction) {
+  Panel panel;
+  WindowFixture f([&panel](Scene& s) { build_panel(s, panel); });
+  const RgbaImage before = f.frame();
+  const Vec2 button = centre_of(f.scene(), "Button");
+  EXPECT_EQ(button, Vec2(kWidth / 2.f, kHeight / 2.f + 50.f));  // half the reference layout
+  const Vec3 drawn = rgb_at(before, button);
+  EXPECT_GT(drawn.r, 0.7f);  // the red button is on screen where the click will land
+  EXPECT_LT(drawn.g, 0.3f);
+
+  f.click(button);
+  EXPECT_EQ(panel.clicks, 1);
+  f.click(button + Vec2(0.f, 80.f));  // above the button: nothing
+  EXPECT_EQ(panel.clicks, 1);
+  f.click(centre_of(f.scene(), "Disabled"));
+  EXPECT_EQ(panel.disabled_clicks, 0);
+}
+
+TEST(WidgetWindow, PressingAndReleasingOffTheButtonIsNoClick) {
+  Panel panel;
+  WindowFixture f([&panel](Scene& s) { build_panel(s, panel); });
+  f.frame();
+  const Vec2 button = centre_of(f.scene(), "Button");
+  f.push_mouse(SDL_MOUSEBUTTONDOWN, button);
+  f.push_mouse(SDL_MOUSEMOTION, button + Vec2(0.f, 120.f));
+  f.push_mouse(SDL_MOUSEBUTTONUP, button + Vec2(0.f, 120.f));
+  f.frame();
+  EXPECT_EQ(panel.clicks, 0);
+}
+
+TEST(WidgetWindow, DraggingMovesTheSliderAndTheJoystick) {
+  Panel panel;
+  WindowFixture f([&panel](Scene& s) { build_panel(s, panel); });
+  f.frame();
+  const Rect slider = RectTransform::screen_rect_of(*f.scene().find("Slider"));
+  f.drag(slider.center() - Vec2(slider.size.x * 0.5f, 0.f),
+         slider.center() + Vec2(slider.size.x * 0.25f, 0.f));
+  EXPECT_NEAR(f.scene().find("Slider")->get_component<Slider>()->value(), 7.5f, 0.1f);
+  f.push_mouse(SDL_MOUSEBUTTONUP, slider.center());
+
+  const Rect stick = RectTransform::screen_rect_of(*f.scene().find("Joystick"));
+  f.drag(stick.center(), stick.center() + Vec2(stick.size.x * 0.25f, 0.f));
+  const Vec2 axes = f.engine.services().get<Input>().joystick().axes();
+  EXPECT_NEAR(axes.x, 0.5f, 0.05f);
+  EXPECT_NEAR(axes.y, 0.f, 0.05f);
+}
+
+TEST(WidgetWindow, TheDemoBiteButtonCountsBites) {
+  WindowFixture f(demo::build);
+  f.frame();
+  f.click(centre_of(f.scene(), demo::kBiteButton));
+  f.click(centre_of(f.scene(), demo::kBiteButton));
+  bool counted = false;
+  for (Text* t : f.scene().find_components<Text>()) counted |= t->text == "Bites: 2";
+  EXPECT_TRUE(counted);
+}
+
+// --- the 3D view: the live camera's view of the renderers it may see ---------------------------
+
+// A camera at the origin looking along +z and a red box 6 m ahead, 2 m to the right.
+void build_view(Scene& scene) {
+  GameObject& camera = scene.create("Camera");
+  camera.add_component<Camera>().far_clip_plane = 100.f;
+  GameObject& sun = scene.create("Sun");
+  sun.transform().set_rotation(math::look_rotation({0.2f, -0.6f, 1.f}));
+  sun.add_component<Light>();
+  GameObject& box = scene.create("Box");
+  box.layer = 3;
+  box.transform().set_position({2.f, 0.f, 6.f});
+  box.add_component<MeshRenderer>("box").color = {0.9f, 0.05f, 0.05f, 1.f};
+}
+
+bool red(Vec3 c) {
+  return c.r > 0.35f && c.g < 0.2f && c.b < 0.2f;
+}
+
+TEST(SceneWindow, DrawsWhatTheLiveCameraMaySee) {
+  WindowFixture f(build_view);
+  GameObject& box = *f.scene().find("Box");
+  Camera& camera = *f.scene().find("Camera")->get_component<Camera>();
+  f.frame();  // the window's size is now the screen's
+  const Vec3 projected = camera.world_to_screen_point(box.transform().position());
+  const Vec2 at(projected.x, projected.y);
+  // +x is to the right on screen, as the camera's own screen maths says.
+  ASSERT_GT(at.x, kWidth / 2.f);
+  EXPECT_TRUE(red(rgb_at(f.frame(), at)));
+  EXPECT_FALSE(red(rgb_at(f.frame(), Vec2(kWidth - at.x, at.y))));  // nothing mirrored on the left
+
+  camera.set_layer_rendered(3, false);
+  EXPECT_FALSE(red(rgb_at(f.frame(), at)));
+  camera.set_layer_rendered(3, true);
+  box.get_component<MeshRenderer>()->set_enabled(false);
+  EXPECT_FALSE(red(rgb_at(f.frame(), at)));
+  box.get_component<MeshRenderer>()->set_enabled(true);
+  camera.set_enabled(false);  // no live camera: sky only
+  EXPECT_FALSE(red(rgb_at(f.frame(), at)));
+}
+
+TEST(WindowLifetime, ClosesCleanlyAndOpensAgain) {
+  for (int i = 0; i < 2; ++i) {
+    WindowOptions options;
+    options.hidden = true;
+    options.width = 200;
+    options.height = 100;
+    Window window(options);
+    EXPECT_EQ(window.width(), 200);
+    EXPECT_EQ(window.gl_renderer().find('?'), std::string::npos);  // the driver answered
+  }
+}
+
+}  // namespace
+}  // namespace myrmex::render
