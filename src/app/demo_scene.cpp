@@ -68,7 +68,7 @@ class CameraRig final : public ComponentOf<CameraRig> {
  public:
   Vec3 target{0.f, 0.f, 0.f};
   float yaw = 20.f;  // degrees, 0 looks along +z
-  float pitch = 24.f;
+  float pitch = 27.f;
   float distance = 11.f;
 
   void late_update() override {
@@ -165,7 +165,7 @@ void add_apple_and_eaters(Scene& scene) {
               math::angle_axis(37.f * i, kVecUp));
 }
 
-// Grass tufts, pebbles, a nest mound and a ring of trees fading into the fog.
+// Grass tufts, pebbles, the nest mound and a ring of bushes fading into the haze.
 void add_scenery(Scene& scene) {
   Random& random = scene.random();
   for (int i = 0; i < 160; ++i) {
@@ -188,19 +188,33 @@ void add_scenery(Scene& scene) {
               {grey, grey * 0.96f, grey * 0.9f, 1.f},
               math::angle_axis(random.range(0.f, 360.f), kVecUp));
   }
-  add_model(scene, "Nest Mound", "sphere", on_ground(-6.f, 9.f, -0.4f), Vec3(6.f, 2.2f, 6.f),
-            {0.55f, 0.42f, 0.29f, 1.f});
-  add_model(scene, "Nest Entrance", "sphere", on_ground(-6.f, 9.f, 0.62f), Vec3(0.9f, 0.35f, 0.9f),
-            {0.1f, 0.07f, 0.05f, 1.f});
-  for (int i = 0; i < 14; ++i) {
-    const float a = glm::radians(360.f / 14.f * i + random.range(-8.f, 8.f));
-    const float r = random.range(45.f, 75.f);
+  // The colony's mound of dug-out soil with its dark entrance near the top.
+  add_model(scene, "Nest Mound", "cone", on_ground(-6.f, 9.f, 0.55f), Vec3(6.5f, 1.9f, 6.5f),
+            {0.6f, 0.47f, 0.33f, 1.f});
+  add_model(scene, "Nest Mound Top", "sphere", on_ground(-6.f, 9.f, 1.2f), Vec3(2.2f, 0.9f, 2.2f),
+            {0.6f, 0.47f, 0.33f, 1.f});
+  add_model(scene, "Nest Entrance", "sphere", on_ground(-6.f, 8.2f, 1.45f), Vec3(0.7f, 0.3f, 0.6f),
+            {0.09f, 0.06f, 0.04f, 1.f}, math::angle_axis(-20.f, kVecRight));
+  for (int i = 0; i < 18; ++i) {
+    const float a = glm::radians(random.range(0.f, 360.f));
+    const float r = random.range(2.5f, 4.2f);
+    const float s = random.range(0.15f, 0.3f);
+    add_model(scene, "Dirt Crumb", "box",
+              on_ground(-6.f + std::sin(a) * r, 9.f + std::cos(a) * r, s * 0.3f), Vec3(s),
+              {0.5f, 0.39f, 0.27f, 1.f},
+              math::from_euler(Vec3(random.range(0.f, 40.f), random.range(0.f, 360.f), 0.f)));
+  }
+  // Bushes around the meadow; the far ones melt into the haze.
+  for (int i = 0; i < 16; ++i) {
+    const float a = glm::radians(360.f / 16.f * i + random.range(-8.f, 8.f));
+    const float r = random.range(38.f, 80.f);
     const float x = std::sin(a) * r, z = std::cos(a) * r + 10.f;
-    const float h = random.range(9.f, 15.f);
-    add_model(scene, "Tree Trunk", "cylinder", on_ground(x, z, h * 0.35f),
-              Vec3(0.9f, h * 0.7f, 0.9f), {0.38f, 0.27f, 0.18f, 1.f});
-    add_model(scene, "Tree Crown", "sphere", on_ground(x, z, h * 0.85f),
-              Vec3(h * 0.6f, h * 0.55f, h * 0.6f), {0.22f, 0.42f, 0.17f, 1.f});
+    const float h = random.range(3.f, 6.f);
+    add_model(scene, "Bush Stem", "cylinder", on_ground(x, z, h * 0.25f),
+              Vec3(0.5f, h * 0.5f, 0.5f), {0.38f, 0.27f, 0.18f, 1.f});
+    add_model(scene, "Bush", "sphere", on_ground(x, z, h * 0.7f),
+              Vec3(h * 1.2f, h * 0.8f, h * 1.2f),
+              {0.2f + random.range(0.f, 0.06f), 0.4f + random.range(0.f, 0.08f), 0.16f, 1.f});
   }
 }
 
@@ -321,7 +335,8 @@ void build(Scene& scene) {
   camera.add_component<CameraRig>().target = Vec3(1.5f, 0.f, 3.f);
 
   GameObject& sun = scene.create("Sun");
-  sun.transform().set_rotation(math::look_rotation(Vec3(-0.45f, -0.75f, 0.5f), kVecUp));
+  // Late-morning sun from the right: shadows fall across the view, towards the left.
+  sun.transform().set_rotation(math::look_rotation(Vec3(-0.75f, -0.55f, 0.1f), kVecUp));
   sun.add_component<Light>().intensity = 1.05f;
 
   GameObject& terrain = scene.create("Terrain");

@@ -7,12 +7,17 @@
 #include "app/demo_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/quality.h"
 #include "render/front_end.h"
 #include "render/mesh_library.h"
 
 namespace myrmex {
 
 namespace {
+
+// The graphics settings will choose the level once the game scenes exist; the demo shows the
+// renderer at a good one.
+constexpr int kDemoQuality = 4;
 
 void add_demo_terrain(render::GlRenderer& renderer) {
   const float half = demo::kTerrainHalfSize;
@@ -26,6 +31,7 @@ void add_demo_terrain(render::GlRenderer& renderer) {
 int run_window(const PlayOptions& options) {
   Engine engine(options.seed);
   engine.register_scene(0, demo::build);
+  engine.services().get<QualitySettings>().set_level(kDemoQuality);
   try {
     render::FrontEndOptions front_options;
     front_options.window.width = options.width;
@@ -58,6 +64,7 @@ int run_window(const PlayOptions& options) {
 int take_screenshot(const ScreenshotOptions& options) {
   Engine engine(options.seed);
   engine.register_scene(0, demo::build);
+  engine.services().get<QualitySettings>().set_level(kDemoQuality);
   try {
     render::FrontEndOptions front_options;
     front_options.window.width = options.width;
@@ -82,6 +89,7 @@ int take_screenshot(const ScreenshotOptions& options) {
     }
     std::printf("wrote %s (%dx%d after %d frames)\n", options.out.c_str(), image.width,
                 image.height, options.frames);
+    std::fflush(stdout);  // a sanitizer's exit after main would skip the flush
   } catch (const std::exception& e) {
     std::fprintf(stderr, "myrmex: cannot render: %s\n", e.what());
     return 1;

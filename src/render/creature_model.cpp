@@ -177,7 +177,7 @@ Pose pose_ant(const PoseInput& in) {
       c[kLegSwing + leg] = glm::mix(c[kLegSwing + leg], (leg < 2 ? 0.3f : -0.3f), death);
     }
     c[kAntennae] = glm::mix(c[kAntennae], 0.9f, death);
-    c[kAbdomen] = glm::mix(c[kAbdomen], 0.15f, death);
+    c[kAbdomen] = glm::mix(c[kAbdomen], 0.f, death);
     const float roll = glm::pi<float>() * death;
     const float back_height = 0.455f;
     pose.body = glm::translate(Mat4(1.f), Vec3(0.f, back_height * std::sin(roll * 0.5f), 0.f)) *

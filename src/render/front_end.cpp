@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/input/input.h"
+#include "engine/render/graphics_device.h"
 #include "engine/render/quality.h"
 #include "engine/render/screen.h"
 #include "render/mesh_library.h"
@@ -18,10 +19,12 @@ FrontEnd::FrontEnd(Engine& engine, const FrontEndOptions& options)
       audio_(options.audio ? SdlAudio::open() : nullptr) {
   add_standard_meshes(renderer_, engine.services().get<QualitySettings>().level());
   if (audio_) engine_.services().get<AudioOutput>().set_backend(audio_);
+  engine_.services().get<GraphicsDevice>().api = GraphicsApi::OpenGLCore;
 }
 
 FrontEnd::~FrontEnd() {
   if (audio_) engine_.services().get<AudioOutput>().set_backend(nullptr);
+  engine_.services().get<GraphicsDevice>().api = GraphicsApi::None;
 }
 
 bool FrontEnd::pump_events() {

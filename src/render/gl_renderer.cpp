@@ -1,7 +1,10 @@
 #include "render/gl_renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/shaders.h"
@@ -36,6 +39,7 @@ void float_attribute(GLuint location, int components, size_t stride, size_t offs
 
 GlRenderer::GlRenderer()
     : mesh_program_(build_program(shaders::kMeshVertex, shaders::kMeshFragment)),
+      depth_program_(build_program(shaders::kMeshVertex, shaders::kDepthFragment)),
       sky_program_(build_program(shaders::kSkyVertex, shaders::kSkyFragment)),
       sky_vao_(make_vertex_array()) {}
 
@@ -115,9 +119,124 @@ void GlRenderer::set_environment_uniforms(GLuint program, const Lighting& lighti
   set_vec3(program, "u_light_colour", lighting.light_colour);
 }
 
+Mat4 shadow_view_projection(const CameraView& camera, Vec3 towards_light, float distance,
+                            int resolution) {
+  const Vec3 l = math::normalized(towards_light);
+  const float half = distance * 0.5f;
+  // The square's centre lies ahead of the camera on the level of its feet.
+  Vec3 ahead = camera.forward;
+  ahead.y = 0.f;
+  ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : Vec3(0.f, 0.f, 1.f);
+  const Vec3 centre = camera.position + ahead * (half * 0.8f);
+  const Vec3 up = std::abs(l.y) > 0.99f ? Vec3(0.f, 0.f, 1.f) : Vec3(0.f, 1.f, 0.f);
+  Mat4 view = glm::lookAt(centre + l * (distance * 2.f), centre, up);
+  // Whole-texel steps of the centre keep the depth map from crawling.
+  const float texel = distance / static_cast<float>(std::max(resolution, 1));
+  const Vec4 origin = view * Vec4(centre, 1.f);
+  const Vec2 snapped = glm::floor(Vec2(origin) / texel) * texel;
+  view = glm::translate(Mat4(1.f), Vec3(snapped - Vec2(origin), 0.f)) * view;
+  const Mat4 projection = glm::ortho(-half, half, -half, half, 0.f, distance * 4.f);
+  return projection * view;
+}
+
+void GlRenderer::ensure_shadow_target(int resolution) {
+  if (shadow_resolution_ == resolution && shadow_framebuffer_) return;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  shadow_texture_ = GlTexture(texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // Comparison sampling with linear filtering gives 2x2 filtered shadow tests for free.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  shadow_framebuffer_ = GlFramebuffer(framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  shadow_resolution_ = resolution;
+}
+
+template <class DrawOne>
+void GlRenderer::for_each_batch(GLuint program, DrawOne draw_one) {
+  const GLint gloss = uniform(program, "u_gloss");
+  const GLint joint_count = uniform(program, "u_joint_count");
+  const GLint joint_pivot = uniform(program, "u_joint_pivot");
+  const GLint joint_first = uniform(program, "u_joint_first");
+  const GLint joint_second = uniform(program, "u_joint_second");
+  for (GpuMesh& mesh : meshes_) {
+    if (mesh.instances.empty()) continue;
+    const auto count = static_cast<GLsizei>(mesh.joint_pivot.size());
+    glUniform1i(joint_count, count);
+    if (count > 0) {
+      glUniform4fv(joint_pivot, count, glm::value_ptr(mesh.joint_pivot[0]));
+      glUniform4fv(joint_first, count, glm::value_ptr(mesh.joint_first[0]));
+      glUniform4fv(joint_second, count, glm::value_ptr(mesh.joint_second[0]));
+    }
+    if (gloss >= 0) glUniform1f(gloss, mesh.gloss);
+    glBindVertexArray(mesh.vao.id());
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(mesh.instances.size()));
+    draw_one(mesh);
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::draw_shadow_map(const Mat4& light_view_projection, int resolution) {
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  ensure_shadow_target(resolution);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_framebuffer_.id());
+  glViewport(0, 0, resolution, resolution);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Thin parts (legs, blades of grass) must cast shadows from both sides.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.f);
+  glUseProgram(depth_program_.id());
+  glUniformMatrix4fv(uniform(depth_program_.id(), "u_view_projection"), 1, GL_FALSE,
+                     glm::value_ptr(light_view_projection));
+  for_each_batch(depth_program_.id(), [](GpuMesh&) {});
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+}
+
 FrameStats GlRenderer::draw(const CameraView& camera, const Lighting& lighting, int width,
                             int height) {
   FrameStats stats;
+  // Every batch goes up once; fresh storage each frame, so the driver need not wait for the
+  // previous frame's draws.
+  for (GpuMesh& mesh : meshes_) {
+    if (mesh.instances.empty()) continue;
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instance_buffer.id());
+    if (mesh.instances.size() > mesh.instance_capacity)
+      mesh.instance_capacity = mesh.instances.size() * 2;
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.instance_capacity * sizeof(Instance)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(mesh.instances.size() * sizeof(Instance)),
+                    mesh.instances.data());
+  }
+
+  const bool shadows = lighting.shadow_distance > 0.f && lighting.light_intensity > 0.f;
+  Mat4 light_view_projection(1.f);
+  if (shadows) {
+    light_view_projection = shadow_view_projection(
+        camera, lighting.light_direction, lighting.shadow_distance, lighting.shadow_resolution);
+    draw_shadow_map(light_view_projection, lighting.shadow_resolution);
+    ++stats.draw_calls;
+  }
+
   glViewport(0, 0, width, height);
   glClearColor(lighting.sky_horizon.r, lighting.sky_horizon.g, lighting.sky_horizon.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -153,41 +272,23 @@ FrameStats GlRenderer::draw(const CameraView& camera, const Lighting& lighting, 
   const float fog_end = lighting.fog ? camera.far_clip : camera.far_clip * 1e4f;
   glUniform1f(uniform(program, "u_fog_start"), fog_end * lighting.fog_start_fraction);
   glUniform1f(uniform(program, "u_fog_end"), fog_end);
-  const GLint gloss = uniform(program, "u_gloss");
-  const GLint joint_count = uniform(program, "u_joint_count");
-  const GLint joint_pivot = uniform(program, "u_joint_pivot");
-  const GLint joint_first = uniform(program, "u_joint_first");
-  const GLint joint_second = uniform(program, "u_joint_second");
+  glUniform1i(uniform(program, "u_shadows"), shadows ? 1 : 0);
+  glUniform1i(uniform(program, "u_shadow_map"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadow_texture_.id());
+  // Depth-map coordinates: clip space -1..1 to texture space 0..1.
+  const Mat4 to_texture = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
+  glUniformMatrix4fv(uniform(program, "u_shadow_matrix"), 1, GL_FALSE,
+                     glm::value_ptr(to_texture * light_view_projection));
 
-  for (GpuMesh& mesh : meshes_) {
-    if (mesh.instances.empty()) continue;
-    const auto count = static_cast<GLsizei>(mesh.joint_pivot.size());
-    glUniform1i(joint_count, count);
-    if (count > 0) {
-      glUniform4fv(joint_pivot, count, glm::value_ptr(mesh.joint_pivot[0]));
-      glUniform4fv(joint_first, count, glm::value_ptr(mesh.joint_first[0]));
-      glUniform4fv(joint_second, count, glm::value_ptr(mesh.joint_second[0]));
-    }
-    glUniform1f(gloss, mesh.gloss);
-    glBindVertexArray(mesh.vao.id());
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.instance_buffer.id());
-    const auto bytes = static_cast<GLsizeiptr>(mesh.instances.size() * sizeof(Instance));
-    if (mesh.instances.size() > mesh.instance_capacity)
-      mesh.instance_capacity = mesh.instances.size() * 2;
-    // Fresh storage each frame, so the driver need not wait for the previous frame's draw.
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.instance_capacity * sizeof(Instance)), nullptr,
-                 GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, mesh.instances.data());
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(mesh.instances.size()));
+  for_each_batch(program, [&stats](GpuMesh& mesh) {
     ++stats.draw_calls;
     stats.instances += static_cast<int>(mesh.instances.size());
     stats.triangles +=
         static_cast<int64_t>(mesh.index_count / 3) * static_cast<int64_t>(mesh.instances.size());
-    mesh.instances.clear();
-  }
-  glBindVertexArray(0);
+  });
+  for (GpuMesh& mesh : meshes_) mesh.instances.clear();
+  glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   return stats;

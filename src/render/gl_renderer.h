@@ -1,7 +1,9 @@
 #pragma once
 // The GL renderer: a library of meshes on the GPU, one instance batch per mesh drawn with a
 // single instanced call, a sky gradient behind everything, a directional light with hemisphere
-// ambient, and fog that fades to the sky at the far clip. Needs a current GL 3.3 context.
+// ambient, shadows of the directional light over the area in front of the camera (a depth map
+// drawn from the light), and fog that fades to the sky at the far clip. Needs a current GL 3.3
+// context.
 
 #include <cstdint>
 #include <string>
@@ -26,6 +28,7 @@ struct CameraView {
   Mat4 view{1.f};
   Mat4 projection{1.f};
   Vec3 position{0.f};
+  Vec3 forward{0.f, 0.f, 1.f};
   float far_clip = 1000.f;
 };
 
@@ -39,7 +42,16 @@ struct Lighting {
   Vec3 ambient_colour{0.42f, 0.44f, 0.48f};
   bool fog = true;
   float fog_start_fraction = 0.35f;  // of the far clip; full fog at the far clip
+  // Shadows cover a square of about this many metres in front of the camera; 0 turns them off.
+  float shadow_distance = 0.f;
+  int shadow_resolution = 2048;
 };
+
+// Where the light's depth map looks: a view-projection from the light onto the square of
+// `distance` metres in front of the camera, snapped to whole texels so that shadows do not
+// shimmer as the camera moves.
+Mat4 shadow_view_projection(const CameraView& camera, Vec3 towards_light, float distance,
+                            int resolution);
 
 struct FrameStats {
   int draw_calls = 0;
@@ -85,9 +97,18 @@ class GlRenderer {
   MeshId upload(const std::string& name, const MeshData& mesh, const std::vector<Joint>& joints,
                 float gloss);
   void set_environment_uniforms(GLuint program, const Lighting& lighting);
+  // Uploads every batch's instances and runs `draw_one(mesh)` for each non-empty batch.
+  template <class DrawOne>
+  void for_each_batch(GLuint program, DrawOne draw_one);
+  void draw_shadow_map(const Mat4& light_view_projection, int resolution);
+  void ensure_shadow_target(int resolution);
 
   GlProgram mesh_program_;
+  GlProgram depth_program_;
   GlProgram sky_program_;
+  GlFramebuffer shadow_framebuffer_;
+  GlTexture shadow_texture_;
+  int shadow_resolution_ = 0;
   GlVertexArray sky_vao_;
   std::vector<GpuMesh> meshes_;
   std::unordered_map<std::string, MeshId> names_;

@@ -95,7 +95,15 @@ SceneDrawer::PreparedView SceneDrawer::prepare(Scene& scene, int width, int heig
   view.view = camera->view_matrix();
   view.projection = camera->projection_matrix();
   view.position = camera->transform().position();
+  view.forward = camera->transform().forward();
   view.far_clip = camera->far_clip_plane;
+  // Shadows from quality level 2 up, sharper and reaching further at the top levels.
+  const int quality = scene.service<QualitySettings>().level();
+  if (quality >= 2) {
+    prepared.lighting.shadow_distance =
+        std::min(40.f + 10.f * static_cast<float>(quality - 2), view.far_clip);
+    prepared.lighting.shadow_resolution = quality >= 3 ? 2048 : 1024;
+  }
 
   const MotionHistory& history = scene.system<MotionHistory>();
   const Time& time = scene.time();

@@ -91,7 +91,28 @@ uniform vec3 u_ambient_colour;
 uniform float u_gloss;
 uniform float u_fog_start;
 uniform float u_fog_end;
+uniform bool u_shadows;
+uniform mat4 u_shadow_matrix;  // world -> depth map texture space (0..1)
+uniform sampler2DShadow u_shadow_map;
 out vec4 o_colour;
+
+// 1 lit .. 0 in shadow; nine filtered taps soften the edge.
+float sunlight(vec3 n, vec3 l) {
+  if (!u_shadows) return 1.0;
+  vec4 p = u_shadow_matrix * vec4(v_world, 1.0);
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Surfaces turned from the light need more bias against self-shadowing.
+  float bias = 0.0006 + 0.0025 * (1.0 - max(dot(n, l), 0.0));
+  vec2 texel = 1.0 / vec2(textureSize(u_shadow_map, 0));
+  float lit = 0.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      lit += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
+  lit /= 9.0;
+  // Shadows fade out towards the edge of the mapped square.
+  vec2 edge = abs(p.xy - 0.5) * 2.0;
+  return mix(lit, 1.0, smoothstep(0.8, 1.0, max(edge.x, edge.y)));
+}
 
 vec3 to_linear(vec3 c) { return pow(c, vec3(2.2)); }
 
@@ -104,13 +125,14 @@ void main() {
   vec3 l = normalize(u_light_direction);
   vec3 albedo = to_linear(v_colour);
 
-  float diffuse = max(dot(n, l), 0.0);
+  float shade = sunlight(n, l);
+  float diffuse = max(dot(n, l), 0.0) * shade;
   // Hemisphere ambient: brighter from the sky above than from the ground below.
   float hemi = 0.5 + 0.5 * n.y;
   vec3 ambient = to_linear(u_ambient_colour) * mix(0.45, 1.25, hemi);
   vec3 light = to_linear(u_light_colour) * u_light_intensity;
   vec3 h = normalize(l + view);
-  float spec = u_gloss * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, dot(n, l));
+  float spec = u_gloss * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, dot(n, l)) * shade;
   // A soft rim keeps dark bodies readable against dark ground.
   float rim = pow(1.0 - max(dot(n, view), 0.0), 3.0) * 0.18;
   vec3 lit = albedo * (ambient + light * diffuse) + light * spec + ambient * rim;
@@ -119,6 +141,10 @@ void main() {
   float fog = smoothstep(u_fog_start, u_fog_end, dist);
   o_colour = vec4(mix(colour, sky_colour(-view), fog), 1.0);
 }
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 const char* const kSkyVertex = R"(#version 330 core

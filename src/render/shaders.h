@@ -7,6 +7,8 @@ namespace myrmex::render::shaders {
 // fog that reaches the sky colour at the far clip.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+// The light's depth map: the mesh vertex shader with nothing to colour.
+extern const char* const kDepthFragment;
 
 // Full-screen sky gradient with a sun glow, drawn behind everything.
 extern const char* const kSkyVertex;

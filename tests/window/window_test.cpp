@@ -15,9 +15,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/quality.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
@@ -279,6 +281,60 @@ TEST(SceneWindow, DrawsWhatTheLiveCameraMaySee) {
   EXPECT_FALSE(red(rgb_at(f.frame(), at)));
 }
 
+// A box floating over a wide plane, the sun low on the right: its shadow falls to the left.
+void build_shadow_view(Scene& scene) {
+  GameObject& camera = scene.create("Camera");
+  camera.transform().set_position({0.f, 8.f, -8.f});
+  camera.transform().look_at({0.f, 0.f, 0.f});
+  camera.add_component<Camera>().far_clip_plane = 200.f;
+  GameObject& sun = scene.create("Sun");
+  sun.transform().set_rotation(math::look_rotation({-1.f, -1.f, 0.f}));
+  sun.add_component<Light>();
+  GameObject& ground = scene.create("Ground");
+  ground.transform().set_local_scale({40.f, 1.f, 40.f});
+  ground.add_component<MeshRenderer>("plane").color = Vec4(0.8f);
+  GameObject& box = scene.create("Box");
+  box.transform().set_position({0.f, 1.5f, 0.f});
+  box.transform().set_local_scale(Vec3(2.f));
+  box.add_component<MeshRenderer>("box");
+}
+
+TEST(SceneWindow, TheSunCastsShadowsFromQualityLevelTwo) {
+  WindowFixture f(build_shadow_view);
+  f.frame();
+  Camera& camera = *f.scene().find("Camera")->get_component<Camera>();
+  // Ground left of the box (in its shadow) and open ground as far to the right.
+  auto brightness = [](Vec3 c) { return c.r + c.g + c.b; };
+  const Vec2 shaded_at(camera.world_to_screen_point({-2.5f, 0.f, 0.f}));
+  const Vec2 open_at(camera.world_to_screen_point({2.5f, 0.f, 0.f}));
+
+  f.engine.services().get<QualitySettings>().set_level(0);
+  const RgbaImage flat = f.frame();
+  EXPECT_NEAR(brightness(rgb_at(flat, shaded_at)), brightness(rgb_at(flat, open_at)), 0.1f);
+  f.engine.services().get<QualitySettings>().set_level(3);
+  const RgbaImage shaded = f.frame();
+  EXPECT_LT(brightness(rgb_at(shaded, shaded_at)), 0.75f * brightness(rgb_at(shaded, open_at)));
+}
+
+TEST(SceneWindow, FarModelsUseCoarserCuts) {
+  WindowFixture f([](Scene& scene) {
+    scene.create("Camera").add_component<Camera>().far_clip_plane = 500.f;
+    for (float z : {1.5f, 150.f}) {
+      GameObject& ant = scene.create("Ant");
+      ant.transform().set_position({0.f, 0.f, z});
+      ant.add_component<Animator>();
+      auto& body = ant.add_component<SkinnedMeshRenderer>("ant");
+      body.bounds_extents = Vec3(0.5f, 0.35f, 0.75f);
+    }
+  });
+  f.frame();
+  GlRenderer& renderer = f.front->renderer();
+  f.front->scene_drawer().prepare(f.scene(), kWidth, kHeight, 1.f / 60.f);
+  EXPECT_EQ(renderer.batch(renderer.find("ant")).size(), 1u);
+  EXPECT_EQ(renderer.batch(renderer.find("ant@3")).size(), 1u);
+  renderer.discard_batches();
+}
+
 TEST(WindowLifetime, ClosesCleanlyAndOpensAgain) {
   for (int i = 0; i < 2; ++i) {
     WindowOptions options;
@@ -289,6 +345,29 @@ TEST(WindowLifetime, ClosesCleanlyAndOpensAgain) {
     EXPECT_EQ(window.width(), 200);
     EXPECT_EQ(window.gl_renderer().find('?'), std::string::npos);  // the driver answered
   }
+}
+
+}  // namespace
+}  // namespace myrmex::render
+
+namespace myrmex::render {
+namespace {
+
+// SDL's dummy audio driver (set for this binary) consumes sound at the real rate, as a device
+// would.
+TEST(AudioDevice, PlaysTheSoundsMadeAtStart) {
+  std::shared_ptr<SdlAudio> audio = SdlAudio::open();
+  ASSERT_NE(audio, nullptr);
+  const VoiceId loop = audio->play(AudioClips::kAmbient, 0.5f, true);
+  const VoiceId bite = audio->play(AudioClips::kBite, 1.f, false);
+  EXPECT_TRUE(audio->is_playing(bite));
+  // The one-shot ends by itself after its length (plus the device's buffer); the loop goes on.
+  for (int i = 0; i < 200 && audio->is_playing(bite); ++i) SDL_Delay(10);
+  EXPECT_FALSE(audio->is_playing(bite));
+  EXPECT_TRUE(audio->is_playing(loop));
+  audio->stop(loop);
+  EXPECT_FALSE(audio->is_playing(loop));
+  EXPECT_EQ(audio->play("no such clip", 1.f, false), 0u);
 }
 
 }  // namespace
