@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_library.h"
 #include "engine/terrain/terrain.h"
 #include "engine/terrain/terrain_collider.h"
 #include "scenes/build_helpers.h"
@@ -29,9 +30,9 @@ void build_cameras(Scene& scene, GameWorld& world) {
     float fov;
   };
   // close behind the player, further back, and high above; all start near the entrance
-  const View views[] = {{"Camera1", e + Vec3(0.f, 2.5f, 7.f), {15.f, 180.f, 0.f}, 60.f},
-                        {"Camera2", e + Vec3(0.f, 6.f, 16.f), {20.f, 180.f, 0.f}, 60.f},
-                        {"Camera3", e + Vec3(0.f, 30.f, 45.f), {35.f, 180.f, 0.f}, 55.f}};
+  const View views[] = {{"Camera1", e + Vec3(1.5f, 3.f, 9.f), {14.f, 190.f, 0.f}, 60.f},
+                        {"Camera2", e + Vec3(8.f, 9.f, 26.f), {17.f, 197.f, 0.f}, 60.f},
+                        {"Camera3", e + Vec3(20.f, 40.f, 70.f), {27.f, 196.f, 0.f}, 55.f}};
   for (const View& v : views) {
     GameObject& o = build::object(scene, v.name, nullptr, {v.position, v.euler});
     Camera& camera = o.add_component<Camera>();
@@ -39,6 +40,7 @@ void build_cameras(Scene& scene, GameWorld& world) {
     camera.near_clip_plane = 0.1f;
     camera.far_clip_plane = 900.f;
     camera.set_layer_rendered(layers::kMarkers, false);  // pheromones are shown on request
+    o.set_active(std::string_view(v.name) == "Camera1");
     world.cameras[v.name] = Ref<GameObject>(o);
   }
   // the nest camera looks straight down on the nest; it sees nest pieces, not the terrain
@@ -99,6 +101,43 @@ void build_spawner_places(Scene& scene, GameWorld& world, const Terrain& terrain
 
 }  // namespace
 
+// The hill the nest lies in, beyond the terrain's edge: drawn only (on the distant-terrain
+// layer), its faces look outwards, so it hides the nest from the surface and vanishes from
+// inside the nest and from the nest camera, which leaves that layer out.
+void build_nest_hill(Scene& scene, const TerrainShape& shape) {
+  const float x0 = 360.f, x1 = 580.f, z0 = -75.f, z1 = 3.f, step = 2.f;
+  auto height = [&](float x, float z) {
+    float edge = shape.height(x, std::max(z, 0.f));
+    // a crown over the chambers, sinking away beyond them
+    float dx = (x - 462.f) / 60.f, dz = (z + 16.f) / 34.f;
+    float crown = 131.f + 5.f * std::max(0.f, 1.f - dx * dx - dz * dz);
+    float fall =
+        std::clamp(std::min({(x - x0) / 50.f, (x1 - x) / 50.f, (z - z0) / 22.f}), 0.f, 1.f);
+    fall = fall * fall * (3.f - 2.f * fall);
+    float top = std::max(edge, crown) * fall + 96.f * (1.f - fall);
+    return z > 0.f ? edge - 0.3f * z : top;
+  };
+  auto mesh = std::make_shared<MeshGeometry>();
+  const int nx = static_cast<int>((x1 - x0) / step) + 1,
+            nz = static_cast<int>((z1 - z0) / step) + 1;
+  for (int iz = 0; iz < nz; ++iz)
+    for (int ix = 0; ix < nx; ++ix) {
+      float x = x0 + ix * step, z = z0 + iz * step;
+      mesh->vertices.push_back({x, height(x, z), z});
+    }
+  for (int iz = 0; iz + 1 < nz; ++iz)
+    for (int ix = 0; ix + 1 < nx; ++ix) {
+      auto i = static_cast<uint32_t>(iz * nx + ix);
+      auto n = static_cast<uint32_t>(nx);
+      mesh->indices.insert(mesh->indices.end(), {i, i + n, i + 1, i + 1, i + n, i + n + 1});
+    }
+  scene.service<MeshLibrary>().add("nest_hill", mesh);
+  GameObject& hill = build::object(scene, "Nest_Hill", nullptr, {}, layers::kGround, "terrain");
+  build::renderer(hill, "nest_hill", {0.33f, 0.47f, 0.2f, 1.f},
+                  Vec3((x1 - x0) * 0.5f, 30.f, (z1 - z0) * 0.5f),
+                  Vec3((x0 + x1) * 0.5f, 115.f, (z0 + z1) * 0.5f));
+}
+
 Ref<GameObject> build_terrain(Scene& scene, uint32_t seed) {
   GameObject& o = build::object(scene, "Terrain", nullptr, {}, layers::kTerrain, "terrain");
   Terrain& terrain = o.add_component<Terrain>();
@@ -107,7 +146,9 @@ Ref<GameObject> build_terrain(Scene& scene, uint32_t seed) {
   terrain.set_heights(n, shape.heightmap(n, layout::kTerrainSize),
                       {layout::kTerrainSize, 600.f, layout::kTerrainSize});
   o.add_component<TerrainCollider>();
-  build::renderer(o, "terrain", {0.42f, 0.55f, 0.26f, 1.f},
+  build_nest_hill(scene, shape);
+  // the front end colours the ground itself (grass, bare earth on slopes)
+  build::renderer(o, "terrain", {1.f, 1.f, 1.f, 1.f},
                   Vec3(layout::kTerrainSize * 0.5f, 100.f, layout::kTerrainSize * 0.5f),
                   Vec3(layout::kTerrainSize * 0.5f, 110.f, layout::kTerrainSize * 0.5f));
   return Ref<GameObject>(o);

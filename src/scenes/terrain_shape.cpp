@@ -44,7 +44,7 @@ float TerrainShape::hills(float x, float z) const {
 
 float TerrainShape::ridge(float z) const {
   // a foot slope, then a steep bank above the entrance: the nest lies beyond it
-  return 6.f * smoothstep(70.f, 18.f, z) + 24.f * smoothstep(17.f, 8.f, z);
+  return 5.f * smoothstep(80.f, 18.f, z) + 13.f * smoothstep(30.f, 4.f, z);
 }
 
 float TerrainShape::entrance_cut(float x, float z, float h) const {

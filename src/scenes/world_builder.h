@@ -26,6 +26,7 @@ class WorldBuilder final : public ComponentOf<WorldBuilder> {
   float progress() const { return progress_; }
   bool done() const { return done_; }
   const GameWorld& world() const { return world_; }
+  GameWorld& world() { return world_; }
   double navigation_seconds() const { return navigation_seconds_; }
   bool navigation_from_cache() const { return navigation_from_cache_; }
 

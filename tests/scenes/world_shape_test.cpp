@@ -33,14 +33,20 @@ TEST(TerrainShape, HillsAreGentleAndSeedsDiffer) {
   EXPECT_TRUE(differ);
 }
 
-TEST(TerrainShape, BankStandsAboveTheEntranceTunnelAndTheCutStaysBelowIt) {
+TEST(TerrainShape, GroundNeverReachesIntoTheEntranceTunnel) {
+  // the tunnel runs in a gully: across its whole width the ground stays below its floor
   TerrainShape shape(1);
-  for (Vec3 p : layout::entrance_tunnel_path()) {
-    if (p.z < 0.f) continue;
-    float ceiling = p.y + layout::kTunnelHeight;
-    EXPECT_LE(shape.height(p.x, p.z), p.y + 0.05f) << "the tunnel floor is not buried at z " << p.z;
-    if (p.z < 10.f) {
-      EXPECT_GT(shape.height(p.x + 8.f, p.z), ceiling) << "the bank covers the tunnel at z " << p.z;
+  std::vector<Vec3> path = layout::entrance_tunnel_path();
+  for (size_t i = 0; i + 1 < path.size(); ++i) {
+    for (float t = 0.f; t <= 1.f; t += 0.1f) {
+      Vec3 p = glm::mix(path[i], path[i + 1], t);
+      if (p.z < 0.f) continue;
+      Vec3 along = path[i + 1] - path[i];
+      Vec3 across = math::normalized(glm::cross(kVecUp, Vec3(along.x, 0.f, along.z)));
+      for (float side : {-1.f, 0.f, 1.f}) {
+        Vec3 q = p + across * side * layout::kTunnelWidth * 0.5f;
+        EXPECT_LE(shape.height(q.x, q.z), p.y + 0.05f) << "at z " << q.z << " side " << side;
+      }
     }
   }
 }
