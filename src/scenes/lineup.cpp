@@ -5,6 +5,9 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/render/camera.h"
 #include "engine/terrain/terrain.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "scenes/icons.h"
 #include "scenes/world_layout.h"
 
 namespace myrmex {
@@ -26,6 +29,16 @@ GameObject& build_template_lineup(Scene& scene, const GameWorld& world) {
     for (NavMeshAgent* agent : copy.get_components_in_children<NavMeshAgent>())
       agent->set_enabled(false);
     ++i;
+  }
+  // the icons of the panels, in a strip along the bottom
+  GameObject& strip = scene.create("Icon_Strip");
+  strip.add_component<Canvas>();
+  float x = 30.f;
+  for (const auto& [name, original] : world.templates) {
+    GameObject& icon = scene.create("Icon " + name, &strip.transform());
+    icon.add_component<RectTransform>(RectTransform({0.f, 0.f}, {x, 26.f}, {34.f, 34.f}));
+    icon.add_component<Image>().sprite = icon_name(name);
+    x += 36.f;
   }
   const float rows = static_cast<float>((i + per_row - 1) / per_row);
   GameObject& camera_object = scene.create("Lineup_Camera");

@@ -7,6 +7,7 @@
 #include "engine/render/animator.h"
 #include "scenes/build_helpers.h"
 #include "scenes/game_world.h"
+#include "scenes/icons.h"
 #include "scenes/species.h"
 
 #include <algorithm>
@@ -192,6 +193,7 @@ void build_templates(Scene& scene, GameWorld& world) {
   markers(m);
   insects(m);
   build_piece_templates(scene, root, world);
+  build_icons(scene, world);
 }
 
 }  // namespace myrmex
