@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
   run->add_option("--seed", run_options.seed, "Random seed");
   run->add_option("--dt", run_options.frame_time, "Fixed frame time in seconds")
       ->check(CLI::Range(0.0001, 1.0));
+  run->add_option("--scene", run_options.scene, "Scene to load: 0 the menu, 1..3 the species")
+      ->check(CLI::Range(0, 3));
 
   myrmex::PlayOptions play_options;
   CLI::App* play = app.add_subcommand("play", "Open the game window (the default)");
@@ -47,6 +49,9 @@ int main(int argc, char** argv) {
   play->add_option("--height", play_options.height, "Window height in pixels")
       ->check(CLI::Range(200, 16384));
   play->add_option("--seed", play_options.seed, "Random seed");
+  play->add_option("--scene", play_options.scene,
+                   "Scene: 0 the menu, 1..3 the species (default: demo)")
+      ->check(CLI::Range(0, 3));
   play->add_option("--seconds", play_options.seconds,
                    "Close the window after this many seconds (0: never)")
       ->check(CLI::NonNegativeNumber);
@@ -62,6 +67,12 @@ int main(int argc, char** argv) {
   shot->add_option("--frames", shot_options.frames, "Frames to run before the picture")
       ->check(CLI::Range(1, 100000));
   shot->add_option("--seed", shot_options.seed, "Random seed");
+  shot->add_option("--scene", shot_options.scene,
+                   "Scene: 0 the menu, 1..3 the species (default: demo)")
+      ->check(CLI::Range(0, 3));
+  shot->add_option("--camera", shot_options.camera, "Camera1, Camera2, Camera3 or nest");
+  shot->add_flag("--lineup", shot_options.lineup,
+                 "Show every template in a row in front of the nest");
 
   try {
     app.parse(argc, argv);
@@ -77,8 +88,10 @@ int main(int argc, char** argv) {
                                              : std::filesystem::path(data_dir));
   if (folder.ensure_exists()) myrmex::configure_log(folder.root() / "myrmex.log");
 
+  shot_options.data_folder = play_options.data_folder = folder.root();
   if (*shot) return myrmex::take_screenshot(shot_options);
   // `run` never opens a window; --headless says so explicitly.
+  run_options.data_folder = folder.root();
   if (*run) return myrmex::run_headless(run_options);
   return myrmex::run_window(play_options);
 }

@@ -10,6 +10,9 @@
 #include "engine/render/quality.h"
 #include "render/front_end.h"
 #include "render/mesh_library.h"
+#include "scenes/lineup.h"
+#include "scenes/scene_registry.h"
+#include "scenes/world_builder.h"
 
 namespace myrmex {
 
@@ -28,6 +31,30 @@ void add_demo_terrain(render::GlRenderer& renderer) {
   renderer.set_casts_shadows(terrain, false);
 }
 
+// The demo scene (index 0) or the game's scenes; returns the index to load.
+int register_scenes_for(Engine& engine, render::FrontEnd& front, int scene,
+                        const std::filesystem::path& data) {
+  if (scene < 0) {
+    engine.register_scene(0, demo::build);
+    add_demo_terrain(front.renderer());
+    return 0;
+  }
+  SceneSetup setup;
+  if (!data.empty()) setup.navigation_cache = data / "navcache";
+  register_scenes(engine, setup);
+  return scene;
+}
+
+// Runs frames until a game scene's world is built (the loading screen is gone).
+void finish_loading(Engine& engine, render::FrontEnd& front) {
+  for (int i = 0; i < 600; ++i) {
+    auto* builder = engine.scene()->find_component<WorldBuilder>();
+    if (!builder || builder->done()) return;
+    front.pump_events();
+    engine.frame(1.f / 60.f);
+  }
+}
+
 }  // namespace
 
 int run_window(const PlayOptions& options) {
@@ -40,8 +67,7 @@ int run_window(const PlayOptions& options) {
     front_options.window.height = options.height;
     front_options.window.fullscreen = options.fullscreen;
     render::FrontEnd front(engine, front_options);
-    add_demo_terrain(front.renderer());
-    engine.load(0);
+    engine.load(register_scenes_for(engine, front, options.scene, options.data_folder));
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const auto started = last;
@@ -75,8 +101,18 @@ int take_screenshot(const ScreenshotOptions& options) {
     front_options.window.vsync = false;
     front_options.audio = false;
     render::FrontEnd front(engine, front_options);
-    add_demo_terrain(front.renderer());
-    engine.load(0);
+    engine.load(register_scenes_for(engine, front, options.scene, options.data_folder));
+    if (options.scene >= 0) {
+      finish_loading(engine, front);
+      if (auto* builder = engine.scene()->find_component<WorldBuilder>()) {
+        if (options.lineup) build_template_lineup(*engine.scene(), builder->world());
+        if (!options.camera.empty() && !use_camera(builder->world(), options.camera)) {
+          std::fprintf(stderr, "myrmex: no camera named %s (Camera1, Camera2, Camera3, nest)\n",
+                       options.camera.c_str());
+          return 2;
+        }
+      }
+    }
     const float dt = 1.f / 60.f;
     for (int i = 0; i < std::max(options.frames, 1); ++i) {
       front.pump_events();

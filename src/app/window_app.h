@@ -3,6 +3,7 @@
 // scene offscreen after some frames and write a PNG).
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace myrmex {
@@ -13,6 +14,8 @@ struct PlayOptions {
   int width = 1280;
   int height = 720;
   double seconds = 0.0;  // 0: until the window is closed
+  int scene = -1;        // -1: the demo scene; 0 the menu, 1..3 a species
+  std::filesystem::path data_folder;
 };
 
 struct ScreenshotOptions {
@@ -21,6 +24,10 @@ struct ScreenshotOptions {
   int height = 720;
   int frames = 30;
   uint64_t seed = 1;
+  int scene = -1;       // -1: the demo scene
+  std::string camera;   // Camera1..3 or "nest"; empty: the scene's own
+  bool lineup = false;  // every template in a row in front of the nest
+  std::filesystem::path data_folder;
 };
 
 // Both return the process exit code: 0 on success, 1 when the window or file fails.

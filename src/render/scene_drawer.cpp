@@ -11,10 +11,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
+#include "engine/terrain/terrain.h"
 #include "render/mesh_library.h"
 #include "render/motion_history.h"
 
@@ -30,13 +32,63 @@ uint64_t key(const Object& object) {
   return (uint64_t{h.index} << 32) | h.generation;
 }
 
+// Flat-shaded copy of scene geometry; faces keep their winding, so one-sided pieces stay
+// see-through from behind.
+MeshData to_render_mesh(const MeshGeometry& geometry) {
+  MeshData mesh;
+  mesh.vertices.reserve(geometry.indices.size());
+  for (size_t i = 0; i + 2 < geometry.indices.size(); i += 3) {
+    const Vec3 a = geometry.vertices[geometry.indices[i]],
+               b = geometry.vertices[geometry.indices[i + 1]],
+               c = geometry.vertices[geometry.indices[i + 2]];
+    const Vec3 normal = math::normalized(glm::cross(b - a, c - a));
+    for (Vec3 p : {a, b, c}) {
+      mesh.indices.push_back(static_cast<uint32_t>(mesh.vertices.size()));
+      mesh.vertices.push_back({p, normal, Vec3(1.f), 0.f});
+    }
+  }
+  return mesh;
+}
+
+std::string terrain_mesh_name(const Terrain& terrain) {
+  return "terrain#" + std::to_string(terrain.handle().index) + "." +
+         std::to_string(terrain.revision());
+}
+
 }  // namespace
 
-const SceneDrawer::MeshLevels* SceneDrawer::mesh_for(const std::string& name) {
+bool SceneDrawer::add_scene_mesh(Scene& scene, const Renderer& r, const std::string& name) {
+  if (const Terrain* terrain = r.game_object().get_component<Terrain>();
+      terrain && r.mesh == "terrain") {
+    // about 2.5 m cells: fine enough for the hills, cheap enough for any quality level
+    const int cells = std::clamp(terrain->resolution() - 1, 1, 400);
+    const Vec3 origin = terrain->position();
+    const Vec3 size = terrain->size();
+    renderer_.add_mesh(name, make_terrain_grid(
+                                 cells, cells, {0.f, 0.f}, {size.x, size.z},
+                                 [terrain, origin](float x, float z) {
+                                   return terrain->sample_height(origin + Vec3(x, 0.f, z));
+                                 },
+                                 terrain_colour));
+    return true;
+  }
+  if (auto geometry = scene.service<MeshLibrary>().find(name)) {
+    renderer_.add_mesh(name, to_render_mesh(*geometry));
+    return true;
+  }
+  return false;
+}
+
+const SceneDrawer::MeshLevels* SceneDrawer::mesh_for(Scene& scene, const Renderer& r) {
+  std::string name = r.mesh;
+  if (const Terrain* terrain = r.game_object().get_component<Terrain>();
+      terrain && name == "terrain")
+    name = terrain_mesh_name(*terrain);
   auto it = mesh_ids_.find(name);
   if (it != mesh_ids_.end()) return &it->second;
   MeshLevels levels;
   levels.level[0] = renderer_.find(name);
+  if (levels.level[0] < 0 && add_scene_mesh(scene, r, name)) levels.level[0] = renderer_.find(name);
   if (levels.level[0] < 0) {
     if (reported_unknown_.insert(name).second)
       log_warning("no mesh named '{}'; such renderers are not drawn", name);
@@ -120,7 +172,7 @@ SceneDrawer::PreparedView SceneDrawer::prepare(Scene& scene, int width, int heig
       1.5f - 0.1f * static_cast<float>(scene.service<QualitySettings>().level());
   for (const Renderer* r : world->renderers()) {
     if (!r->is_visible_from(*camera)) continue;
-    const MeshLevels* levels = mesh_for(r->mesh);
+    const MeshLevels* levels = mesh_for(scene, *r);
     if (!levels) continue;
     MeshId mesh = levels->level[0];
     if (levels->count > 1) {

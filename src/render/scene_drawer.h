@@ -12,6 +12,10 @@
 #include "render/gl_renderer.h"
 #include "render/model_animation.h"
 
+namespace myrmex {
+class Renderer;
+}
+
 namespace myrmex::render {
 
 class SceneDrawer {
@@ -40,7 +44,9 @@ class SceneDrawer {
     int count = 0;
   };
   Lighting lighting_of(Scene& scene) const;
-  const MeshLevels* mesh_for(const std::string& name);
+  const MeshLevels* mesh_for(Scene& scene, const Renderer& renderer);
+  // Registers geometry the scene made itself (terrains, nest pieces) under `name`.
+  bool add_scene_mesh(Scene& scene, const Renderer& renderer, const std::string& name);
 
   GlRenderer& renderer_;
   std::unordered_map<std::string, MeshLevels> mesh_ids_;

@@ -16,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite_library.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 
@@ -195,7 +196,7 @@ void WidgetDrawer::draw_graphic(ImDrawList& list, Scene& scene, Graphic& g, floa
   }
   auto* image = dynamic_cast<Image*>(&g);
   if (!image) return;
-  draw_image(list, *image, scale);
+  draw_image(list, scene, *image, scale);
   if (auto* slider = component_on<Slider>(object); slider && slider->graphic() == &g)
     draw_slider(list, *slider, scale);
   if (auto* field = component_on<InputField>(object); field && field->graphic() == &g)
@@ -212,7 +213,29 @@ void WidgetDrawer::draw_graphic(ImDrawList& list, Scene& scene, Graphic& g, floa
   }
 }
 
-void WidgetDrawer::draw_image(ImDrawList& list, const Image& image, float scale) {
+unsigned WidgetDrawer::sprite_texture(Scene& scene, const std::string& name) {
+  auto sprite = scene.service<SpriteLibrary>().find(name);
+  if (!sprite || sprite->width <= 0 || sprite->height <= 0) return 0;
+  SpriteTexture& entry = sprite_textures_[name];
+  if (entry.image != sprite.get() || !entry.texture) {
+    GLuint id = entry.texture ? entry.texture.id() : 0;
+    if (!id) {
+      glGenTextures(1, &id);
+      entry.texture = GlTexture(id);
+    }
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, sprite->rgba.data());
+    entry.image = sprite.get();
+  }
+  return entry.texture.id();
+}
+
+void WidgetDrawer::draw_image(ImDrawList& list, Scene& scene, const Image& image, float scale) {
   Vec4 c = image.color;
   // Buttons answer the pointer: lighter under it, darker while held, faded when disabled.
   if (auto* selectable = component_on<Selectable>(image.game_object());
@@ -252,6 +275,11 @@ void WidgetDrawer::draw_image(ImDrawList& list, const Image& image, float scale)
     list.AddCircleFilled(centre, radius, fill, 40);
   } else if (image.sprite == "ring") {
     list.AddCircle(centre, radius - 2.f * scale, fill, 40, 3.f * scale);
+  } else if (unsigned texture = image.sprite.empty() ? 0 : sprite_texture(scene, image.sprite)) {
+    // the shown part of a filled image shows the same part of the sprite
+    const Vec2 uv0 = (shown.min - full.min) / full.size, uv1 = (shown.max() - full.min) / full.size;
+    list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), corner_min(shown),
+                  corner_max(shown), ImVec2(uv0.x, 1.f - uv1.y), ImVec2(uv1.x, 1.f - uv0.y), fill);
   } else {
     // Plain panels get softly rounded corners; thin bars stay crisp.
     const float rounding = std::min({6.f * scale, shown.size.x * 0.25f, shown.size.y * 0.25f});

@@ -4,11 +4,13 @@
 // widgets). Layout comes from the widgets' screen rectangles, already scaled from the 1280×720
 // reference frame to the screen; text uses DejaVu Sans.
 
+#include <map>
 #include <string>
 
 #include <SDL.h>
 
 #include "engine/core/math.h"
+#include "render/gl_objects.h"
 
 struct ImFont;
 struct ImDrawList;
@@ -47,7 +49,9 @@ class WidgetDrawer {
   Vec2 to_screen(float x, float y) const;  // window points (top-left origin) -> screen pixels
   ImFont* font_for(float pixels) const;
   void draw_graphic(ImDrawList& list, Scene& scene, Graphic& graphic, float scale);
-  void draw_image(ImDrawList& list, const Image& image, float scale);
+  void draw_image(ImDrawList& list, Scene& scene, const Image& image, float scale);
+  // The GL texture of a sprite the scene made (0 when it has none by that name).
+  unsigned sprite_texture(Scene& scene, const std::string& name);
   void draw_text(ImDrawList& list, const Text& text, float scale);
   void draw_slider(ImDrawList& list, const Slider& slider, float scale);
   void draw_dropdown_list(ImDrawList& list, const Dropdown& dropdown, float scale);
@@ -59,6 +63,11 @@ class WidgetDrawer {
   Vec2 pointer_{-1.f};
   bool pointer_down_ = false;
   ImFont* fonts_[3] = {};
+  struct SpriteTexture {
+    const void* image = nullptr;  // the SpriteImage uploaded, to notice replacements
+    GlTexture texture;
+  };
+  std::map<std::string, SpriteTexture, std::less<>> sprite_textures_;
   float font_sizes_[3] = {18.f, 34.f, 64.f};
 };
 

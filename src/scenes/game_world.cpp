@@ -1,0 +1,178 @@
+// The level description of a game scene.
+
+#include "scenes/game_world.h"
+
+#include <algorithm>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_library.h"
+#include "engine/terrain/terrain.h"
+#include "engine/terrain/terrain_collider.h"
+#include "scenes/build_helpers.h"
+#include "scenes/species.h"
+#include "scenes/terrain_shape.h"
+#include "scenes/world_layout.h"
+
+namespace myrmex {
+
+namespace {
+
+void build_cameras(Scene& scene, GameWorld& world) {
+  const Vec3 e = layout::kNestEntrance;
+  struct View {
+    const char* name;
+    Vec3 position;
+    Vec3 euler;
+    float fov;
+  };
+  // close behind the player, further back, and high above; all start near the entrance
+  const View views[] = {{"Camera1", e + Vec3(1.5f, 3.f, 9.f), {14.f, 190.f, 0.f}, 60.f},
+                        {"Camera2", e + Vec3(8.f, 9.f, 26.f), {17.f, 197.f, 0.f}, 60.f},
+                        {"Camera3", e + Vec3(20.f, 40.f, 70.f), {27.f, 196.f, 0.f}, 55.f}};
+  for (const View& v : views) {
+    GameObject& o = build::object(scene, v.name, nullptr, {v.position, v.euler});
+    Camera& camera = o.add_component<Camera>();
+    camera.field_of_view = v.fov;
+    camera.near_clip_plane = 0.1f;
+    camera.far_clip_plane = 900.f;
+    camera.set_layer_rendered(layers::kMarkers, false);  // pheromones are shown on request
+    o.set_active(std::string_view(v.name) == "Camera1");
+    world.cameras[v.name] = Ref<GameObject>(o);
+  }
+  // the nest camera looks straight down on the nest; it sees nest pieces, not the terrain
+  Vec3 nest_view = layout::kQueenChamber.centre + Vec3(0.f, 45.f, 0.f);
+  GameObject& nest = build::object(scene, "Camera_Nest", nullptr, {nest_view, {90.f, 0.f, 0.f}});
+  Camera& camera = nest.add_component<Camera>();
+  camera.field_of_view = 50.f;
+  camera.far_clip_plane = 400.f;
+  camera.depth = 1.f;
+  camera.set_layer_rendered(layers::kTerrain, false);
+  camera.set_layer_rendered(layers::kGround, false);
+  camera.background_color = {0.10f, 0.08f, 0.07f, 1.f};
+  nest.set_active(false);
+  world.cameras["Camera_Nest"] = Ref<GameObject>(nest);
+}
+
+void build_lights(Scene& scene, GameWorld& world) {
+  GameObject& lights = build::object(scene, "Lights");
+  struct Lamp {
+    const char* name;
+    Vec3 euler;
+    Vec3 colour;
+    float intensity;
+  };
+  for (Lamp l : {Lamp{"Sun", {50.f, 210.f, 0.f}, {1.f, 0.96f, 0.88f}, 1.f},
+                 Lamp{"Sky_Fill", {70.f, 30.f, 0.f}, {0.55f, 0.65f, 0.85f}, 0.35f},
+                 Lamp{"Bounce", {-30.f, 120.f, 0.f}, {0.60f, 0.50f, 0.35f}, 0.2f}}) {
+    GameObject& o = build::object(scene, l.name, &lights.transform(), {{0.f, 0.f, 0.f}, l.euler});
+    Light& light = o.add_component<Light>();
+    light.type = LightType::Directional;
+    light.color = l.colour;
+    light.intensity = l.intensity;
+  }
+  world.lights = Ref<GameObject>(lights);
+}
+
+// Spheres on the terrain where insects appear when the player comes near.
+void build_spawner_places(Scene& scene, GameWorld& world, const Terrain& terrain) {
+  struct Place {
+    const char* kind;
+    float x, z, radius;
+  };
+  const Place places[] = {{"mantis", 380.f, 160.f, 40.f},   {"spider", 560.f, 120.f, 35.f},
+                          {"scorpion", 700.f, 420.f, 40.f}, {"wasp", 300.f, 380.f, 45.f},
+                          {"ladybug", 520.f, 70.f, 30.f},   {"enemy_ant", 820.f, 650.f, 50.f},
+                          {"tick", 440.f, 95.f, 25.f},      {"ladybug", 200.f, 700.f, 35.f},
+                          {"spider", 640.f, 820.f, 40.f},   {"wasp", 900.f, 240.f, 45.f}};
+  GameObject& root = build::object(scene, "Spawners");
+  for (const Place& p : places) {
+    Vec3 at{p.x, terrain.position().y + terrain.sample_height({p.x, 0.f, p.z}), p.z};
+    GameObject& o = build::object(scene, std::string("Spawner_") + p.kind, &root.transform(), {at},
+                                  layers::kIgnoreRaycast);
+    auto& area = o.add_component<SphereCollider>(p.radius);
+    area.is_trigger = true;
+    world.spawners.push_back(Ref<GameObject>(o));
+  }
+}
+
+}  // namespace
+
+// The hill the nest lies in, beyond the terrain's edge: drawn only (on the distant-terrain
+// layer), its faces look outwards, so it hides the nest from the surface and vanishes from
+// inside the nest and from the nest camera, which leaves that layer out.
+void build_nest_hill(Scene& scene, const TerrainShape& shape) {
+  const float x0 = 360.f, x1 = 580.f, z0 = -75.f, z1 = 3.f, step = 2.f;
+  auto height = [&](float x, float z) {
+    float edge = shape.height(x, std::max(z, 0.f));
+    // a crown over the chambers, sinking away beyond them
+    float dx = (x - 462.f) / 60.f, dz = (z + 16.f) / 34.f;
+    float crown = 131.f + 5.f * std::max(0.f, 1.f - dx * dx - dz * dz);
+    float fall =
+        std::clamp(std::min({(x - x0) / 50.f, (x1 - x) / 50.f, (z - z0) / 22.f}), 0.f, 1.f);
+    fall = fall * fall * (3.f - 2.f * fall);
+    float top = std::max(edge, crown) * fall + 96.f * (1.f - fall);
+    return z > 0.f ? edge - 0.3f * z : top;
+  };
+  auto mesh = std::make_shared<MeshGeometry>();
+  const int nx = static_cast<int>((x1 - x0) / step) + 1,
+            nz = static_cast<int>((z1 - z0) / step) + 1;
+  for (int iz = 0; iz < nz; ++iz)
+    for (int ix = 0; ix < nx; ++ix) {
+      float x = x0 + ix * step, z = z0 + iz * step;
+      mesh->vertices.push_back({x, height(x, z), z});
+    }
+  for (int iz = 0; iz + 1 < nz; ++iz)
+    for (int ix = 0; ix + 1 < nx; ++ix) {
+      auto i = static_cast<uint32_t>(iz * nx + ix);
+      auto n = static_cast<uint32_t>(nx);
+      mesh->indices.insert(mesh->indices.end(), {i, i + n, i + 1, i + 1, i + n, i + n + 1});
+    }
+  scene.service<MeshLibrary>().add("nest_hill", mesh);
+  GameObject& hill = build::object(scene, "Nest_Hill", nullptr, {}, layers::kGround, "terrain");
+  build::renderer(hill, "nest_hill", {0.33f, 0.47f, 0.2f, 1.f},
+                  Vec3((x1 - x0) * 0.5f, 30.f, (z1 - z0) * 0.5f),
+                  Vec3((x0 + x1) * 0.5f, 115.f, (z0 + z1) * 0.5f));
+}
+
+Ref<GameObject> build_terrain(Scene& scene, uint32_t seed) {
+  GameObject& o = build::object(scene, "Terrain", nullptr, {}, layers::kTerrain, "terrain");
+  Terrain& terrain = o.add_component<Terrain>();
+  TerrainShape shape(seed);
+  const int n = layout::kTerrainResolution;
+  terrain.set_heights(n, shape.heightmap(n, layout::kTerrainSize),
+                      {layout::kTerrainSize, 600.f, layout::kTerrainSize});
+  o.add_component<TerrainCollider>();
+  build_nest_hill(scene, shape);
+  // the front end colours the ground itself (grass, bare earth on slopes)
+  build::renderer(o, "terrain", {1.f, 1.f, 1.f, 1.f},
+                  Vec3(layout::kTerrainSize * 0.5f, 100.f, layout::kTerrainSize * 0.5f),
+                  Vec3(layout::kTerrainSize * 0.5f, 110.f, layout::kTerrainSize * 0.5f));
+  return Ref<GameObject>(o);
+}
+
+void build_surroundings(Scene& scene, GameWorld& world) {
+  scene.system<Environment>().sky = Sky::standard();
+  build_cameras(scene, world);
+  build_lights(scene, world);
+  build_spawner_places(scene, world, *world.terrain->get_component<Terrain>());
+  // copied onto an ant while it feeds; kept live (it is looked up by name) out of sight
+  GameObject& marker = build::object(scene, "Marker", nullptr, {{0.f, -400.f, 0.f}});
+  build::renderer(marker, "feed_marker", {1.f, 0.6f, 0.9f, 0.9f}, Vec3(0.2f));
+  world.feeding_marker = Ref<GameObject>(marker);
+}
+
+GameWorld build_game_world(Scene& scene, const WorldOptions& options) {
+  GameWorld world;
+  world.species = std::clamp(options.species, 0, static_cast<int>(kSpecies.size()) - 1);
+  world.terrain = build_terrain(scene, options.terrain_seed);
+  build_nest(scene, world);
+  build_surroundings(scene, world);
+  build_templates(scene, world);
+  return world;
+}
+
+}  // namespace myrmex

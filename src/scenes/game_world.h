@@ -1,0 +1,44 @@
+#pragma once
+// A game scene's static world: terrain, the nest's four pieces, the colony's places, cameras,
+// lights, spawner places and the templates of every creature and object.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+
+namespace myrmex {
+
+struct GameWorld {
+  int species = 0;
+  Ref<GameObject> terrain;
+  std::vector<Ref<GameObject>>
+      nest_pieces;                // entrance tunnel, queen's chamber, open tunnel, store chamber
+  Ref<GameObject> build_starter;  // the build point at the open tunnel's end
+  std::map<std::string, Ref<GameObject>> places;   // nest, nest_entrance, food_chamber, ...
+  std::map<std::string, Ref<GameObject>> cameras;  // Camera1..3 and Camera_Nest
+  Ref<GameObject> lights;                          // its first three children are the lights
+  Ref<GameObject> feeding_marker;  // the live "Marker" object copied onto feeding ants
+  std::vector<Ref<GameObject>> spawners;
+  std::map<std::string, Ref<GameObject>> templates;  // inactive, by name
+  std::vector<std::string> piece_kinds;              // templates of the pieces the player can build
+
+  GameObject* find_template(const std::string& name) const;
+};
+
+struct WorldOptions {
+  int species = 0;  // 0..2
+  uint32_t terrain_seed = 1;
+};
+
+GameWorld build_game_world(Scene& scene, const WorldOptions& options);
+
+// Parts of the build, also used on their own by tests and tools.
+Ref<GameObject> build_terrain(Scene& scene, uint32_t seed);
+void build_nest(Scene& scene, GameWorld& world);
+void build_templates(Scene& scene, GameWorld& world);
+// Cameras, lights, spawner places and the feeding marker (needs the terrain).
+void build_surroundings(Scene& scene, GameWorld& world);
+
+}  // namespace myrmex

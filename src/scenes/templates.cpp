@@ -1,0 +1,199 @@
+// Templates of every creature and object the game creates. All live under the inactive
+// "Templates" object, so none of them takes part in the world until it is copied.
+
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/render/animator.h"
+#include "scenes/build_helpers.h"
+#include "scenes/game_world.h"
+#include "scenes/icons.h"
+#include "scenes/species.h"
+
+#include <algorithm>
+
+namespace myrmex {
+
+void build_piece_templates(Scene& scene, GameObject& templates, GameWorld& world);
+
+namespace {
+
+struct Maker {
+  Scene& scene;
+  GameObject& root;
+  GameWorld& world;
+
+  GameObject& add(const std::string& name, int layer = 0, std::string tag = "Untagged",
+                  Vec3 scale = Vec3(1.f)) {
+    GameObject& o = build::object(scene, name, &root.transform(), {{0.f, 0.f, 0.f}, {}, scale},
+                                  layer, std::move(tag));
+    world.templates[name] = Ref<GameObject>(o);
+    return o;
+  }
+};
+
+// A walking creature's body: an animated model, an upright capsule, and the points its
+// mandibles hold things at and its abdomen lays from.
+GameObject& creature(Maker& m, const std::string& name, const std::string& model, Vec4 colour,
+                     float length, int layer, std::string tag = "Untagged") {
+  GameObject& o = m.add(name, layer, std::move(tag));
+  o.add_component<Animator>();
+  auto& body = o.add_component<SkinnedMeshRenderer>(model);
+  body.color = colour;
+  body.bounds_extents = Vec3(length * 0.35f, length * 0.25f, length * 0.55f);
+  body.bounds_center = Vec3(0.f, length * 0.2f, 0.f);
+  o.add_component<CapsuleCollider>(length * 0.22f, length * 0.45f, Vec3(0.f, length * 0.22f, 0.f));
+  NavMeshAgentSettings walk;
+  walk.radius = std::min(0.2f * length, 0.6f);
+  walk.height = 0.3f * length;
+  o.add_component<NavMeshAgent>(walk);
+  build::point(o, "mandible_point", {0.f, length * 0.18f, length * 0.55f});
+  build::point(o, "abdomen_point", {0.f, length * 0.15f, -length * 0.5f});
+  return o;
+}
+
+void ants(Maker& m, const SpeciesLook& s) {
+  const float l = s.worker_length;
+  const std::string model = s.eight_legs ? "spider" : "ant";
+  creature(m, std::string(s.worker_name), model, s.body, l, layers::kAnts);
+  GameObject& soldier =
+      creature(m, "Ant_soldier", model, s.body * 0.85f + Vec4(0.f, 0.f, 0.f, 0.15f), l * 1.25f,
+               layers::kAnts);
+  soldier.get_component<SkinnedMeshRenderer>()->mesh = model + "_soldier";
+  for (const char* winged : {"Ant_queen", "Ant_male", "Ant_princess"}) {
+    bool male = std::string(winged) == "Ant_male";
+    float size = male ? l * 0.9f : l * 1.6f;
+    GameObject& o = creature(m, winged, model + (male ? "_male" : "_queen"),
+                             male ? s.male : s.queen, size, layers::kAnts);
+    GameObject& wings = build::point(o, "wings", {0.f, size * 0.3f, -size * 0.05f});
+    build::renderer(wings, "wings", {0.85f, 0.88f, 0.95f, 0.45f},
+                    Vec3(size * 0.5f, 0.05f, size * 0.5f));
+  }
+}
+
+void brood(Maker& m) {
+  GameObject& egg = m.add("Egg", layers::kAnts, "egg");
+  build::renderer(egg, "egg", {0.96f, 0.95f, 0.88f, 1.f}, Vec3(0.12f, 0.1f, 0.16f));
+  egg.add_component<SphereCollider>(0.15f);
+  GameObject& larva = m.add("Larva", layers::kAnts);
+  build::renderer(larva, "larva", {0.97f, 0.94f, 0.86f, 1.f}, Vec3(0.2f, 0.15f, 0.3f));
+  larva.add_component<SphereCollider>(0.3f);
+  GameObject& pupa = build::point(larva, "pupa", {0.f, 0.f, 0.f});
+  build::renderer(pupa, "pupa", {0.86f, 0.78f, 0.62f, 1.f}, Vec3(0.22f, 0.18f, 0.36f));
+  pupa.set_active(false);
+}
+
+void food(Maker& m) {
+  struct Piece {
+    const char* name;
+    const char* model;
+    Vec4 colour;
+    float radius;
+  };
+  for (Piece p : {Piece{"Apple piece", "apple_piece", {0.93f, 0.88f, 0.62f, 1.f}, 0.18f},
+                  Piece{"Berry", "berry", {0.55f, 0.08f, 0.22f, 1.f}, 0.15f},
+                  Piece{"Insect protein", "protein", {0.50f, 0.36f, 0.22f, 1.f}, 0.2f},
+                  Piece{"Dirt", "dirt", {0.36f, 0.27f, 0.18f, 1.f}, 0.15f}}) {
+    GameObject& o = m.add(p.name, 0, "obj");
+    build::renderer(o, p.model, p.colour, Vec3(p.radius));
+    o.add_component<SphereCollider>(p.radius);
+  }
+  // fruits are food sources: ants touch their trigger and take pieces from them
+  struct Fruit {
+    const char* name;
+    const char* model;
+    Vec4 colour;
+  };
+  for (Fruit f : {Fruit{"Apple", "apple", {0.78f, 0.12f, 0.10f, 1.f}},
+                  Fruit{"Orange", "orange", {0.95f, 0.55f, 0.08f, 1.f}}}) {
+    GameObject& o = m.add(f.name, 0, "food_source", Vec3(2.5f));
+    build::renderer(o, f.model, f.colour, Vec3(0.5f));
+    auto& touch = o.add_component<SphereCollider>(0.75f);
+    touch.is_trigger = true;
+    o.add_component<SphereCollider>(0.5f);
+  }
+}
+
+void building_material(Maker& m) {
+  GameObject& rock = m.add("Rock", layers::kNestPieces, "dirt", Vec3(1.5f));
+  build::renderer(rock, "rock", {0.42f, 0.38f, 0.33f, 1.f});
+  rock.add_component<BoxCollider>(Vec3(1.f));
+  GameObject& obstacle = m.add("Obstacle_Stone", layers::kBiteAway, "Obstacle", Vec3(0.8f));
+  build::renderer(obstacle, "rock", {0.48f, 0.45f, 0.40f, 1.f});
+  obstacle.add_component<SphereCollider>(0.5f);
+  GameObject& wall = m.add("Wall", layers::kNestPieces, "Untagged", Vec3(1.2f, 1.f, 0.4f));
+  build::renderer(wall, "wall", {0.52f, 0.40f, 0.28f, 1.f});
+  wall.add_component<BoxCollider>(Vec3(1.f));
+}
+
+void markers(Maker& m) {
+  // the two pheromone kinds: one pointing at a target, one along a direction
+  struct Kind {
+    const char* name;
+    Vec4 colour;
+  };
+  for (Kind k : {Kind{"Pheromon_Target", {0.35f, 0.95f, 0.45f, 0.7f}},
+                 Kind{"Pheromon_Direction", {0.40f, 0.65f, 1.f, 0.7f}}}) {
+    GameObject& o = m.add(k.name, layers::kMarkers);
+    build::renderer(o, "marker", k.colour, Vec3(0.25f));
+    auto& trigger = o.add_component<SphereCollider>(1.f);
+    trigger.is_trigger = true;
+  }
+  for (const char* focus : {"Focus_Marker_Panel", "Focus_Marker"}) {
+    GameObject& o = m.add(focus, 0);
+    build::renderer(o, "focus_ring", {1.f, 0.85f, 0.2f, 0.8f}, Vec3(0.6f, 0.05f, 0.6f));
+  }
+}
+
+void insects(Maker& m) {
+  struct Insect {
+    const char* name;
+    const char* model;
+    Vec4 colour;
+    float length;
+    int carry_points;
+  };
+  const Insect kinds[] = {
+      {"Insect_Mantis", "mantis", {0.35f, 0.62f, 0.22f, 1.f}, 4.f, 4},
+      {"Insect_Spider", "spider", {0.20f, 0.17f, 0.15f, 1.f}, 2.5f, 4},
+      {"Insect_Scorpion", "scorpion", {0.55f, 0.40f, 0.20f, 1.f}, 3.5f, 4},
+      {"Insect_Wasp", "wasp", {0.90f, 0.75f, 0.10f, 1.f}, 2.f, 2},
+      {"Insect_Ladybug", "ladybug", {0.85f, 0.10f, 0.08f, 1.f}, 1.2f, 2},
+      {"Insect_EnemyAnt", "ant", {0.45f, 0.10f, 0.08f, 1.f}, 1.1f, 0},
+      {"Insect_Tick", "tick", {0.30f, 0.20f, 0.16f, 1.f}, 1.f, 1},
+  };
+  for (const Insect& k : kinds) {
+    GameObject& o = creature(m, k.name, k.model, k.colour, k.length, layers::kInsects);
+    for (int i = 0; i < k.carry_points; ++i) {
+      float side = i % 2 == 0 ? -1.f : 1.f;
+      float along = (i / 2 == 0 ? 0.3f : -0.3f) * k.length;
+      build::point(o, "carry_point_" + std::to_string(i), {side * k.length * 0.35f, 0.f, along});
+    }
+  }
+  // a tick is told apart by the name of its model object
+  GameObject& tick = *m.world.find_template("Insect_Tick");
+  build::point(tick, "Insect Tick FBX", {0.f, 0.f, 0.f});
+}
+
+}  // namespace
+
+GameObject* GameWorld::find_template(const std::string& name) const {
+  auto it = templates.find(name);
+  return it == templates.end() ? nullptr : it->second.get();
+}
+
+void build_templates(Scene& scene, GameWorld& world) {
+  GameObject& root = build::object(scene, "Templates", nullptr, {{0.f, -500.f, 0.f}});
+  root.set_active(false);
+  Maker m{scene, root, world};
+  ants(m, kSpecies[static_cast<size_t>(world.species)]);
+  brood(m);
+  food(m);
+  building_material(m);
+  markers(m);
+  insects(m);
+  build_piece_templates(scene, root, world);
+  build_icons(scene, world);
+}
+
+}  // namespace myrmex
