@@ -8,6 +8,7 @@
 
 #include <stb_perlin.h>
 
+#include "app/camera_rig.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -59,39 +60,6 @@ class CircleWalker final : public ComponentOf<CircleWalker> {
       animator->set_bool("idle", speed <= 0.01f);
       animator->set_float("Speed", 0.7f * speed_scale);
     }
-  }
-};
-
-// A third-person camera: stick or keys move its target, the touchpad or a right-button drag
-// turns it, the wheel zooms.
-class CameraRig final : public ComponentOf<CameraRig> {
- public:
-  Vec3 target{0.f, 0.f, 0.f};
-  float yaw = 20.f;  // degrees, 0 looks along +z
-  float pitch = 27.f;
-  float distance = 11.f;
-
-  void late_update() override {
-    Input& input = scene().service<Input>();
-    const float dt = scene().time().delta_time;
-    const Vec2 stick = input.joystick().axes();
-    const Vec2 move(std::clamp(stick.x + input.get_axis("Horizontal"), -1.f, 1.f),
-                    std::clamp(stick.y + input.get_axis("Vertical"), -1.f, 1.f));
-    const float yaw_radians = glm::radians(yaw);
-    const Vec3 forward(std::sin(yaw_radians), 0.f, std::cos(yaw_radians));
-    const Vec3 right(forward.z, 0.f, -forward.x);
-    target += (forward * move.y + right * move.x) * (6.f * dt);
-    target.y = terrain_height(target.x, target.z);
-    float turn = input.touchpad().x() * 4.f;
-    if (input.get_mouse_button(1)) turn += input.get_axis("Mouse X") * 3.f;
-    yaw += turn;
-    distance = std::clamp(distance - input.get_axis("Mouse ScrollWheel") * 10.f, 4.f, 40.f);
-    const float pitch_radians = glm::radians(pitch);
-    const Vec3 eye = target - forward * (distance * std::cos(pitch_radians)) +
-                     Vec3(0.f, distance * std::sin(pitch_radians), 0.f);
-    transform().set_position(
-        Vec3(eye.x, std::max(eye.y, terrain_height(eye.x, eye.z) + 0.8f), eye.z));
-    transform().look_at(target + Vec3(0.f, 0.6f, 0.f));
   }
 };
 
@@ -331,7 +299,10 @@ void build(Scene& scene) {
   cam.far_clip_plane = 160.f;
   cam.near_clip_plane = 0.1f;
   cam.field_of_view = 50.f;
-  camera.add_component<CameraRig>().target = Vec3(1.5f, 0.f, 3.f);
+  CameraRig& rig = camera.add_component<CameraRig>();
+  rig.ground = terrain_height;
+  rig.target = Vec3(1.5f, 0.f, 3.f);
+  rig.distance = 11.f;
 
   GameObject& sun = scene.create("Sun");
   // Late-morning sun from the right: shadows fall across the view, towards the left.

@@ -50,8 +50,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(200, 16384));
   play->add_option("--seed", play_options.seed, "Random seed");
   play->add_option("--scene", play_options.scene,
-                   "Scene: 0 the menu, 1..3 the species (default: demo)")
+                   "Scene: 0 the menu, 1..3 the species (default: 1)")
       ->check(CLI::Range(0, 3));
+  bool demo = false;
+  play->add_flag("--demo", demo, "Open the demo meadow instead of a game scene");
   play->add_option("--seconds", play_options.seconds,
                    "Close the window after this many seconds (0: never)")
       ->check(CLI::NonNegativeNumber);
@@ -93,5 +95,6 @@ int main(int argc, char** argv) {
   // `run` never opens a window; --headless says so explicitly.
   run_options.data_folder = folder.root();
   if (*run) return myrmex::run_headless(run_options);
+  if (demo) play_options.scene = -1;
   return myrmex::run_window(play_options);
 }

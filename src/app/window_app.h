@@ -14,7 +14,7 @@ struct PlayOptions {
   int width = 1280;
   int height = 720;
   double seconds = 0.0;  // 0: until the window is closed
-  int scene = -1;        // -1: the demo scene; 0 the menu, 1..3 a species
+  int scene = 1;         // -1: the demo scene; 0 the menu, 1..3 a species
   std::filesystem::path data_folder;
 };
 
