@@ -84,7 +84,6 @@ bool attach_viewer(Engine& engine) {
 
 int run_window(const PlayOptions& options) {
   Engine engine(options.seed);
-  engine.register_scene(0, demo::build);
   engine.services().get<QualitySettings>().set_level(kDemoQuality);
   try {
     render::FrontEndOptions front_options;
@@ -118,7 +117,6 @@ int run_window(const PlayOptions& options) {
 
 int take_screenshot(const ScreenshotOptions& options) {
   Engine engine(options.seed);
-  engine.register_scene(0, demo::build);
   engine.services().get<QualitySettings>().set_level(kDemoQuality);
   try {
     render::FrontEndOptions front_options;
