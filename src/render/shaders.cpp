@@ -31,6 +31,7 @@ layout(location = 9) in vec4 i_pose0;
 layout(location = 10) in vec4 i_pose1;
 layout(location = 11) in vec4 i_pose2;
 layout(location = 12) in vec4 i_pose3;
+layout(location = 13) in float a_tint;
 
 uniform mat4 u_view_projection;
 uniform int u_joint_count;
@@ -76,7 +77,7 @@ void main() {
   vec3 inv_scale2 = 1.0 / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
   v_normal = m * (n * inv_scale2);
   v_world = world.xyz;
-  v_colour = a_colour * i_colour.rgb;
+  v_colour = a_colour * mix(vec3(1.0), i_colour.rgb, a_tint);
   gl_Position = u_view_projection * world;
 }
 )";
