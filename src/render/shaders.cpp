@@ -133,10 +133,10 @@ void main() {
   vec3 ambient = to_linear(u_ambient_colour) * mix(0.45, 1.25, hemi);
   vec3 light = to_linear(u_light_colour) * u_light_intensity;
   vec3 h = normalize(l + view);
-  float spec = u_gloss * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, dot(n, l)) * shade;
+  float specular = u_gloss * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, dot(n, l)) * shade;
   // A soft rim keeps dark bodies readable against dark ground.
   float rim = pow(1.0 - max(dot(n, view), 0.0), 3.0) * 0.18;
-  vec3 lit = albedo * (ambient + light * diffuse) + light * spec + ambient * rim;
+  vec3 lit = albedo * (ambient + light * diffuse) + light * specular + ambient * rim;
 
   vec3 colour = pow(lit, vec3(1.0 / 2.2));
   float fog = smoothstep(u_fog_start, u_fog_end, dist);
