@@ -72,18 +72,48 @@ GameObject& add_model(Scene& scene, const char* name, const char* mesh, Vec3 pos
   return o;
 }
 
-GameObject& add_ant(Scene& scene, const char* name, Vec3 position, float heading_degrees,
-                    Vec4 colour, float size = 1.f) {
+GameObject& add_creature(Scene& scene, const char* name, const char* model, Vec3 position,
+                         float heading_degrees, Vec4 colour, float size = 1.f) {
   GameObject& ant = scene.create(name);
-  ant.tag = "ant";
+  ant.tag = std::string(model) == "ant" ? "ant" : "insect";
   ant.transform().set_position_and_rotation(position, math::angle_axis(heading_degrees, kVecUp));
   ant.transform().set_local_scale(Vec3(size));
   ant.add_component<Animator>();
-  auto& body = ant.add_component<SkinnedMeshRenderer>("ant");
+  auto& body = ant.add_component<SkinnedMeshRenderer>(model);
   body.color = colour;
   body.bounds_center = Vec3(0.f, 0.3f, -0.05f);
-  body.bounds_extents = Vec3(0.5f, 0.35f, 0.75f);
+  body.bounds_extents = Vec3(0.8f, 0.4f, 0.8f);
   return ant;
+}
+
+GameObject& add_ant(Scene& scene, const char* name, Vec3 position, float heading_degrees,
+                    Vec4 colour, float size = 1.f) {
+  return add_creature(scene, name, "ant", position, heading_degrees, colour, size);
+}
+
+// The colony's neighbours: a spider prowling, a ladybug and a wasp passing by.
+void add_insects(Scene& scene) {
+  struct Roamer {
+    const char* model;
+    Vec4 colour;
+    float size;
+    Vec3 centre;
+    float radius, speed, angle;
+  };
+  const Roamer roamers[] = {
+      {"spider", {0.32f, 0.27f, 0.22f, 1.f}, 1.6f, {12.f, 0.f, 12.f}, 2.5f, 0.8f, 0.f},
+      {"ladybug", {0.85f, 0.12f, 0.08f, 1.f}, 0.9f, {-1.f, 0.f, -2.f}, 1.2f, 0.35f, 2.f},
+      {"wasp", {0.95f, 0.74f, 0.12f, 1.f}, 1.2f, {8.5f, 0.f, 6.5f}, 1.5f, 0.9f, 4.f},
+  };
+  for (const Roamer& r : roamers) {
+    GameObject& bug = add_creature(scene, r.model, r.model, on_ground(r.centre.x, r.centre.z), 0.f,
+                                   r.colour, r.size);
+    auto& walker = bug.add_component<CircleWalker>();
+    walker.centre = r.centre;
+    walker.radius = r.radius;
+    walker.metres_per_second = r.speed;
+    walker.angle = r.angle;
+  }
 }
 
 void add_walkers(Scene& scene) {
@@ -318,6 +348,7 @@ void build(Scene& scene) {
   add_scenery(scene);
   add_apple_and_eaters(scene);
   add_walkers(scene);
+  add_insects(scene);
   add_interface(scene);
 
   GameObject& ambience = scene.create("Ambience");

@@ -1,7 +1,8 @@
 #pragma once
 // The demo scene the window shows until the game scenes exist: a patch of hilly meadow with
-// ants of three colours walking, biting, eating and lying dead around an apple, a camera that
-// the on-screen joystick, touchpad, keys and mouse move, and a panel with a button and a slider.
+// ants of three colours walking, biting, eating and lying dead around an apple, a spider, a
+// wasp and a ladybug roaming, an anthill, a camera that the on-screen joystick, touchpad, keys
+// and mouse move, and a panel with a button and a slider.
 
 #include "engine/core/scene.h"
 

@@ -96,6 +96,7 @@ int run_window(const PlayOptions& options) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const auto started = last;
+    uint64_t frames = 0;
     while (front.pump_events()) {
       const auto now = Clock::now();
       // A stall (window dragged, debugger) must not turn into one huge step.
@@ -104,10 +105,14 @@ int run_window(const PlayOptions& options) {
       engine.frame(dt);
       if (!viewer_ready) viewer_ready = attach_viewer(engine);
       front.present(dt);
+      ++frames;
       if (options.seconds > 0.0 &&
           std::chrono::duration<double>(now - started).count() >= options.seconds)
         break;
     }
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    log_info("{} frames in {:.1f} s ({:.1f} per second)", frames, seconds,
+             seconds > 0.0 ? frames / seconds : 0.0);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "myrmex: cannot open the window: %s\n", e.what());
     return 1;

@@ -13,7 +13,7 @@ namespace {
 // Shades relative to the body colour.
 const Vec3 kBodyShade{1.f};
 const Vec3 kLegShade{0.72f};
-const Vec3 kEyeShade{0.06f};
+const Vec3 kEyeShade{0.03f};  // black whatever the body colour
 const Vec3 kMandibleShade{0.55f};
 
 constexpr int kLegs = 6;
@@ -23,9 +23,10 @@ constexpr int kAntennaJoint = kMandibleJoint + 2;   // 9 left, 10 right
 constexpr int kAbdomenJoint = kAntennaJoint + 2;    // 11
 constexpr int kHeadJoint = kAbdomenJoint + 1;       // 12: head and eyes
 
-MeshData shaded(MeshData mesh, Vec3 shade, int joint) {
+MeshData shaded(MeshData mesh, Vec3 shade, int joint, float tint = 1.f) {
   mesh.set_colour(shade);
   mesh.set_joint(joint);
+  mesh.set_tint(tint);
   return mesh;
 }
 
@@ -92,7 +93,7 @@ JointedModel build_ant(const Detail& detail) {
   for (float side : {-1.f, 1.f})
     if (detail.eyes)
       mesh.append(shaded(make_sphere(0.5f, detail.body_segments * 2 / 3, detail.body_rings * 2 / 3),
-                         kEyeShade, kHeadJoint),
+                         kEyeShade, kHeadJoint, 0.f),
                   placement(head_centre + Vec3(side * 0.085f, 0.02f, 0.04f), Vec3(0.055f)));
   model.joints[kHeadJoint] = {{0.f, 0.3f, 0.22f}, kVecRight, ant_channel::kHead, kVecUp, -1};
 
@@ -152,7 +153,7 @@ const JointedModel& ant_model(int level) {
   return models[std::clamp(level, 0, kAntDetailLevels - 1)];
 }
 
-Pose pose_ant(const PoseInput& in) {
+Pose pose_ant(const PoseInput& in, float back_height) {
   using namespace ant_channel;
   Pose pose;
   auto& c = pose.channels;
@@ -190,7 +191,6 @@ Pose pose_ant(const PoseInput& in) {
     c[kAntennae] = glm::mix(c[kAntennae], 0.9f, death);
     c[kAbdomen] = glm::mix(c[kAbdomen], 0.f, death);
     const float roll = glm::pi<float>() * death;
-    const float back_height = 0.455f;
     pose.body = glm::translate(Mat4(1.f), Vec3(0.f, back_height * std::sin(roll * 0.5f), 0.f)) *
                 glm::mat4_cast(glm::angleAxis(roll, kVecForward));
   }

@@ -25,7 +25,8 @@ struct Joint {
 
 struct JointedModel {
   MeshData mesh;
-  std::vector<Joint> joints;  // joints[0] is the rigid body and never turns
+  std::vector<Joint> joints;   // joints[0] is the rigid body and never turns
+  float back_height = 0.455f;  // top of the back: where the body rests when rolled over dead
 };
 
 // What the animation parameters ask of a creature at one moment.
@@ -63,8 +64,9 @@ inline constexpr int kHead = 15;
 }  // namespace ant_channel
 
 // Legs move in two alternating tripods (front and hind of one side with the middle of the
-// other); a leg is lifted while it swings forward.
-Pose pose_ant(const PoseInput& input);
+// other); a leg is lifted while it swings forward. Every creature model uses these channels,
+// so this poses them all; `back_height` is the model's (the dead body rests on its back).
+Pose pose_ant(const PoseInput& input, float back_height = 0.455f);
 
 // Where a vertex of `model` ends up under `channels` (model space, before the body placement).
 Vec3 apply_pose(const JointedModel& model, const Vertex& vertex, const PoseChannels& channels);

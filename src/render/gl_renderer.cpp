@@ -15,7 +15,7 @@ namespace myrmex::render {
 static_assert(sizeof(Instance) == sizeof(float) * (16 + 4 + kPoseChannels));
 static_assert(offsetof(Instance, colour) == sizeof(float) * 16);
 static_assert(offsetof(Instance, pose) == sizeof(float) * 20);
-static_assert(sizeof(Vertex) == sizeof(float) * 10);
+static_assert(sizeof(Vertex) == sizeof(float) * 11);
 
 namespace {
 
@@ -48,7 +48,9 @@ MeshId GlRenderer::add_mesh(const std::string& name, const MeshData& mesh, float
 }
 
 MeshId GlRenderer::add_model(const std::string& name, const JointedModel& model, float gloss) {
-  return upload(name, model.mesh, model.joints, gloss);
+  const MeshId id = upload(name, model.mesh, model.joints, gloss);
+  meshes_[static_cast<size_t>(id)].back_height = model.back_height;
+  return id;
 }
 
 MeshId GlRenderer::find(const std::string& name) const {
@@ -87,6 +89,7 @@ MeshId GlRenderer::upload(const std::string& name, const MeshData& mesh,
   float_attribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal), false);
   float_attribute(2, 3, sizeof(Vertex), offsetof(Vertex, colour), false);
   float_attribute(3, 1, sizeof(Vertex), offsetof(Vertex, joint), false);
+  float_attribute(13, 1, sizeof(Vertex), offsetof(Vertex, tint), false);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.id());
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),

@@ -73,6 +73,8 @@ class GlRenderer {
   MeshId add_model(const std::string& name, const JointedModel& model, float gloss = 0.f);
   // -1 when no mesh has that name.
   MeshId find(const std::string& name) const;
+  // Of a jointed model: the height of its back (see JointedModel).
+  float back_height(MeshId mesh) const { return meshes_.at(static_cast<size_t>(mesh)).back_height; }
 
   // Instances gathered for the next draw; cleared by draw().
   void submit(MeshId mesh, const Instance& instance);
@@ -95,6 +97,7 @@ class GlRenderer {
     std::vector<Vec4> joint_pivot, joint_first, joint_second;
     float gloss = 0.f;
     bool casts_shadows = true;
+    float back_height = 0.f;
     std::vector<Instance> instances;
   };
   MeshId upload(const std::string& name, const MeshData& mesh, const std::vector<Joint>& joints,

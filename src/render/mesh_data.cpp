@@ -89,6 +89,10 @@ void MeshData::set_colour(Vec3 colour) {
   for (Vertex& v : vertices) v.colour = colour;
 }
 
+void MeshData::set_tint(float tint) {
+  for (Vertex& v : vertices) v.tint = tint;
+}
+
 void MeshData::set_joint(int joint) {
   for (Vertex& v : vertices) v.joint = static_cast<float>(joint);
 }

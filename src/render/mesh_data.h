@@ -1,7 +1,8 @@
 #pragma once
 // Procedural low-poly meshes built on the CPU: primitives, a terrain grid and helpers to combine
-// them into composite models. Every vertex carries a colour (multiplied by the instance colour
-// when drawn) and a joint: 0 is the rigid body, 1.. are hinges that the model's pose turns.
+// them into composite models. Every vertex carries a colour, multiplied by the instance colour
+// when drawn as far as its `tint` says (1 fully, 0 not at all: eyes and wings keep their own),
+// and a joint: 0 is the rigid body, 1.. are hinges that the model's pose turns.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@ struct Vertex {
   Vec3 normal{0.f, 1.f, 0.f};
   Vec3 colour{1.f};
   float joint = 0.f;
+  float tint = 1.f;
 };
 
 struct MeshData {
@@ -27,6 +29,7 @@ struct MeshData {
   void append(const MeshData& other, const Mat4& placement = Mat4(1.f));
   void set_colour(Vec3 colour);
   void set_joint(int joint);
+  void set_tint(float tint);
   // Axis-aligned bounds of the vertices.
   Vec3 min_corner() const;
   Vec3 max_corner() const;

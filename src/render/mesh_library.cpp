@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "render/insect_models.h"
+
 namespace myrmex::render {
 
 void add_standard_meshes(GlRenderer& renderer, int detail) {
@@ -16,10 +18,17 @@ void add_standard_meshes(GlRenderer& renderer, int detail) {
   renderer.add_mesh("cone", make_cone(0.5f, 1.f, segments));
   renderer.add_mesh("plane", make_terrain_grid(1, 1, {-0.5f, -0.5f}, {1.f, 1.f},
                                                [](float, float) { return 0.f; }));
+  auto name = [](const char* base, int level) {
+    return level == 0 ? std::string(base)
+                      : base + std::string(kDetailSuffix) + std::to_string(level);
+  };
   for (int level = 0; level < kAntDetailLevels; ++level)
-    renderer.add_model(
-        level == 0 ? "ant" : "ant" + std::string(kDetailSuffix) + std::to_string(level),
-        ant_model(level), 0.45f);
+    renderer.add_model(name("ant", level), ant_model(level), 0.45f);
+  for (int level = 0; level < kInsectDetailLevels; ++level) {
+    renderer.add_model(name("spider", level), spider_model(level), 0.2f);
+    renderer.add_model(name("wasp", level), wasp_model(level), 0.35f);
+    renderer.add_model(name("ladybug", level), ladybug_model(level), 0.7f);
+  }
 }
 
 Vec3 terrain_colour(Vec3 p, Vec3 normal) {

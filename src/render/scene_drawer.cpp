@@ -193,7 +193,8 @@ SceneDrawer::PreparedView SceneDrawer::prepare(Scene& scene, int width, int heig
         TrackedMotion& tracked = motions_[key(*r)];
         tracked.last_draw = draws_;
         ++posed;
-        const Pose pose = pose_ant(animate(tracked.motion, *animator, dt));
+        const Pose pose =
+            pose_ant(animate(tracked.motion, *animator, dt), renderer_.back_height(mesh));
         instance.model = instance.model * pose.body;
         instance.pose = pose.channels;
       }

@@ -31,6 +31,7 @@ layout(location = 9) in vec4 i_pose0;
 layout(location = 10) in vec4 i_pose1;
 layout(location = 11) in vec4 i_pose2;
 layout(location = 12) in vec4 i_pose3;
+layout(location = 13) in float a_tint;
 
 uniform mat4 u_view_projection;
 uniform int u_joint_count;
@@ -76,7 +77,7 @@ void main() {
   vec3 inv_scale2 = 1.0 / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
   v_normal = m * (n * inv_scale2);
   v_world = world.xyz;
-  v_colour = a_colour * i_colour.rgb;
+  v_colour = a_colour * mix(vec3(1.0), i_colour.rgb, a_tint);
   gl_Position = u_view_projection * world;
 }
 )";
@@ -132,10 +133,10 @@ void main() {
   vec3 ambient = to_linear(u_ambient_colour) * mix(0.45, 1.25, hemi);
   vec3 light = to_linear(u_light_colour) * u_light_intensity;
   vec3 h = normalize(l + view);
-  float spec = u_gloss * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, dot(n, l)) * shade;
+  float specular = u_gloss * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, dot(n, l)) * shade;
   // A soft rim keeps dark bodies readable against dark ground.
   float rim = pow(1.0 - max(dot(n, view), 0.0), 3.0) * 0.18;
-  vec3 lit = albedo * (ambient + light * diffuse) + light * spec + ambient * rim;
+  vec3 lit = albedo * (ambient + light * diffuse) + light * specular + ambient * rim;
 
   vec3 colour = pow(lit, vec3(1.0 / 2.2));
   float fog = smoothstep(u_fog_start, u_fog_end, dist);

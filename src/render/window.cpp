@@ -9,6 +9,16 @@ namespace myrmex::render {
 
 namespace {
 
+// Mesa's CPU rasterizers (and the like) of the current context.
+bool software_renderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!name) return false;
+  const std::string renderer(name);
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (renderer.find(cpu) != std::string::npos) return true;
+  return false;
+}
+
 WindowError sdl_failure(const char* what) {
   return WindowError(std::string(what) + ": " + SDL_GetError());
 }
@@ -25,17 +35,22 @@ Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.width, options.height, flags);
-  if (!window_) {
-    const WindowError error = sdl_failure("window");
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    throw error;
+  // Smooth edges on screen as in screenshots: ask for 4x multisampling, and do without it
+  // where the driver has none, or renders on the CPU (there it costs about half the frame rate).
+  for (int samples : {4, 0}) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (window_) context_ = SDL_GL_CreateContext(window_);
+    if (context_ && (samples == 0 || !software_renderer())) break;
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
   }
-  context_ = SDL_GL_CreateContext(window_);
-  if (!context_) {
-    const WindowError error = sdl_failure("OpenGL 3.3 context");
-    SDL_DestroyWindow(window_);
+  if (!window_ || !context_) {
+    const WindowError error = sdl_failure("window with an OpenGL 3.3 context");
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw error;
   }
@@ -43,7 +58,9 @@ Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen) {
   // Adaptive vsync where the driver has it, plain vsync otherwise.
   vsync_ = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
-  log_info("window {}x{} on {}", width(), height(), gl_renderer());
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  log_info("window {}x{} ({}x multisampling) on {}", width(), height(), samples, gl_renderer());
 }
 
 Window::~Window() {

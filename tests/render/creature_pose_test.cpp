@@ -65,21 +65,28 @@ TEST(AntModel, CoarserCutsKeepShapeAndJoints) {
   const JointedModel& finest = ant_model(0);
   for (int level = 1; level < kAntDetailLevels; ++level) {
     const JointedModel& cut = ant_model(level);
-    EXPECT_LT(cut.mesh.triangle_count(), ant_model(level - 1).mesh.triangle_count()) << "level " << level;
+    EXPECT_LT(cut.mesh.triangle_count(), ant_model(level - 1).mesh.triangle_count())
+        << "level " << level;
     EXPECT_EQ(cut.joints.size(), finest.joints.size());
     for (int axis = 0; axis < 3; ++axis) {
-      EXPECT_NEAR(cut.mesh.min_corner()[axis], finest.mesh.min_corner()[axis], 0.03f) << "level " << level;
-      EXPECT_NEAR(cut.mesh.max_corner()[axis], finest.mesh.max_corner()[axis], 0.03f) << "level " << level;
+      EXPECT_NEAR(cut.mesh.min_corner()[axis], finest.mesh.min_corner()[axis], 0.03f)
+          << "level " << level;
+      EXPECT_NEAR(cut.mesh.max_corner()[axis], finest.mesh.max_corner()[axis], 0.03f)
+          << "level " << level;
     }
     // Every part still hangs on the joint it moves with: each leg keeps vertices of its own.
     for (int leg = 0; leg < 6; ++leg) {
       const auto& v = cut.mesh.vertices;
-      EXPECT_TRUE(std::any_of(v.begin(), v.end(), [leg](const Vertex& x) {
-        return static_cast<int>(x.joint) == kFirstLegJoint + leg && x.position.y < 0.02f;
-      })) << "level " << level << " leg " << leg;
+      EXPECT_TRUE(std::any_of(v.begin(), v.end(),
+                              [leg](const Vertex& x) {
+                                return static_cast<int>(x.joint) == kFirstLegJoint + leg &&
+                                       x.position.y < 0.02f;
+                              }))
+          << "level " << level << " leg " << leg;
     }
   }
-  EXPECT_LT(ant_model(kAntDetailLevels - 1).mesh.triangle_count(), 200u);  // cheap enough for crowds
+  EXPECT_LT(ant_model(kAntDetailLevels - 1).mesh.triangle_count(),
+            200u);  // cheap enough for crowds
 }
 
 TEST(AntPose, LegsWalkInAlternatingTripods) {

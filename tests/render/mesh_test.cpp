@@ -88,6 +88,7 @@ TEST(MeshAppend, PlacesCopiesAndKeepsMirroredPartsOutward) {
   MeshData part = make_box(Vec3(1.f));
   part.set_colour({0.2f, 0.3f, 0.4f});
   part.set_joint(3);
+  part.set_tint(0.25f);
   model.append(part, placement({5.f, 0.f, 0.f}, Vec3(2.f)));
   // A mirrored copy (negative x scale), as the left side of a symmetric model would be.
   model.append(part,
@@ -98,6 +99,7 @@ TEST(MeshAppend, PlacesCopiesAndKeepsMirroredPartsOutward) {
   expect_faces_agree_with_normals(model);
   for (const Vertex& v : model.vertices) {
     EXPECT_EQ(v.joint, 3.f);
+    EXPECT_EQ(v.tint, 0.25f);
     EXPECT_EQ(v.colour, Vec3(0.2f, 0.3f, 0.4f));
   }
 }
