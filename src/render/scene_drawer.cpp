@@ -36,6 +36,26 @@ uint64_t key(const Object& object) {
 // see-through from behind.
 MeshData to_render_mesh(const MeshGeometry& geometry) {
   MeshData mesh;
+  if (geometry.ground) {
+    // shared vertices, normals averaged over the faces around them
+    mesh.vertices.resize(geometry.vertices.size());
+    for (size_t i = 0; i < geometry.vertices.size(); ++i)
+      mesh.vertices[i].position = geometry.vertices[i];
+    std::vector<Vec3> normals(geometry.vertices.size(), Vec3(0.f));
+    for (size_t i = 0; i + 2 < geometry.indices.size(); i += 3) {
+      const uint32_t a = geometry.indices[i], b = geometry.indices[i + 1],
+                     c = geometry.indices[i + 2];
+      const Vec3 n = glm::cross(geometry.vertices[b] - geometry.vertices[a],
+                                geometry.vertices[c] - geometry.vertices[a]);
+      for (uint32_t k : {a, b, c}) normals[k] += n;
+    }
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+      mesh.vertices[i].normal = math::normalized(normals[i]);
+      mesh.vertices[i].colour = terrain_colour(mesh.vertices[i].position, mesh.vertices[i].normal);
+    }
+    mesh.indices = geometry.indices;
+    return mesh;
+  }
   mesh.vertices.reserve(geometry.indices.size());
   for (size_t i = 0; i + 2 < geometry.indices.size(); i += 3) {
     const Vec3 a = geometry.vertices[geometry.indices[i]],

@@ -107,14 +107,18 @@ void build_spawner_places(Scene& scene, GameWorld& world, const Terrain& terrain
 void build_nest_hill(Scene& scene, const TerrainShape& shape) {
   const float x0 = 360.f, x1 = 580.f, z0 = -75.f, z1 = 3.f, step = 2.f;
   auto height = [&](float x, float z) {
-    float edge = shape.height(x, std::max(z, 0.f));
+    // beyond the edge the hill closes over the tunnel: no gully there
+    float edge = z > 0.f ? shape.height(x, z) : shape.land_height(x, 0.f);
     // a crown over the chambers, sinking away beyond them
     float dx = (x - 462.f) / 60.f, dz = (z + 16.f) / 34.f;
     float crown = 131.f + 5.f * std::max(0.f, 1.f - dx * dx - dz * dz);
     float fall =
         std::clamp(std::min({(x - x0) / 50.f, (x1 - x) / 50.f, (z - z0) / 22.f}), 0.f, 1.f);
     fall = fall * fall * (3.f - 2.f * fall);
-    float top = std::max(edge, crown) * fall + 96.f * (1.f - fall);
+    // the crown rises out of the terrain's edge instead of standing on it like a wall
+    float rise = std::clamp(-z / 24.f, 0.f, 1.f);
+    rise = rise * rise * (3.f - 2.f * rise);
+    float top = glm::mix(edge, std::max(edge, crown), rise) * fall + 96.f * (1.f - fall);
     return z > 0.f ? edge - 0.3f * z : top;
   };
   auto mesh = std::make_shared<MeshGeometry>();
@@ -131,9 +135,10 @@ void build_nest_hill(Scene& scene, const TerrainShape& shape) {
       auto n = static_cast<uint32_t>(nx);
       mesh->indices.insert(mesh->indices.end(), {i, i + n, i + 1, i + 1, i + n, i + n + 1});
     }
+  mesh->ground = true;
   scene.service<MeshLibrary>().add("nest_hill", mesh);
   GameObject& hill = build::object(scene, "Nest_Hill", nullptr, {}, layers::kGround, "terrain");
-  build::renderer(hill, "nest_hill", {0.33f, 0.47f, 0.2f, 1.f},
+  build::renderer(hill, "nest_hill", {1.f, 1.f, 1.f, 1.f},
                   Vec3((x1 - x0) * 0.5f, 30.f, (z1 - z0) * 0.5f),
                   Vec3((x0 + x1) * 0.5f, 115.f, (z0 + z1) * 0.5f));
 }

@@ -71,8 +71,7 @@ float TerrainShape::entrance_cut(float x, float z, float h) const {
 }
 
 float TerrainShape::height(float x, float z) const {
-  float h = hills(x, z) + ridge(z) + offset_;
-  return entrance_cut(x, z, h);
+  return entrance_cut(x, z, land_height(x, z));
 }
 
 std::vector<float> TerrainShape::heightmap(int resolution, float size) const {

@@ -14,6 +14,8 @@ class TerrainShape {
   explicit TerrainShape(uint32_t seed);
   // World height at (x, z).
   float height(float x, float z) const;
+  // The same land without the level spot and the cut at the entrance.
+  float land_height(float x, float z) const { return hills(x, z) + ridge(z) + offset_; }
   // resolution x resolution samples over [0, size] in x and z, row-major (z * resolution + x).
   std::vector<float> heightmap(int resolution, float size) const;
 

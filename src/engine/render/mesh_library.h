@@ -17,6 +17,7 @@ struct MeshGeometry {
   std::vector<Vec3> vertices;
   std::vector<uint32_t> indices;  // three per triangle, counter-clockwise seen from the front
   bool double_sided = false;      // single-sided faces can be seen through from behind
+  bool ground = false;            // shaded smooth and coloured like the terrain
 };
 
 class MeshLibrary {
