@@ -13,10 +13,9 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/render/animator.h"
 
 namespace myrmex {
-
-class Animator;
 
 class Animator_Object final : public ComponentOf<Animator_Object> {
  public:
