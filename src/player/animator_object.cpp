@@ -19,7 +19,10 @@ void set_all(Animator& controller, std::initializer_list<std::string_view> names
 }  // namespace
 
 void Animator_Object::start() {
-  ant = Ref<Animator>(game_object().get_component<Animator>());
+  // a model may carry its controller on a child of the creature's object
+  Animator* controller = game_object().get_component<Animator>();
+  if (!controller) controller = game_object().get_component_in_children<Animator>(true);
+  ant = Ref<Animator>(controller);
 }
 
 void Animator_Object::play(std::string_view name) {
