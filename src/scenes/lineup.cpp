@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "scenes/icons.h"
+#include "player/animator_object.h"
 #include "scenes/world_layout.h"
 
 namespace myrmex {
@@ -28,6 +29,7 @@ GameObject& build_template_lineup(Scene& scene, const GameWorld& world) {
     // on show: they stand where they are put
     for (NavMeshAgent* agent : copy.get_components_in_children<NavMeshAgent>())
       agent->set_enabled(false);
+    if (auto* pose = copy.get_component<Animator_Object>()) pose->play("idle");
     ++i;
   }
   // the icons of the panels, in a strip along the bottom
