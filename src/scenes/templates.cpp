@@ -89,11 +89,11 @@ void brood(Maker& m) {
   pupa.set_active(false);
 }
 
-// The picture standing for a piece in the interface: a tinted disc, kept with the templates.
-Ref<Image> icon(Maker& m, const std::string& name, Vec4 colour) {
+// The picture standing for a piece in the interface: its kind's icon, kept with the templates.
+Ref<Image> icon(Maker& m, const std::string& name, Vec4 /*colour*/) {
   GameObject& o = build::point(m.root, name + "_icon", {0.f, 0.f, 0.f});
-  Image& image = o.add_component<Image>(colour);
-  image.sprite = "circle";
+  Image& image = o.add_component<Image>();
+  image.sprite = icon_name(name);  // drawn in its own colours
   return Ref<Image>(image);
 }
 
