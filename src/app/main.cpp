@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   shot->add_option("--frames", shot_options.frames, "Frames to run before the picture")
       ->check(CLI::Range(1, 100000));
   shot->add_option("--seed", shot_options.seed, "Random seed");
+  shot->add_flag("--lineup", shot_options.lineup, "Show every model side by side");
 
   try {
     app.parse(argc, argv);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/demo_scene.h"
+#include "app/lineup_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/quality.h"
@@ -63,7 +64,7 @@ int run_window(const PlayOptions& options) {
 
 int take_screenshot(const ScreenshotOptions& options) {
   Engine engine(options.seed);
-  engine.register_scene(0, demo::build);
+  engine.register_scene(0, options.lineup ? lineup::build : demo::build);
   engine.services().get<QualitySettings>().set_level(kDemoQuality);
   try {
     render::FrontEndOptions front_options;

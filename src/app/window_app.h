@@ -21,6 +21,7 @@ struct ScreenshotOptions {
   int height = 720;
   int frames = 30;
   uint64_t seed = 1;
+  bool lineup = false;  // every model side by side instead of the demo meadow
 };
 
 // Both return the process exit code: 0 on success, 1 when the window or file fails.

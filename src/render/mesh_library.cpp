@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "render/creature_models.h"
+#include "render/object_models.h"
+
 namespace myrmex::render {
 
 void add_standard_meshes(GlRenderer& renderer, int detail) {
@@ -16,10 +19,16 @@ void add_standard_meshes(GlRenderer& renderer, int detail) {
   renderer.add_mesh("cone", make_cone(0.5f, 1.f, segments));
   renderer.add_mesh("plane", make_terrain_grid(1, 1, {-0.5f, -0.5f}, {1.f, 1.f},
                                                [](float, float) { return 0.f; }));
-  for (int level = 0; level < kAntDetailLevels; ++level)
-    renderer.add_model(
-        level == 0 ? "ant" : "ant" + std::string(kDetailSuffix) + std::to_string(level),
-        ant_model(level), 0.45f);
+  for (const std::string& name : creature_names())
+    for (int level = 0; level < creature_detail_levels(name); ++level)
+      renderer.add_model(level == 0 ? name : name + kDetailSuffix + std::to_string(level),
+                         *creature_model(name, level), 0.45f);
+  for (const std::string& name : object_names()) {
+    // Wet or shiny things get a highlight; earth and cloth stay matte.
+    const bool glossy =
+        name == "marker" || name == "apple" || name == "berry" || name == "egg" || name == "wings";
+    renderer.add_mesh(name, object_mesh(name, detail), glossy ? 0.5f : 0.05f);
+  }
 }
 
 Vec3 terrain_colour(Vec3 p, Vec3 normal) {

@@ -1,8 +1,9 @@
 #pragma once
 // The procedural meshes that scene renderers name: "box", "sphere", "capsule", "cylinder",
-// "cone", "plane" (unit shapes centred on the origin, inside the unit cube) and the jointed
-// models ("ant"). "terrain" is registered by whoever knows the ground's heights. Coarser cuts of
-// a mesh for the distance are registered as "<name>@1", "<name>@2", ...
+// "cone", "plane" (unit shapes centred on the origin, inside the unit cube), the jointed
+// creatures (creature_models.h) and the rigid objects (object_models.h). "terrain" is registered by
+// whoever knows the ground's heights. Coarser cuts of a mesh for the distance are registered as
+// "<name>@1", "<name>@2", ...
 
 #include "render/gl_renderer.h"
 

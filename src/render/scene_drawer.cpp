@@ -15,6 +15,7 @@
 #include "engine/render/quality.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
+#include "render/creature_models.h"
 #include "render/mesh_library.h"
 #include "render/motion_history.h"
 
@@ -43,6 +44,7 @@ const SceneDrawer::MeshLevels* SceneDrawer::mesh_for(const std::string& name) {
     return nullptr;  // looked up again next time: the mesh may be added later
   }
   levels.count = 1;
+  if (const JointedModel* model = creature_model(name)) levels.back_height = model->back_height;
   while (levels.count < 4) {
     const MeshId coarser = renderer_.find(name + kDetailSuffix + std::to_string(levels.count));
     if (coarser < 0) break;
@@ -141,7 +143,7 @@ SceneDrawer::PreparedView SceneDrawer::prepare(Scene& scene, int width, int heig
         TrackedMotion& tracked = motions_[key(*r)];
         tracked.last_draw = draws_;
         ++posed;
-        const Pose pose = pose_ant(animate(tracked.motion, *animator, dt));
+        const Pose pose = pose_ant(animate(tracked.motion, *animator, dt), levels->back_height);
         instance.model = instance.model * pose.body;
         instance.pose = pose.channels;
       }

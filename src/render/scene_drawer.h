@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/core/scene.h"
+#include "render/creature_model.h"
 #include "render/gl_renderer.h"
 #include "render/model_animation.h"
 
@@ -38,6 +39,7 @@ class SceneDrawer {
   struct MeshLevels {
     MeshId level[4] = {-1, -1, -1, -1};
     int count = 0;
+    float back_height = JointedModel{}.back_height;  // for a creature's die pose
   };
   Lighting lighting_of(Scene& scene) const;
   const MeshLevels* mesh_for(const std::string& name);
