@@ -6,6 +6,7 @@
 
 #include "render/creature_models.h"
 #include "render/object_models.h"
+#include "render/terrain_detail.h"
 
 namespace myrmex::render {
 
@@ -23,6 +24,9 @@ void add_standard_meshes(GlRenderer& renderer, int detail) {
     for (int level = 0; level < creature_detail_levels(name); ++level)
       renderer.add_model(level == 0 ? name : name + kDetailSuffix + std::to_string(level),
                          *creature_model(name, level), 0.45f);
+  renderer.add_mesh(kTreeMesh, make_tree_mesh(detail));
+  renderer.add_mesh(kBushMesh, make_bush_mesh(detail));
+  renderer.add_mesh(kGrassMesh, make_grass_mesh());
   for (const std::string& name : object_names()) {
     // Wet or shiny things get a highlight; earth and cloth stay matte.
     const bool glossy =

@@ -10,6 +10,10 @@
 namespace myrmex::render {
 
 inline constexpr const char* kDetailSuffix = "@";
+// The terrain's plants, drawn by the scene drawer around the camera.
+inline constexpr const char* kTreeMesh = "detail_tree";
+inline constexpr const char* kBushMesh = "detail_bush";
+inline constexpr const char* kGrassMesh = "detail_grass";
 
 // `detail` 0..5 (the quality level) chooses how round the curved shapes are.
 void add_standard_meshes(GlRenderer& renderer, int detail = 3);

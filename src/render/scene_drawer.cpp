@@ -75,6 +75,44 @@ Lighting SceneDrawer::lighting_of(Scene& scene) const {
   return l;
 }
 
+void SceneDrawer::submit_terrain_detail(Scene& scene, const CameraView& camera) {
+  Terrain* terrain = detail_.terrain.get();
+  if (!terrain && draws_ % 60 == 1) {
+    // Looked for now and then, not every frame: scenes rarely gain a terrain.
+    const auto found = scene.find_components<Terrain>();
+    if (!found.empty()) detail_.terrain = terrain = found.front();
+  }
+  if (!terrain || !terrain->is_active_and_enabled()) return;
+  DetailView view = detail_view_of(*terrain, camera.position, camera.forward);
+  view.tree_distance = std::min(view.tree_distance, camera.far_clip);
+  view.grass_distance = std::min(view.grass_distance, camera.far_clip);
+  const DetailView& last = detail_.view;
+  const bool same =
+      detail_.valid && detail_.gathered_for == terrain && detail_.revision == terrain->revision() &&
+      glm::distance(view.camera, last.camera) < 2.f &&
+      glm::dot(view.forward, last.forward) > 0.985f && view.draw_trees == last.draw_trees &&
+      view.tree_distance == last.tree_distance && view.grass_distance == last.grass_distance &&
+      view.grass_density == last.grass_density;
+  if (!same) {
+    detail_.instances.clear();
+    gather_terrain_detail(*terrain, view, detail_.instances);
+    detail_.view = view;
+    detail_.gathered_for = terrain;
+    detail_.revision = terrain->revision();
+    detail_.valid = true;
+  }
+  const MeshLevels* meshes[3] = {mesh_for(kTreeMesh), mesh_for(kBushMesh), mesh_for(kGrassMesh)};
+  for (const DetailInstance& d : detail_.instances) {
+    const MeshLevels* levels = meshes[static_cast<int>(d.kind)];
+    if (!levels) continue;
+    Instance instance;
+    instance.model = glm::scale(glm::rotate(glm::translate(Mat4(1.f), d.position), d.yaw, kVecUp),
+                                Vec3(d.scale));
+    instance.colour = Vec4(d.tint, 1.f);
+    renderer_.submit(levels->level[0], instance);
+  }
+}
+
 FrameStats SceneDrawer::draw(Scene& scene, int width, int height, float dt) {
   const PreparedView prepared = prepare(scene, width, height, dt);
   return renderer_.draw(prepared.camera, prepared.lighting, width, height);
@@ -149,6 +187,7 @@ SceneDrawer::PreparedView SceneDrawer::prepare(Scene& scene, int width, int heig
       }
     renderer_.submit(mesh, instance);
   }
+  submit_terrain_detail(scene, view);
   // Models that left the view start their easing afresh when they come back.
   if (motions_.size() > posed)
     std::erase_if(motions_, [this](const auto& item) { return item.second.last_draw != draws_; });

@@ -8,10 +8,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "engine/terrain/terrain.h"
 #include "render/creature_model.h"
 #include "render/gl_renderer.h"
 #include "render/model_animation.h"
+#include "render/terrain_detail.h"
 
 namespace myrmex::render {
 
@@ -42,6 +45,8 @@ class SceneDrawer {
     float back_height = JointedModel{}.back_height;  // for a creature's die pose
   };
   Lighting lighting_of(Scene& scene) const;
+  // Trees, bushes and grass of the scene's terrain around the camera.
+  void submit_terrain_detail(Scene& scene, const CameraView& view);
   const MeshLevels* mesh_for(const std::string& name);
 
   GlRenderer& renderer_;
@@ -53,6 +58,17 @@ class SceneDrawer {
   };
   std::unordered_map<uint64_t, TrackedMotion> motions_;
   uint64_t draws_ = 0;
+
+  // The detail is gathered again only when the view or the ground changed enough.
+  struct DetailCache {
+    Ref<Terrain> terrain;
+    const Terrain* gathered_for = nullptr;
+    uint64_t revision = 0;
+    DetailView view;
+    bool valid = false;
+    std::vector<DetailInstance> instances;
+  };
+  DetailCache detail_;
 };
 
 }  // namespace myrmex::render
