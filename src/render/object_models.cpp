@@ -193,7 +193,7 @@ MeshData make_protein(Cut cut) {
   // A torn chunk of pale meat in a darker shell, with a bit of leg sticking out.
   mesh.append(shaded(lump(cut.segments, cut.rings, 0.12f, 3.f), kWhite),
               placement({0.f, 0.f, 0.f}, {1.f, 0.7f, 0.8f}));
-  mesh.append(shaded(lump(cut.segments, cut.rings, 0.1f, 7.f), Vec3(0.45f)),
+  mesh.append(shaded(lump(cut.segments, cut.rings, 0.1f, 7.f), Vec3(0.62f)),
               placement({0.15f, 0.12f, -0.1f}, {0.75f, 0.55f, 0.6f}));
   mesh.append(shaded(make_cylinder(0.5f, 1.f, 5), Vec3(0.4f)),
               segment_placement({-0.3f, 0.05f, 0.1f}, {-0.75f, 0.3f, 0.35f}, Vec2(0.07f)));
