@@ -1,5 +1,6 @@
 #include "app/lineup_scene.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/terrain/terrain.h"
+#include "render/terrain_detail.h"
 
 namespace myrmex::lineup {
 
@@ -29,11 +31,31 @@ struct Thing {
 };
 
 // Far from the nest's bank, so the terrain's plants grow around the line-up.
-const Vec3 kCentre{300.f, 0.f, 300.f};
+
+// A spot far from the nest's bank with no tree within `clearing` metres and no bush within a
+// third of that, so the plants grow around the line-up without hiding it.
+Vec3 clearing_on(const Terrain& ground, float clearing) {
+  for (float z = 300.f; z < 900.f; z += 37.f)
+    for (float x = 300.f; x < 900.f; x += 41.f) {
+      render::DetailView view;
+      view.camera = Vec3(x, 0.f, z);
+      view.tree_distance = clearing;
+      view.grass_distance = 0.f;
+      std::vector<render::DetailInstance> near;
+      render::gather_terrain_detail(ground, view, near);
+      const bool clear = std::none_of(near.begin(), near.end(), [&](const auto& d) {
+        return d.kind == render::DetailKind::Tree ||
+               glm::distance(d.position, view.camera) < clearing / 3.f;
+      });
+      if (clear) return view.camera;
+    }
+  return Vec3(300.f, 0.f, 300.f);
+}
 
 void add_creature(Scene& scene, const Creature& c, Vec3 position, float heading) {
+  const Vec3 centre = scene.find("Lawn")->transform().position();
   GameObject& o = scene.create(c.mesh);
-  o.transform().set_position_and_rotation(kCentre + position, math::angle_axis(heading, kVecUp));
+  o.transform().set_position_and_rotation(centre + position, math::angle_axis(heading, kVecUp));
   auto& animator = o.add_component<Animator>();
   if (c.action) {
     animator.set_bool(c.action, true);
@@ -48,8 +70,9 @@ void add_creature(Scene& scene, const Creature& c, Vec3 position, float heading)
 }
 
 void add_thing(Scene& scene, const Thing& t, Vec3 position) {
+  const Vec3 centre = scene.find("Lawn")->transform().position();
   GameObject& o = scene.create(t.mesh);
-  o.transform().set_position_and_rotation(kCentre + position + Vec3(0.f, t.scale.y * 0.5f, 0.f),
+  o.transform().set_position_and_rotation(centre + position + Vec3(0.f, t.scale.y * 0.5f, 0.f),
                                           math::angle_axis(-30.f, kVecUp));
   o.transform().set_local_scale(t.scale);
   o.add_component<MeshRenderer>(t.mesh).color = t.colour;
@@ -58,27 +81,28 @@ void add_thing(Scene& scene, const Thing& t, Vec3 position) {
 }  // namespace
 
 void build(Scene& scene) {
+  // Flat ground for the trees, bushes and grass; sparse grass keeps the view clear.
+  auto& ground = scene.create("Ground").add_component<Terrain>();
+  ground.set_heights(2, std::vector<float>(4, 0.f), Vec3(1000.f, 10.f, 1000.f));
+  ground.detail_object_density = 0.25f;
+  const Vec3 centre = clearing_on(ground, 35.f);
+  GameObject& lawn = scene.create("Lawn");
+  lawn.transform().set_position(centre);
+  lawn.transform().set_local_scale(Vec3(400.f, 1.f, 400.f));
+  lawn.add_component<MeshRenderer>("plane").color = {0.42f, 0.55f, 0.3f, 1.f};
+
   GameObject& camera = scene.create("Main Camera");
   camera.tag = "MainCamera";
   auto& cam = camera.add_component<Camera>();
   cam.field_of_view = 52.f;
   cam.near_clip_plane = 0.1f;
   cam.far_clip_plane = 100.f;
-  camera.transform().set_position(kCentre + Vec3(0.f, 3.4f, -4.6f));
-  camera.transform().look_at(kCentre + Vec3(0.f, 0.2f, 1.5f));
+  camera.transform().set_position(centre + Vec3(0.f, 2.5f, -2.9f));
+  camera.transform().look_at(centre + Vec3(0.f, 0.1f, 1.7f));
 
   GameObject& sun = scene.create("Sun");
   sun.transform().set_rotation(math::look_rotation(Vec3(-0.5f, -0.75f, 0.45f), kVecUp));
   sun.add_component<Light>().intensity = 1.05f;
-
-  GameObject& lawn = scene.create("Lawn");
-  lawn.transform().set_position(kCentre);
-  lawn.transform().set_local_scale(Vec3(400.f, 1.f, 400.f));
-  lawn.add_component<MeshRenderer>("plane").color = {0.42f, 0.55f, 0.3f, 1.f};
-  // Flat ground under the lawn for the trees, bushes and grass; sparse grass keeps the view clear.
-  auto& ground = scene.create("Ground").add_component<Terrain>();
-  ground.set_heights(2, std::vector<float>(4, 0.f), Vec3(1000.f, 10.f, 1000.f));
-  ground.detail_object_density = 0.25f;
 
   const Vec4 red{0.58f, 0.17f, 0.07f, 1.f};
   const Vec4 black{0.2f, 0.17f, 0.15f, 1.f};
@@ -103,7 +127,7 @@ void build(Scene& scene) {
     add_creature(scene, middle[i], Vec3((2.5f - static_cast<float>(i)) * 1.35f, 0.f, 1.7f), 200.f);
   // The queen's wings above her back, as the templates fit them.
   GameObject& wings = scene.create("wings");
-  wings.transform().set_position(kCentre + Vec3(1.5f * 1.2f, 0.42f, 3.2f + 0.05f));
+  wings.transform().set_position(centre + Vec3(1.5f * 1.2f, 0.42f, 3.2f + 0.05f));
   wings.transform().set_rotation(math::angle_axis(180.f, kVecUp));
   wings.transform().set_local_scale(Vec3(0.9f, 1.f, 0.9f));
   wings.add_component<MeshRenderer>("wings").color = {0.85f, 0.88f, 0.95f, 0.45f};

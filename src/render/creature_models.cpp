@@ -225,7 +225,7 @@ JointedModel build_mantis(int level) {
   b.ball(head_c, {0.2f, 0.1f, 0.09f}, kBody, head);
   b.spike(head_c + Vec3(0.f, -0.02f, 0.f), head_c + Vec3(0.f, -0.1f, 0.03f), 0.08f, kBody, head);
   for (float side : {-1.f, 1.f})
-    b.ball(head_c + Vec3(side * 0.1f, 0.015f, 0.f), Vec3(0.07f), kDark, head, kQuatIdentity, 0.6f);
+    b.ball(head_c + Vec3(side * 0.1f, 0.015f, 0.f), Vec3(0.07f), kDark, head);
   antennae(b, head_c + Vec3(0.025f, 0.04f, 0.02f), {0.05f, 0.1f, 0.1f}, {0.06f, 0.02f, 0.22f},
            0.012f);
   // Raptorial forelegs folded up in front of the head; they strike on the mandible channel.
@@ -315,7 +315,7 @@ JointedModel build_wasp(int level) {
   b.ball(thorax + Vec3(0.f, 0.02f, -0.15f), Vec3(0.06f), kDark, 0);  // petiole
   // Wings folded back over the abdomen, pale and thin.
   for (float side : {-1.f, 1.f})
-    b.ball(thorax + Vec3(side * 0.14f, 0.1f, -0.22f), {0.18f, 0.015f, 0.5f}, Vec3(0.95f), 0,
+    b.ball(thorax + Vec3(side * 0.13f, 0.1f, -0.22f), {0.15f, 0.012f, 0.5f}, Vec3(0.7f), 0,
            math::angle_axis(side * 14.f, kVecUp) * math::angle_axis(-8.f, kVecRight));
   // Striped, pointed abdomen.
   const int abdomen =
@@ -364,7 +364,7 @@ JointedModel build_ladybug(int level) {
       // around measured from +x towards +z; mirror for the left wing case.
       const float around = side > 0.f ? spot[1] : glm::pi<float>() - spot[1];
       b.ball(on_ellipsoid(dome_c, dome_half * 0.97f, spot[0], around), Vec3(0.15f, 0.08f, 0.15f),
-             kEye, 0, kQuatIdentity, 0.6f);
+             kEye, 0);
     }
   const Vec3 pronotum_c = dome_c + Vec3(0.f, -0.03f, 0.36f);
   b.ball(pronotum_c, {0.52f, 0.26f, 0.24f}, kDark, 0);
