@@ -151,7 +151,7 @@ void build(Scene& scene) {
                                     {"build_point", {0.95f, 0.80f, 0.25f, 0.9f}, s}};
   for (size_t i = 0; i < front.size(); ++i) {
     const float col = static_cast<float>(i % 8), row = static_cast<float>(i / 8);
-    add_thing(scene, front[i], Vec3((3.5f - col) * 0.75f, 0.f, 0.4f - row * 0.8f));
+    add_thing(scene, front[i], Vec3((3.5f - col) * 0.66f, 0.f, 0.4f - row * 0.8f));
   }
 }
 

@@ -229,8 +229,8 @@ MeshData make_fruit(Cut cut, float squash, bool dimples) {
       const float r = std::sqrt(1.f - y * y);
       const float a = 2.39996f * i;
       fruit.append(
-          shaded(make_sphere(0.5f, 4, 3), Vec3(0.9f)),
-          placement(Vec3(r * std::cos(a), y * squash, r * std::sin(a)) * 0.49f, Vec3(0.05f)));
+          shaded(make_sphere(0.5f, 4, 3), Vec3(0.94f)),
+          placement(Vec3(r * std::cos(a), y * squash, r * std::sin(a)) * 0.49f, Vec3(0.035f)));
     }
   const float top = 0.5f * squash * (dimples ? 0.82f : 1.f);
   fruit.append(
