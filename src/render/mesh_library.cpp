@@ -26,6 +26,11 @@ void add_standard_meshes(GlRenderer& renderer, int detail) {
                          *creature_model(name, level), 0.45f);
   renderer.add_mesh(kTreeMesh, make_tree_mesh(detail));
   renderer.add_mesh(kBushMesh, make_bush_mesh(detail));
+  for (int level = 1; level <= -kCoarsestPlantDetail; ++level) {
+    const std::string suffix = kDetailSuffix + std::to_string(level);
+    renderer.add_mesh(kTreeMesh + suffix, make_tree_mesh(-level));
+    renderer.add_mesh(kBushMesh + suffix, make_bush_mesh(-level));
+  }
   renderer.add_mesh(kGrassMesh, make_grass_mesh());
   for (const std::string& name : object_names()) {
     // Wet or shiny things get a highlight; earth and cloth stay matte.

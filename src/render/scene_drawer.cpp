@@ -25,6 +25,8 @@ namespace {
 
 // Below these sizes on screen (pixels across the bounds) a model switches to its next cut.
 constexpr float kLevelPixels[3] = {120.f, 40.f, 15.f};
+// Beyond these distances (metres) trees and bushes switch to their next cut.
+constexpr float kPlantLevelDistance[3] = {45.f, 120.f, 1e9f};
 
 uint64_t key(const Object& object) {
   const Handle h = object.handle();
@@ -109,7 +111,11 @@ void SceneDrawer::submit_terrain_detail(Scene& scene, const CameraView& camera) 
     instance.model = glm::scale(glm::rotate(glm::translate(Mat4(1.f), d.position), d.yaw, kVecUp),
                                 Vec3(d.scale));
     instance.colour = Vec4(d.tint, 1.f);
-    renderer_.submit(levels->level[0], instance);
+    // Plants switch to coarser cuts with distance (size matters less: they vary little).
+    const float distance = glm::distance(d.position, camera.position);
+    int level = 0;
+    while (level + 1 < levels->count && distance > kPlantLevelDistance[level]) ++level;
+    renderer_.submit(levels->level[level], instance);
   }
 }
 

@@ -127,7 +127,7 @@ void gather_terrain_detail(const Terrain& terrain, const DetailView& view,
 }
 
 MeshData make_tree_mesh(int detail) {
-  const int segments = 6 + std::clamp(detail, 0, 5);
+  const int segments = 6 + std::clamp(detail, -2, 5);
   const Vec3 bark{0.36f, 0.27f, 0.19f};
   const Vec3 leaves_dark{0.2f, 0.36f, 0.14f};
   const Vec3 leaves_light{0.3f, 0.48f, 0.18f};
@@ -135,10 +135,12 @@ MeshData make_tree_mesh(int detail) {
   // A tapering trunk, two boughs and a crown of overlapping leaf clumps; about a unit tall.
   tree.append(tinted(make_cone(0.5f, 1.f, segments), bark),
               segment_placement({0.f, 0.f, 0.f}, {0.f, 0.75f, 0.f}, Vec2(0.09f)));
-  tree.append(tinted(make_cylinder(0.5f, 1.f, 5), bark),
-              segment_placement({0.f, 0.4f, 0.f}, {0.16f, 0.6f, 0.05f}, Vec2(0.035f)));
-  tree.append(tinted(make_cylinder(0.5f, 1.f, 5), bark),
-              segment_placement({0.f, 0.45f, 0.f}, {-0.12f, 0.62f, -0.1f}, Vec2(0.03f)));
+  if (detail >= 0) {
+    tree.append(tinted(make_cylinder(0.5f, 1.f, 5), bark),
+                segment_placement({0.f, 0.4f, 0.f}, {0.16f, 0.6f, 0.05f}, Vec2(0.035f)));
+    tree.append(tinted(make_cylinder(0.5f, 1.f, 5), bark),
+                segment_placement({0.f, 0.45f, 0.f}, {-0.12f, 0.62f, -0.1f}, Vec2(0.03f)));
+  }
   const Vec3 clumps[] = {{0.f, 0.72f, 0.f},     {0.17f, 0.62f, 0.06f}, {-0.14f, 0.64f, -0.1f},
                          {0.05f, 0.6f, -0.17f}, {-0.08f, 0.6f, 0.16f}, {0.06f, 0.86f, 0.04f}};
   const float sizes[] = {0.5f, 0.34f, 0.34f, 0.3f, 0.3f, 0.3f};
@@ -150,7 +152,8 @@ MeshData make_tree_mesh(int detail) {
 }
 
 MeshData make_bush_mesh(int detail) {
-  const int segments = 6 + std::clamp(detail, 0, 5) / 2;
+  const int cut = std::clamp(detail, kCoarsestPlantDetail, 5);
+  const int segments = cut < 0 ? 6 + cut : 6 + cut / 2;
   const Vec3 dark{0.22f, 0.38f, 0.15f};
   const Vec3 light{0.33f, 0.5f, 0.2f};
   MeshData bush;

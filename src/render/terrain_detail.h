@@ -57,7 +57,9 @@ bool detail_allowed_at(float x, float z);
 void gather_terrain_detail(const Terrain& terrain, const DetailView& view,
                            std::vector<DetailInstance>& out);
 
-// Meshes of the three kinds, in their own colours (the instance tint multiplies them).
+// Meshes of the three kinds, in their own colours (the instance tint multiplies them). `detail`
+// is the quality level 0..5; -1 and -2 give the coarse cuts for plants far away.
+inline constexpr int kCoarsestPlantDetail = -2;
 MeshData make_tree_mesh(int detail);
 MeshData make_bush_mesh(int detail);
 MeshData make_grass_mesh();

@@ -160,5 +160,12 @@ TEST(TerrainDetail, LeavesSteepGroundBare) {
   EXPECT_GT(on_flat, 100u);
 }
 
+TEST(TerrainDetail, FarCutsOfPlantsCostLess) {
+  for (int detail = 0; detail > kCoarsestPlantDetail; --detail) {
+    EXPECT_LT(make_tree_mesh(detail - 1).triangle_count(), make_tree_mesh(detail).triangle_count());
+    EXPECT_LT(make_bush_mesh(detail - 1).triangle_count(), make_bush_mesh(detail).triangle_count());
+  }
+}
+
 }  // namespace
 }  // namespace myrmex::render
