@@ -361,7 +361,7 @@ JointedModel build_ladybug(int level) {
       {0.5f, 0.6f}, {0.55f, -0.3f}, {0.95f, 0.1f}, {1.0f, -0.9f}, {0.25f, -1.2f}};
   for (const auto& spot : spots)
     for (float side : {-1.f, 1.f}) {
-      // around measured from +x towards +z; mirror for the left wing case.
+      // Mirrored onto the left wing case.
       const float around = side > 0.f ? spot[1] : glm::pi<float>() - spot[1];
       b.ball(on_ellipsoid(dome_c, dome_half * 0.97f, spot[0], around), Vec3(0.15f, 0.08f, 0.15f),
              kEye, 0);
