@@ -8,6 +8,9 @@
 //    mostly the software GPU's work; with a hardware driver they cost microseconds.
 //  - Frame: submit plus swap and glFinish: the frames per second llvmpipe reaches, at quality
 //    level 0 and at level 4 (with sun shadows, which draw every model a second time).
+//  - TerrainDetail: gathering the trees, bushes and grass around a camera walking over a
+//    1000 x 1000 m terrain at the default drawing settings, from scratch every frame (the drawer
+//    only does this when the camera has moved a few metres; it needs no window).
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +25,11 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality.h"
+#include "engine/terrain/terrain.h"
 #include "render/gl_renderer.h"
 #include "render/mesh_library.h"
 #include "render/scene_drawer.h"
+#include "render/terrain_detail.h"
 #include "render/window.h"
 
 namespace myrmex::render {
@@ -158,6 +163,30 @@ BENCHMARK(BM_RenderFrameLlvmpipe_2000AntsWithShadows)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
+void BM_TerrainDetail_Gather(benchmark::State& state) {
+  Scene scene;
+  Terrain& terrain = scene.create("Terrain").add_component<Terrain>();
+  constexpr int kResolution = 257;
+  std::vector<float> heights;
+  for (int z = 0; z < kResolution; ++z)
+    for (int x = 0; x < kResolution; ++x)
+      heights.push_back(8.f * hills(static_cast<float>(x) * 3.9f, static_cast<float>(z) * 3.9f));
+  terrain.set_heights(kResolution, std::move(heights), Vec3(1000.f, 600.f, 1000.f));
+  std::vector<DetailInstance> detail;
+  float walked = 0.f;
+  size_t trees = 0, grass = 0;
+  for (auto _ : state) {
+    walked += 3.f;
+    const Vec3 eye(500.f + std::fmod(walked, 300.f), 20.f, 400.f);
+    detail.clear();
+    gather_terrain_detail(terrain, detail_view_of(terrain, eye, Vec3(0.6f, -0.3f, 0.74f)), detail);
+    trees = grass = 0;
+    for (const DetailInstance& d : detail) (d.kind == DetailKind::Grass ? grass : trees)++;
+  }
+  state.counters["trees_and_bushes"] = static_cast<double>(trees);
+  state.counters["grass"] = static_cast<double>(grass);
+}
+BENCHMARK(BM_TerrainDetail_Gather)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace myrmex::render

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 3));
   shot->add_option("--camera", shot_options.camera, "Camera1, Camera2, Camera3 or nest");
   shot->add_flag("--lineup", shot_options.lineup,
-                 "Show every template in a row in front of the nest");
+                 "Every model side by side; with --scene, every template in front of the nest");
 
   try {
     app.parse(argc, argv);

@@ -6,6 +6,7 @@
 
 #include "app/camera_rig.h"
 #include "app/demo_scene.h"
+#include "app/lineup_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/quality.h"
@@ -36,9 +37,9 @@ void add_demo_terrain(render::GlRenderer& renderer) {
 
 // The demo scene (index 0) or the game's scenes; returns the index to load.
 int register_scenes_for(Engine& engine, render::FrontEnd& front, int scene,
-                        const std::filesystem::path& data) {
+                        const std::filesystem::path& data, bool model_lineup = false) {
   if (scene < 0) {
-    engine.register_scene(0, demo::build);
+    engine.register_scene(0, model_lineup ? lineup::build : demo::build);
     add_demo_terrain(front.renderer());
     return 0;
   }
@@ -131,7 +132,8 @@ int take_screenshot(const ScreenshotOptions& options) {
     front_options.window.vsync = false;
     front_options.audio = false;
     render::FrontEnd front(engine, front_options);
-    engine.load(register_scenes_for(engine, front, options.scene, options.data_folder));
+    engine.load(
+        register_scenes_for(engine, front, options.scene, options.data_folder, options.lineup));
     if (options.scene >= 0) {
       finish_loading(engine, front);
       if (auto* builder = engine.scene()->find_component<WorldBuilder>()) {

@@ -26,7 +26,7 @@ struct ScreenshotOptions {
   uint64_t seed = 1;
   int scene = -1;       // -1: the demo scene
   std::string camera;   // Camera1..3 or "nest"; empty: the scene's own
-  bool lineup = false;  // every template in a row in front of the nest
+  bool lineup = false;  // every model side by side (with a scene: every template)
   std::filesystem::path data_folder;
 };
 

@@ -13,7 +13,7 @@ namespace {
 // Shades relative to the body colour.
 const Vec3 kBodyShade{1.f};
 const Vec3 kLegShade{0.72f};
-const Vec3 kEyeShade{0.03f};  // black whatever the body colour
+const Vec3 kEyeShade{0.06f};
 const Vec3 kMandibleShade{0.55f};
 
 constexpr int kLegs = 6;
@@ -23,10 +23,9 @@ constexpr int kAntennaJoint = kMandibleJoint + 2;   // 9 left, 10 right
 constexpr int kAbdomenJoint = kAntennaJoint + 2;    // 11
 constexpr int kHeadJoint = kAbdomenJoint + 1;       // 12: head and eyes
 
-MeshData shaded(MeshData mesh, Vec3 shade, int joint, float tint = 1.f) {
+MeshData shaded(MeshData mesh, Vec3 shade, int joint) {
   mesh.set_colour(shade);
   mesh.set_joint(joint);
-  mesh.set_tint(tint);
   return mesh;
 }
 
@@ -45,10 +44,10 @@ constexpr Detail kDetails[kAntDetailLevels] = {{12, 8, 6, true, true, true, true
 // One leg: femur from the hip up and out to the knee, tibia down to the foot on the ground.
 // side is -1 for left, +1 for right; reach tilts it forward (+) or back (-).
 void add_leg(JointedModel& model, const Detail& detail, int leg, float side, float hip_z,
-             float reach) {
+             float reach, float length) {
   const Vec3 hip(side * 0.06f, 0.24f, hip_z);
-  const Vec3 knee(side * 0.26f, 0.36f, hip_z + reach * 0.6f);
-  const Vec3 foot(side * 0.42f, 0.f, hip_z + reach * 1.4f);
+  const Vec3 knee(side * (0.06f + 0.2f * length), 0.36f, hip_z + reach * 0.6f * length);
+  const Vec3 foot(side * (0.06f + 0.36f * length), 0.f, hip_z + reach * 1.4f * length);
   const MeshData limb = make_cylinder(0.5f, 1.f, detail.limb_segments, detail.limb_caps);
   const int joint = kFirstLegJoint + leg;
   if (!detail.bent_limbs) {
@@ -70,7 +69,10 @@ void add_leg(JointedModel& model, const Detail& detail, int leg, float side, flo
   model.joints[joint] = j;
 }
 
-JointedModel build_ant(const Detail& detail) {
+}  // namespace
+
+JointedModel build_ant(int level, const AntShape& shape) {
+  const Detail& detail = kDetails[std::clamp(level, 0, kAntDetailLevels - 1)];
   JointedModel model;
   model.joints.resize(kHeadJoint + 1);
   MeshData& mesh = model.mesh;
@@ -81,20 +83,36 @@ JointedModel build_ant(const Detail& detail) {
                                                      math::angle_axis(-8.f, kVecRight)));
   if (detail.petiole)
     mesh.append(shaded(ball, kBodyShade, 0), placement({0.f, 0.27f, -0.14f}, Vec3(0.08f)));
-  mesh.append(
-      shaded(ball, kBodyShade, kAbdomenJoint),
-      placement({0.f, 0.33f, -0.38f}, {0.27f, 0.24f, 0.36f}, math::angle_axis(12.f, kVecRight)));
+  const float abdomen_z = -0.38f - 0.18f * (shape.abdomen_length - 1.f);
+  const Vec3 abdomen_centre{0.f, 0.33f * (0.5f + 0.5f * shape.abdomen_width), abdomen_z};
+  const Vec3 abdomen_size =
+      Vec3(0.27f * shape.abdomen_width, 0.24f * shape.abdomen_width, 0.36f * shape.abdomen_length);
+  const Quat abdomen_tilt = math::angle_axis(12.f / shape.abdomen_length, kVecRight);
+  mesh.append(shaded(ball, kBodyShade, kAbdomenJoint),
+              placement(abdomen_centre, abdomen_size, abdomen_tilt));
+  if (shape.abdomen_bands)
+    for (float t : {0.35f, -0.05f, -0.45f}) {
+      // Darker rings where the plates of a long abdomen overlap.
+      const float ring = std::sqrt(1.f - t * t) * 1.05f;
+      mesh.append(
+          shaded(ball, kLegShade, kAbdomenJoint),
+          placement(abdomen_centre + abdomen_tilt * Vec3(0.f, 0.f, t * abdomen_size.z * 0.5f),
+                    Vec3(abdomen_size.x * ring, abdomen_size.y * ring, 0.04f), abdomen_tilt));
+    }
   model.joints[kAbdomenJoint] = {
       {0.f, 0.28f, -0.16f}, kVecRight, ant_channel::kAbdomen, kVecUp, -1};
 
   // Head with eyes; it nods about the neck.
-  const Vec3 head_centre{0.f, 0.33f, 0.32f};
-  mesh.append(shaded(ball, kBodyShade, kHeadJoint), placement(head_centre, {0.19f, 0.16f, 0.18f}));
+  const float hs = shape.head;
+  const Vec3 head_centre{0.f, 0.33f + 0.03f * (hs - 1.f), 0.32f + 0.09f * (hs - 1.f)};
+  mesh.append(shaded(ball, kBodyShade, kHeadJoint),
+              placement(head_centre, Vec3(0.19f, 0.16f, 0.18f) * hs));
   for (float side : {-1.f, 1.f})
     if (detail.eyes)
       mesh.append(shaded(make_sphere(0.5f, detail.body_segments * 2 / 3, detail.body_rings * 2 / 3),
-                         kEyeShade, kHeadJoint, 0.f),
-                  placement(head_centre + Vec3(side * 0.085f, 0.02f, 0.04f), Vec3(0.055f)));
+                         kEyeShade, kHeadJoint),
+                  placement(head_centre + Vec3(side * 0.085f, 0.02f, 0.04f) * hs,
+                            Vec3(0.055f * shape.eyes)));
   model.joints[kHeadJoint] = {{0.f, 0.3f, 0.22f}, kVecRight, ant_channel::kHead, kVecUp, -1};
 
   // Mandibles: a thick base and a curved tip pointing inward, hinged at the mouth.
@@ -102,14 +120,16 @@ JointedModel build_ant(const Detail& detail) {
   for (int i = 0; i < 2; ++i) {
     const float side = i == 0 ? -1.f : 1.f;
     const int joint = kMandibleJoint + i;
-    const Vec3 base = head_centre + Vec3(side * 0.045f, -0.04f, 0.08f);
-    const Vec3 bend = base + Vec3(side * 0.02f, -0.005f, 0.07f);
-    const Vec3 tip = base + Vec3(-side * 0.035f, -0.01f, 0.12f);
+    const float ms = shape.mandibles;
+    const Vec3 base = head_centre + Vec3(side * 0.045f, -0.04f, 0.08f) * hs;
+    const Vec3 bend = base + Vec3(side * 0.02f, -0.005f, 0.07f) * ms;
+    const Vec3 tip = base + Vec3(-side * 0.035f, -0.01f, 0.12f) * ms;
     mesh.append(shaded(make_cylinder(0.5f, 1.f, detail.limb_segments, detail.limb_caps),
                        kMandibleShade, joint),
-                segment_placement(base, bend, Vec2(0.035f)));
+                segment_placement(base, bend, Vec2(0.035f * ms)));
     if (detail.mandible_tips)
-      mesh.append(shaded(cone, kMandibleShade, joint), segment_placement(bend, tip, Vec2(0.035f)));
+      mesh.append(shaded(cone, kMandibleShade, joint),
+                  segment_placement(bend, tip, Vec2(0.035f * ms)));
     // A positive channel opens both mandibles outward.
     model.joints[joint] = {base, Vec3(0.f, side, 0.f), ant_channel::kMandibles, kVecUp, -1};
   }
@@ -118,7 +138,7 @@ JointedModel build_ant(const Detail& detail) {
   for (int i = 0; i < 2; ++i) {
     const float side = i == 0 ? -1.f : 1.f;
     const int joint = kAntennaJoint + i;
-    const Vec3 root = head_centre + Vec3(side * 0.04f, 0.06f, 0.06f);
+    const Vec3 root = head_centre + Vec3(side * 0.04f, 0.06f, 0.06f) * hs;
     const Vec3 elbow = root + Vec3(side * 0.07f, 0.13f, 0.05f);
     const Vec3 end = elbow + Vec3(side * 0.06f, 0.02f, 0.2f);
     const MeshData thin =
@@ -135,9 +155,12 @@ JointedModel build_ant(const Detail& detail) {
   const float hip_z[3] = {0.15f, 0.06f, -0.03f};
   const float reach[3] = {0.18f, 0.02f, -0.2f};
   for (int leg = 0; leg < kLegs; ++leg)
-    add_leg(model, detail, leg, leg % 2 == 0 ? -1.f : 1.f, hip_z[leg / 2], reach[leg / 2]);
+    add_leg(model, detail, leg, leg % 2 == 0 ? -1.f : 1.f, hip_z[leg / 2], reach[leg / 2],
+            shape.legs);
   return model;
 }
+
+namespace {
 
 Vec3 turn(Vec3 v, Vec3 axis, float radians) {
   if (radians == 0.f) return v;
@@ -147,9 +170,8 @@ Vec3 turn(Vec3 v, Vec3 axis, float radians) {
 }  // namespace
 
 const JointedModel& ant_model(int level) {
-  static const JointedModel models[kAntDetailLevels] = {
-      build_ant(kDetails[0]), build_ant(kDetails[1]), build_ant(kDetails[2]),
-      build_ant(kDetails[3])};
+  static const JointedModel models[kAntDetailLevels] = {build_ant(0, {}), build_ant(1, {}),
+                                                        build_ant(2, {}), build_ant(3, {})};
   return models[std::clamp(level, 0, kAntDetailLevels - 1)];
 }
 

@@ -26,7 +26,7 @@ struct Joint {
 struct JointedModel {
   MeshData mesh;
   std::vector<Joint> joints;   // joints[0] is the rigid body and never turns
-  float back_height = 0.455f;  // top of the back: where the body rests when rolled over dead
+  float back_height = 0.455f;  // top of the trunk above the ground: the die pose rests on it
 };
 
 // What the animation parameters ask of a creature at one moment.
@@ -53,6 +53,19 @@ struct Pose {
 inline constexpr int kAntDetailLevels = 4;
 const JointedModel& ant_model(int level = 0);
 
+// Proportions of an ant caste, relative to the worker's.
+struct AntShape {
+  float head = 1.f;
+  float mandibles = 1.f;
+  float eyes = 1.f;
+  float abdomen_length = 1.f;
+  float abdomen_width = 1.f;
+  float legs = 1.f;
+  bool abdomen_bands = false;
+};
+// An ant of the given shape at a detail level (not normalised to unit length).
+JointedModel build_ant(int level, const AntShape& shape);
+
 // Channels of the ant model.
 namespace ant_channel {
 inline constexpr int kLegSwing = 0;    // 0..5: front-left, front-right, mid-left, mid-right, ...
@@ -64,9 +77,9 @@ inline constexpr int kHead = 15;
 }  // namespace ant_channel
 
 // Legs move in two alternating tripods (front and hind of one side with the middle of the
-// other); a leg is lifted while it swings forward. Every creature model uses these channels,
-// so this poses them all; `back_height` is the model's (the dead body rests on its back).
-Pose pose_ant(const PoseInput& input, float back_height = 0.455f);
+// other); a leg is lifted while it swings forward.
+// `back_height` is how high the body's back stands, so that the die pose rests it on y = 0.
+Pose pose_ant(const PoseInput& input, float back_height = JointedModel{}.back_height);
 
 // Where a vertex of `model` ends up under `channels` (model space, before the body placement).
 Vec3 apply_pose(const JointedModel& model, const Vertex& vertex, const PoseChannels& channels);

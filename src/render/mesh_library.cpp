@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "render/insect_models.h"
+#include "render/creature_models.h"
+#include "render/object_models.h"
+#include "render/terrain_detail.h"
 
 namespace myrmex::render {
 
@@ -18,16 +20,23 @@ void add_standard_meshes(GlRenderer& renderer, int detail) {
   renderer.add_mesh("cone", make_cone(0.5f, 1.f, segments));
   renderer.add_mesh("plane", make_terrain_grid(1, 1, {-0.5f, -0.5f}, {1.f, 1.f},
                                                [](float, float) { return 0.f; }));
-  auto name = [](const char* base, int level) {
-    return level == 0 ? std::string(base)
-                      : base + std::string(kDetailSuffix) + std::to_string(level);
-  };
-  for (int level = 0; level < kAntDetailLevels; ++level)
-    renderer.add_model(name("ant", level), ant_model(level), 0.45f);
-  for (int level = 0; level < kInsectDetailLevels; ++level) {
-    renderer.add_model(name("spider", level), spider_model(level), 0.2f);
-    renderer.add_model(name("wasp", level), wasp_model(level), 0.35f);
-    renderer.add_model(name("ladybug", level), ladybug_model(level), 0.7f);
+  for (const std::string& name : creature_names())
+    for (int level = 0; level < creature_detail_levels(name); ++level)
+      renderer.add_model(level == 0 ? name : name + kDetailSuffix + std::to_string(level),
+                         *creature_model(name, level), 0.45f);
+  renderer.add_mesh(kTreeMesh, make_tree_mesh(detail));
+  renderer.add_mesh(kBushMesh, make_bush_mesh(detail));
+  for (int level = 1; level <= -kCoarsestPlantDetail; ++level) {
+    const std::string suffix = kDetailSuffix + std::to_string(level);
+    renderer.add_mesh(kTreeMesh + suffix, make_tree_mesh(-level));
+    renderer.add_mesh(kBushMesh + suffix, make_bush_mesh(-level));
+  }
+  renderer.add_mesh(kGrassMesh, make_grass_mesh());
+  for (const std::string& name : object_names()) {
+    // Wet or shiny things get a highlight; earth and cloth stay matte.
+    const bool glossy =
+        name == "marker" || name == "apple" || name == "berry" || name == "egg" || name == "wings";
+    renderer.add_mesh(name, object_mesh(name, detail), glossy ? 0.5f : 0.05f);
   }
 }
 

@@ -26,6 +26,8 @@ namespace {
 
 // Below these sizes on screen (pixels across the bounds) a model switches to its next cut.
 constexpr float kLevelPixels[3] = {120.f, 40.f, 15.f};
+// Beyond these distances (metres) trees and bushes switch to their next cut.
+constexpr float kPlantLevelDistance[3] = {45.f, 120.f, 1e9f};
 
 uint64_t key(const Object& object) {
   const Handle h = object.handle();
@@ -104,11 +106,15 @@ const SceneDrawer::MeshLevels* SceneDrawer::mesh_for(Scene& scene, const Rendere
   if (const Terrain* terrain = r.game_object().get_component<Terrain>();
       terrain && name == "terrain")
     name = terrain_mesh_name(*terrain);
+  if (!mesh_ids_.count(name) && renderer_.find(name) < 0) add_scene_mesh(scene, r, name);
+  return mesh_for(name);
+}
+
+const SceneDrawer::MeshLevels* SceneDrawer::mesh_for(const std::string& name) {
   auto it = mesh_ids_.find(name);
   if (it != mesh_ids_.end()) return &it->second;
   MeshLevels levels;
   levels.level[0] = renderer_.find(name);
-  if (levels.level[0] < 0 && add_scene_mesh(scene, r, name)) levels.level[0] = renderer_.find(name);
   if (levels.level[0] < 0) {
     if (reported_unknown_.insert(name).second)
       log_warning("no mesh named '{}'; such renderers are not drawn", name);
@@ -143,6 +149,48 @@ Lighting SceneDrawer::lighting_of(Scene& scene) const {
         break;
       }
   return l;
+}
+
+void SceneDrawer::submit_terrain_detail(Scene& scene, const CameraView& camera) {
+  Terrain* terrain = detail_.terrain.get();
+  if (!terrain && draws_ % 60 == 1) {
+    // Looked for now and then, not every frame: scenes rarely gain a terrain.
+    const auto found = scene.find_components<Terrain>();
+    if (!found.empty()) detail_.terrain = terrain = found.front();
+  }
+  if (!terrain || !terrain->is_active_and_enabled()) return;
+  DetailView view = detail_view_of(*terrain, camera.position, camera.forward);
+  view.tree_distance = std::min(view.tree_distance, camera.far_clip);
+  view.grass_distance = std::min(view.grass_distance, camera.far_clip);
+  const DetailView& last = detail_.view;
+  const bool same =
+      detail_.valid && detail_.gathered_for == terrain && detail_.revision == terrain->revision() &&
+      glm::distance(view.camera, last.camera) < 2.f &&
+      glm::dot(view.forward, last.forward) > 0.985f && view.draw_trees == last.draw_trees &&
+      view.tree_distance == last.tree_distance && view.grass_distance == last.grass_distance &&
+      view.grass_density == last.grass_density;
+  if (!same) {
+    detail_.instances.clear();
+    gather_terrain_detail(*terrain, view, detail_.instances);
+    detail_.view = view;
+    detail_.gathered_for = terrain;
+    detail_.revision = terrain->revision();
+    detail_.valid = true;
+  }
+  const MeshLevels* meshes[3] = {mesh_for(kTreeMesh), mesh_for(kBushMesh), mesh_for(kGrassMesh)};
+  for (const DetailInstance& d : detail_.instances) {
+    const MeshLevels* levels = meshes[static_cast<int>(d.kind)];
+    if (!levels) continue;
+    Instance instance;
+    instance.model = glm::scale(glm::rotate(glm::translate(Mat4(1.f), d.position), d.yaw, kVecUp),
+                                Vec3(d.scale));
+    instance.colour = Vec4(d.tint, 1.f);
+    // Plants switch to coarser cuts with distance (size matters less: they vary little).
+    const float distance = glm::distance(d.position, camera.position);
+    int level = 0;
+    while (level + 1 < levels->count && distance > kPlantLevelDistance[level]) ++level;
+    renderer_.submit(levels->level[level], instance);
+  }
 }
 
 FrameStats SceneDrawer::draw(Scene& scene, int width, int height, float dt) {
@@ -220,6 +268,7 @@ SceneDrawer::PreparedView SceneDrawer::prepare(Scene& scene, int width, int heig
       }
     renderer_.submit(mesh, instance);
   }
+  submit_terrain_detail(scene, view);
   // Models that left the view start their easing afresh when they come back.
   if (motions_.size() > posed)
     std::erase_if(motions_, [this](const auto& item) { return item.second.last_draw != draws_; });

@@ -8,9 +8,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "engine/terrain/terrain.h"
+#include "render/creature_model.h"
 #include "render/gl_renderer.h"
 #include "render/model_animation.h"
+#include "render/terrain_detail.h"
 
 namespace myrmex {
 class Renderer;
@@ -47,6 +51,9 @@ class SceneDrawer {
   const MeshLevels* mesh_for(Scene& scene, const Renderer& renderer);
   // Registers geometry the scene made itself (terrains, nest pieces) under `name`.
   bool add_scene_mesh(Scene& scene, const Renderer& renderer, const std::string& name);
+  const MeshLevels* mesh_for(const std::string& name);
+  // Trees, bushes and grass of the scene's terrain around the camera.
+  void submit_terrain_detail(Scene& scene, const CameraView& view);
 
   GlRenderer& renderer_;
   std::unordered_map<std::string, MeshLevels> mesh_ids_;
@@ -57,6 +64,17 @@ class SceneDrawer {
   };
   std::unordered_map<uint64_t, TrackedMotion> motions_;
   uint64_t draws_ = 0;
+
+  // The detail is gathered again only when the view or the ground changed enough.
+  struct DetailCache {
+    Ref<Terrain> terrain;
+    const Terrain* gathered_for = nullptr;
+    uint64_t revision = 0;
+    DetailView view;
+    bool valid = false;
+    std::vector<DetailInstance> instances;
+  };
+  DetailCache detail_;
 };
 
 }  // namespace myrmex::render

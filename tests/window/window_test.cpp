@@ -21,10 +21,12 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality.h"
 #include "engine/render/screen.h"
+#include "engine/terrain/terrain.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "render/front_end.h"
+#include "render/mesh_library.h"
 #include "support/temp_folder.h"
 
 namespace myrmex::render {
@@ -401,6 +403,51 @@ TEST(WindowLifetime, ResizingReachesTheScreenLayout) {
   }
   f.front->pump_events();
   EXPECT_EQ(panel.clicks, 1);
+}
+
+TEST(SceneWindow, EveryModelTheScenesNameIsRegistered) {
+  WindowFixture f([](Scene&) {});
+  const GlRenderer& renderer = f.front->renderer();
+  for (const char* name :
+       {"ant",          "ant_soldier", "ant_queen",  "ant_male",    "spider",      "spider_soldier",
+        "spider_queen", "spider_male", "mantis",     "scorpion",    "wasp",        "ladybug",
+        "tick",         "wings",       "egg",        "larva",       "pupa",        "apple_piece",
+        "berry",        "protein",     "dirt",       "apple",       "orange",      "rock",
+        "wall",         "marker",      "focus_ring", "feed_marker", "build_point", kTreeMesh,
+        kBushMesh,      kGrassMesh})
+    EXPECT_GE(renderer.find(name), 0) << name;
+  // Creatures have a coarser cut for the distance.
+  EXPECT_GE(renderer.find(std::string("spider") + kDetailSuffix + "1"), 0);
+}
+
+TEST(SceneWindow, TheTerrainGrowsPlantsAroundTheCamera) {
+  WindowFixture f([](Scene& scene) {
+    GameObject& camera = scene.create("Camera");
+    camera.transform().set_position({500.f, 2.f, 500.f});
+    camera.transform().look_at({500.f, 0.f, 560.f});
+    camera.add_component<Camera>().far_clip_plane = 300.f;
+    scene.create("Terrain").add_component<Terrain>().set_heights(2, std::vector<float>(4, 0.f),
+                                                                 Vec3(1000.f, 10.f, 1000.f));
+  });
+  GlRenderer& renderer = f.front->renderer();
+  auto batches = [&] {
+    f.front->scene_drawer().prepare(f.scene(), kWidth, kHeight, 1.f / 60.f);
+    const size_t trees = renderer.batch(renderer.find(kTreeMesh)).size();
+    const size_t grass = renderer.batch(renderer.find(kGrassMesh)).size();
+    renderer.discard_batches();
+    return std::pair(trees, grass);
+  };
+  f.frame();
+  const auto [trees, grass] = batches();
+  EXPECT_GT(trees, 0u);
+  EXPECT_GT(grass, 0u);
+  // Turning the settings down takes effect on the next frame.
+  Terrain& terrain = *f.scene().find_components<Terrain>().front();
+  terrain.draw_trees = false;
+  terrain.detail_object_density = 0.f;
+  const auto [no_trees, no_grass] = batches();
+  EXPECT_EQ(no_trees, 0u);
+  EXPECT_EQ(no_grass, 0u);
 }
 
 TEST(WindowLifetime, ClosesCleanlyAndOpensAgain) {
