@@ -112,12 +112,12 @@ void build_nest_hill(Scene& scene, const TerrainShape& shape) {
     float edge = z > 0.f ? shape.height(x, z) : shape.land_height(x, 0.f);
     // a crown over the chambers, sinking away beyond them
     float dx = (x - 462.f) / 60.f, dz = (z + 16.f) / 34.f;
-    float crown = 131.f + 5.f * std::max(0.f, 1.f - dx * dx - dz * dz);
+    float crown = 132.f + 5.f * std::max(0.f, 1.f - dx * dx - dz * dz);
     float fall =
         std::clamp(std::min({(x - x0) / 50.f, (x1 - x) / 50.f, (z - z0) / 22.f}), 0.f, 1.f);
     fall = fall * fall * (3.f - 2.f * fall);
     // the crown rises out of the terrain's edge instead of standing on it like a wall
-    float rise = std::clamp(-z / 24.f, 0.f, 1.f);
+    float rise = std::clamp(-z / 9.f, 0.f, 1.f);
     rise = rise * rise * (3.f - 2.f * rise);
     float top = glm::mix(edge, std::max(edge, crown), rise) * fall + 96.f * (1.f - fall);
     return z > 0.f ? edge - 0.3f * z : top;
