@@ -72,6 +72,7 @@ constexpr size_t kPollRound = 8;
 constexpr uint8_t kSettleSteps = 2;
 // Still colliders take a few nanoseconds each: prefetch far enough ahead to hide a memory load.
 constexpr size_t kPollAhead = 32;
+constexpr size_t kMoverAhead = 4;
 
 // Shapes whose overlap we test directly: a sphere is a capsule without length.
 enum class Round : uint8_t { none, sphere, capsule };
@@ -143,6 +144,7 @@ struct Near {
 
 // One collider in the world.
 struct ColliderEntry {
+  int32_t slot = -1;
   Collider* collider = nullptr;
   Transform* transform = nullptr;
   GameObject* object = nullptr;
@@ -255,7 +257,7 @@ struct PhysicsWorldImpl {
   void test_exactly(int32_t a, int32_t b);
   bool body_may_touch(const BodyEntry& body, const ColliderEntry& c) const;
 
-  static int32_t slot_of(const ColliderEntry& e) { return e.co.getUserIndex(); }
+  static int32_t slot_of(const ColliderEntry& e) { return e.slot; }
   ColliderEntry* entry_of(const btCollisionObject* co) const {
     return co->getUserIndex2() == kColliderKind ? colliders[co->getUserIndex()].get() : nullptr;
   }
@@ -641,20 +643,21 @@ void PhysicsWorldImpl::sync(bool everything) {
         // The version is the transform's last member.
         __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + sizeof(Transform) -
                            sizeof(uint64_t));
-        if (ahead.mover) {
-          const char* transform = reinterpret_cast<const char*>(ahead.transform);
-          __builtin_prefetch(colliders[i + kPollAhead].get());
-          __builtin_prefetch(transform);
-          __builtin_prefetch(transform + 64);
-          __builtin_prefetch(transform + 128);
-          __builtin_prefetch(&rounds[i + kPollAhead]);
-          __builtin_prefetch(&near[i + kPollAhead]);
-        }
         if ((i + kPollAhead) % kPollRound == phase) {
           __builtin_prefetch(&ahead.collider->is_trigger);
           __builtin_prefetch(&ahead.object->layer);
         }
       }
+    }
+    // A moving collider takes much longer: its own data is fetched only a few slots ahead.
+    if (i + kMoverAhead < count && watch[i + kMoverAhead].mover) {
+      const char* transform = reinterpret_cast<const char*>(watch[i + kMoverAhead].transform);
+      __builtin_prefetch(colliders[i + kMoverAhead].get());
+      __builtin_prefetch(transform);
+      __builtin_prefetch(transform + 64);
+      __builtin_prefetch(transform + 128);
+      __builtin_prefetch(&rounds[i + kMoverAhead]);
+      __builtin_prefetch(&near[i + kMoverAhead]);
     }
     Watch& w = watch[i];
     if (!w.collider) continue;
@@ -1012,6 +1015,7 @@ void PhysicsWorld::add(Collider& collider) {
   e.trigger = collider.is_trigger;
   e.layer = e.object->layer;
   e.controller = dynamic_cast<CharacterController*>(&collider) != nullptr;
+  e.slot = slot;
   e.co.setUserIndex(slot);
   e.co.setUserIndex2(kColliderKind);
   w.colliders[slot] = std::move(entry);
