@@ -220,6 +220,70 @@ TEST(PhysicsContactTest, TwoMovingTriggersMeetOnce) {
   EXPECT_EQ(b_log.events, std::vector<std::string>{"trigger:a"});
 }
 
+// Many walkers among many markers, checked against every pair by hand: catches pairs that the
+// broad search misses when things cross cells or leave the room they were filed with.
+TEST(PhysicsContactTest, EntersMatchABruteForceCheckOfEveryPair) {
+  constexpr int kWalkers = 50, kMarkers = 300, kSteps = 80;
+  constexpr float kWalkerRadius = 0.4f, kMarkerRadius = 1.f, kArea = 60.f;
+  Scene scene;
+  std::vector<Vec3> marker_at;
+  for (int i = 0; i < kMarkers; ++i) {
+    Vec3 p(scene.random().range(-kArea, kArea), scene.random().range(-2.f, 2.f),
+           scene.random().range(-kArea, kArea));
+    marker_at.push_back(p);
+    GameObject& m = make_object(scene, "m" + std::to_string(i), p);
+    m.add_component<SphereCollider>(kMarkerRadius).is_trigger = true;
+  }
+  struct Walker {
+    GameObject* object;
+    ContactRecorder* log;
+    Vec3 velocity;
+  };
+  std::vector<Walker> walkers;
+  for (int i = 0; i < kWalkers; ++i) {
+    GameObject& w = make_object(scene, "w" + std::to_string(i), {0.f, 0.f, 0.f});
+    w.add_component<SphereCollider>(kWalkerRadius);
+    Vec3 v(scene.random().range(-1.f, 1.f), scene.random().range(-0.1f, 0.1f),
+           scene.random().range(-1.f, 1.f));
+    walkers.push_back({&w, &w.add_component<ContactRecorder>(), v * 1.5f});
+  }
+  auto touching = [&](Vec3 a, Vec3 b) {
+    return glm::distance(a, b) < kWalkerRadius + kMarkerRadius;
+  };
+  auto borderline = [&](Vec3 a, Vec3 b) {
+    return std::abs(glm::distance(a, b) - (kWalkerRadius + kMarkerRadius)) < 1e-3f;
+  };
+  std::vector<std::vector<bool>> was(kWalkers, std::vector<bool>(kMarkers, false));
+  int enters = 0;
+  for (int step = 0; step < kSteps; ++step) {
+    for (int w = 0; w < kWalkers; ++w) {
+      Vec3 p = walkers[w].object->transform().position() + walkers[w].velocity;
+      if (step == 0)
+        p = Vec3(scene.random().range(-kArea, kArea), 0.f, scene.random().range(-kArea, kArea));
+      walkers[w].object->transform().set_position(p);
+      walkers[w].log->events.clear();
+    }
+    scene.frame(scene.time().fixed_delta_time);
+    for (int w = 0; w < kWalkers; ++w) {
+      Vec3 p = walkers[w].object->transform().position();
+      std::vector<int> reports(kMarkers, 0);
+      for (const std::string& e : walkers[w].log->events)
+        ++reports.at(std::stoi(e.substr(e.find(":m") + 2)));
+      for (int m = 0; m < kMarkers; ++m) {
+        bool now = touching(p, marker_at[m]);
+        if (!borderline(p, marker_at[m])) {
+          int reported = reports[m];
+          ASSERT_EQ(reported, now && !was[w][m] ? 1 : 0)
+              << "walker " << w << " marker " << m << " step " << step;
+          enters += reported;
+        }
+        was[w][m] = now;
+      }
+    }
+  }
+  EXPECT_GT(enters, 20) << "the walk should meet plenty of markers";
+}
+
 TEST(PhysicsContactTest, FallingBodyReportsCollisionWithTheGround) {
   Scene scene;
   test::make_terrain(scene, {-50.f, 0.f, -50.f}, {100.f, 50.f, 100.f}, 11, 0.f);
