@@ -220,68 +220,64 @@ TEST(PhysicsContactTest, TwoMovingTriggersMeetOnce) {
   EXPECT_EQ(b_log.events, std::vector<std::string>{"trigger:a"});
 }
 
-// Many walkers among many markers, checked against every pair by hand: catches pairs that the
-// broad search misses when things cross cells or leave the room they were filed with.
+// Walkers among still spheres, some of either kind triggers, checked against every pair by
+// hand: catches pairs that the broad search misses when things cross cells, leave the room they
+// were filed with, or meet another walker.
 TEST(PhysicsContactTest, EntersMatchABruteForceCheckOfEveryPair) {
-  constexpr int kWalkers = 50, kMarkers = 300, kSteps = 80;
-  constexpr float kWalkerRadius = 0.4f, kMarkerRadius = 1.f, kArea = 60.f;
-  Scene scene;
-  std::vector<Vec3> marker_at;
-  for (int i = 0; i < kMarkers; ++i) {
-    Vec3 p(scene.random().range(-kArea, kArea), scene.random().range(-2.f, 2.f),
-           scene.random().range(-kArea, kArea));
-    marker_at.push_back(p);
-    GameObject& m = make_object(scene, "m" + std::to_string(i), p);
-    m.add_component<SphereCollider>(kMarkerRadius).is_trigger = true;
-  }
-  struct Walker {
+  constexpr int kWalkers = 40, kStill = 300, kSteps = 80;
+  constexpr float kArea = 40.f;
+  struct Body {
     GameObject* object;
     ContactRecorder* log;
+    float radius;
+    bool trigger;
     Vec3 velocity;
   };
-  std::vector<Walker> walkers;
-  for (int i = 0; i < kWalkers; ++i) {
-    GameObject& w = make_object(scene, "w" + std::to_string(i), {0.f, 0.f, 0.f});
-    w.add_component<SphereCollider>(kWalkerRadius);
-    Vec3 v(scene.random().range(-1.f, 1.f), scene.random().range(-0.1f, 0.1f),
-           scene.random().range(-1.f, 1.f));
-    walkers.push_back({&w, &w.add_component<ContactRecorder>(), v * 1.5f});
+  Scene scene;
+  Random& random = scene.random();
+  std::vector<Body> bodies;  // walkers first
+  for (int i = 0; i < kWalkers + kStill; ++i) {
+    bool walker = i < kWalkers;
+    GameObject& o =
+        make_object(scene, std::to_string(i),
+                    {random.range(-kArea, kArea), walker ? 0.f : random.range(-2.f, 2.f),
+                     random.range(-kArea, kArea)});
+    float radius = walker ? 1.5f : 0.5f;
+    bool trigger = walker ? i % 2 == 0 : i % 3 != 0;
+    o.add_component<SphereCollider>(radius).is_trigger = trigger;
+    Vec3 v = walker ? Vec3(random.range(-1.5f, 1.5f), random.range(-0.1f, 0.1f),
+                           random.range(-1.5f, 1.5f))
+                    : kVecZero;
+    bodies.push_back({&o, &o.add_component<ContactRecorder>(), radius, trigger, v});
   }
-  auto touching = [&](Vec3 a, Vec3 b) {
-    return glm::distance(a, b) < kWalkerRadius + kMarkerRadius;
-  };
-  auto borderline = [&](Vec3 a, Vec3 b) {
-    return std::abs(glm::distance(a, b) - (kWalkerRadius + kMarkerRadius)) < 1e-3f;
-  };
-  std::vector<std::vector<bool>> was(kWalkers, std::vector<bool>(kMarkers, false));
+  const int count = static_cast<int>(bodies.size());
+  std::vector<std::vector<bool>> was(count, std::vector<bool>(count, false));
   int enters = 0;
   for (int step = 0; step < kSteps; ++step) {
-    for (int w = 0; w < kWalkers; ++w) {
-      Vec3 p = walkers[w].object->transform().position() + walkers[w].velocity;
-      if (step == 0)
-        p = Vec3(scene.random().range(-kArea, kArea), 0.f, scene.random().range(-kArea, kArea));
-      walkers[w].object->transform().set_position(p);
-      walkers[w].log->events.clear();
-    }
+    for (int w = 0; w < kWalkers; ++w) bodies[w].object->transform().translate(bodies[w].velocity);
+    for (Body& b : bodies) b.log->events.clear();
     scene.frame(scene.time().fixed_delta_time);
     for (int w = 0; w < kWalkers; ++w) {
-      Vec3 p = walkers[w].object->transform().position();
-      std::vector<int> reports(kMarkers, 0);
-      for (const std::string& e : walkers[w].log->events)
-        ++reports.at(std::stoi(e.substr(e.find(":m") + 2)));
-      for (int m = 0; m < kMarkers; ++m) {
-        bool now = touching(p, marker_at[m]);
-        if (!borderline(p, marker_at[m])) {
-          int reported = reports[m];
-          ASSERT_EQ(reported, now && !was[w][m] ? 1 : 0)
-              << "walker " << w << " marker " << m << " step " << step;
-          enters += reported;
+      std::vector<int> reports(count, 0);
+      for (const std::string& e : bodies[w].log->events)
+        ++reports.at(std::stoi(e.substr(e.find(':') + 1)));
+      Vec3 p = bodies[w].object->transform().position();
+      for (int o = 0; o < count; ++o) {
+        if (o == w) continue;
+        float gap = glm::distance(p, bodies[o].object->transform().position()) - bodies[w].radius -
+                    bodies[o].radius;
+        bool now = gap < 0.f;
+        bool reports_here = bodies[w].trigger || bodies[o].trigger;
+        if (std::abs(gap) > 1e-3f) {
+          ASSERT_EQ(reports[o], reports_here && now && !was[w][o] ? 1 : 0)
+              << "walker " << w << " with " << o << " at step " << step;
+          enters += reports[o];
         }
-        was[w][m] = now;
+        was[w][o] = now;
       }
     }
   }
-  EXPECT_GT(enters, 20) << "the walk should meet plenty of markers";
+  EXPECT_GT(enters, 20) << "the walk should meet plenty of spheres";
 }
 
 TEST(PhysicsContactTest, FallingBodyReportsCollisionWithTheGround) {
