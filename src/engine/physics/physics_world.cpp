@@ -255,6 +255,9 @@ struct PhysicsWorldImpl {
   void unfile(ColliderEntry& e);
   void find_triggers_near(int32_t mover, const BoundsGrid::Search& search);
   void test_exactly(int32_t a, int32_t b);
+  // Mover `a` against a sphere or capsule (segment centre, half length, axis, radius) of slot b.
+  void test_round(int32_t a, const RoundShape& ra, int32_t b, Vec3 center, float half, Vec3 axis,
+                  float radius);
   bool body_may_touch(const BodyEntry& body, const ColliderEntry& c) const;
 
   static int32_t slot_of(const ColliderEntry& e) { return e.slot; }
@@ -460,7 +463,14 @@ void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
 
 void PhysicsWorldImpl::file(ColliderEntry& e, const Bounds& box) {
   int32_t data = e.layer | (e.trigger ? kItemTrigger : 0) | (e.mover() ? kItemMover : 0);
-  (e.trigger ? trigger_grid : solid_grid).insert({box, e.object, slot_of(e), data});
+  BoundsGrid::Item item{box, e.object, slot_of(e), data};
+  // A still sphere is tested straight from the grid.
+  const RoundShape& r = rounds[slot_of(e)];
+  if (!e.mover() && r.round == Round::sphere) {
+    item.center = r.center;
+    item.radius = r.radius;
+  }
+  (e.trigger ? trigger_grid : solid_grid).insert(item);
   e.grid_trigger = e.trigger;
   e.grid_box = box;
   e.in_grid = true;
@@ -725,6 +735,7 @@ void PhysicsWorldImpl::find_triggers_near(int32_t mover, const BoundsGrid::Searc
   const Near& self = near[mover];
   const Bounds box = self.box;
   const LayerMask touches = owner.collision_matrix().row(self.layer);
+  const RoundShape& me = rounds[mover];
   auto consider = [&](const BoundsGrid::Item& item) {
     int32_t other = item.id;
     if (other == mover || item.tag == self.object || !Layers::contains(touches, item.data & 0xff))
@@ -735,7 +746,11 @@ void PhysicsWorldImpl::find_triggers_near(int32_t mover, const BoundsGrid::Searc
       // with room to move, so check their own bounds too.
       if (other < mover || !near[other].box.intersects(box)) return;
     }
-    test_exactly(mover, other);
+    if (item.radius >= 0.f && me.round != Round::none) {
+      test_round(mover, me, other, item.center, 0.f, kVecUp, item.radius);
+    } else {
+      test_exactly(mover, other);
+    }
   };
   trigger_grid.visit(search, consider);
   if (self.trigger) solid_grid.visit(box, consider);
@@ -759,21 +774,26 @@ struct PairProbe final : btCollisionWorld::ContactResultCallback {
 };
 }  // namespace
 
+void PhysicsWorldImpl::test_round(int32_t a, const RoundShape& ra, int32_t b, Vec3 center,
+                                  float half, Vec3 axis, float radius) {
+  Vec3 ca, cb;
+  closest_on_segments(ra.center - ra.axis * ra.half, ra.axis * (2.f * ra.half),
+                      center - axis * half, axis * (2.f * half), ca, cb);
+  Vec3 gap = ca - cb;
+  float reach = ra.radius + radius;
+  float d2 = glm::dot(gap, gap);
+  if (d2 >= reach * reach) return;
+  float d = std::sqrt(d2);
+  Vec3 normal = d > 1e-6f ? gap / d : kVecUp;  // from b towards a
+  scratch.push_back(
+      {pair_key(ra.serial, rounds[b].serial), a, b, cb + normal * radius, normal, true});
+}
+
 void PhysicsWorldImpl::test_exactly(int32_t a, int32_t b) {
   const RoundShape& ra = rounds[a];
   const RoundShape& rb = rounds[b];
   if (ra.round != Round::none && rb.round != Round::none) {
-    Vec3 ca, cb;
-    closest_on_segments(ra.center - ra.axis * ra.half, ra.axis * (2.f * ra.half),
-                        rb.center - rb.axis * rb.half, rb.axis * (2.f * rb.half), ca, cb);
-    Vec3 gap = ca - cb;
-    float reach = ra.radius + rb.radius;
-    float d2 = glm::dot(gap, gap);
-    if (d2 >= reach * reach) return;
-    float d = std::sqrt(d2);
-    Vec3 normal = d > 1e-6f ? gap / d : kVecUp;  // from b towards a
-    scratch.push_back(
-        {pair_key(ra.serial, rb.serial), a, b, cb + normal * rb.radius, normal, true});
+    test_round(a, ra, b, rb.center, rb.half, rb.axis, rb.radius);
     return;
   }
   // Other shapes: Bullet's algorithm for the pair.
