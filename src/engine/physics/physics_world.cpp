@@ -662,7 +662,10 @@ void PhysicsWorldImpl::sync(bool everything) {
     // A moving collider takes much longer: its own data is fetched only a few slots ahead.
     if (i + kMoverAhead < count && watch[i + kMoverAhead].mover) {
       const char* transform = reinterpret_cast<const char*>(watch[i + kMoverAhead].transform);
-      __builtin_prefetch(colliders[i + kMoverAhead].get());
+      const char* entry = reinterpret_cast<const char*>(colliders[i + kMoverAhead].get());
+      __builtin_prefetch(entry);
+      __builtin_prefetch(entry + 64);
+      __builtin_prefetch(entry + 128);
       __builtin_prefetch(transform);
       __builtin_prefetch(transform + 64);
       __builtin_prefetch(transform + 128);
