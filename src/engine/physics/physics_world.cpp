@@ -1,3 +1,16 @@
+// How the world is built, for the scale of tens of thousands of colliders of which thousands move
+// every step:
+// - Every collider is a btCollisionObject in a query world that is never stepped: a tree that
+//   rays, overlaps and controller sweeps search. Colliders that code moves are filed there with
+//   padded bounds, so the tree changes only when one has walked out of its padding, and Bullet's
+//   copy of their pose is refreshed only when a query reaches them.
+// - Trigger pairs are found by our own search: each moving collider looks in a grid of cells
+//   around it (triggers in one grid, solids in another) and tests what it finds, spheres and
+//   capsules directly, other shapes with Bullet's algorithm for the pair. The pairs touching now
+//   are diffed with those of the last step to find the new ones.
+// - Rigid bodies live in a small btDiscreteDynamicsWorld with stand-ins ("twins") for the still
+//   solid colliders they can land on; its contacts give on_collision_enter.
+// - Each step polls every collider's transform version; trigger flag, layer and shape in turns.
 #include "engine/physics/physics_world.h"
 
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
