@@ -10,6 +10,9 @@
 // rigid body touches a solid collider or another body. Both only for layers that the collision
 // matrix lets meet, and never between colliders of one object.
 //
+// Dynamic bodies are stopped by solid colliders that stand still, by character controllers and by
+// other bodies; a collider that code keeps moving (an ant) neither stops nor pushes them.
+//
 // Queries see colliders as of the last fixed step, plus every collider added since and every
 // character controller move; call sync_transforms() to make them see code moves right away.
 // Moves are seen at the next step. So are new colliders' settings and shape changes made through
