@@ -37,7 +37,7 @@ struct Ant {
   float heading;
 };
 
-// Markers and ants stand on flat ground at y = 0; the ground itself is not part of this measure.
+// Markers and ants stand on a flat terrain at y = 0.
 struct AntField {
   Scene scene;
   PhysicsWorld& physics = scene.system<PhysicsWorld>();
@@ -46,6 +46,10 @@ struct AntField {
   int contacts = 0;
 
   AntField(int ant_count, int marker_count) {
+    GameObject& ground = scene.create("terrain");
+    ground.layer = layers::kTerrain;
+    ground.add_component<Terrain>().set_heights(2, {0.f, 0.f, 0.f, 0.f}, {kWorld, 600.f, kWorld});
+    ground.add_component<TerrainCollider>();
     std::uniform_real_distribution<float> pos(0.f, kWorld);
     for (int i = 0; i < marker_count; ++i) {
       GameObject& m = scene.create("marker");
@@ -103,8 +107,8 @@ void BM_ContactStep10kAntsAmong50kMarkers(benchmark::State& state) {
   std::sort(step_ms.begin(), step_ms.end());
   state.counters["step_median_ms"] = step_ms.empty() ? 0.0 : step_ms[step_ms.size() / 2];
   state.counters["step_min_ms"] = step_ms.empty() ? 0.0 : step_ms.front();
-  state.counters["trigger_enters_per_step"] =
-      static_cast<double>(field.contacts) / std::max<int64_t>(steps, 1) / 2;
+  state.counters["ant_trigger_enters_per_step"] =
+      static_cast<double>(field.contacts) / std::max<int64_t>(steps, 1);
   state.counters["colliders"] = static_cast<double>(field.physics.collider_count());
 }
 BENCHMARK(BM_ContactStep10kAntsAmong50kMarkers)->Unit(benchmark::kMillisecond)->MinTime(3.0);

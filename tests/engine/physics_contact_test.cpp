@@ -220,6 +220,66 @@ TEST(PhysicsContactTest, TwoMovingTriggersMeetOnce) {
   EXPECT_EQ(b_log.events, std::vector<std::string>{"trigger:a"});
 }
 
+// Walkers among still spheres, some of either kind triggers, checked against every pair by
+// hand: catches pairs that the broad search misses when things cross cells, leave the room they
+// were filed with, or meet another walker.
+TEST(PhysicsContactTest, EntersMatchABruteForceCheckOfEveryPair) {
+  constexpr int kWalkers = 40, kStill = 300, kSteps = 80;
+  constexpr float kArea = 40.f;
+  struct Body {
+    GameObject* object;
+    ContactRecorder* log;
+    float radius;
+    bool trigger;
+    Vec3 velocity;
+  };
+  Scene scene;
+  Random& random = scene.random();
+  std::vector<Body> bodies;  // walkers first
+  for (int i = 0; i < kWalkers + kStill; ++i) {
+    bool walker = i < kWalkers;
+    GameObject& o =
+        make_object(scene, std::to_string(i),
+                    {random.range(-kArea, kArea), walker ? 0.f : random.range(-2.f, 2.f),
+                     random.range(-kArea, kArea)});
+    float radius = walker ? 1.5f : 0.5f;
+    bool trigger = walker ? i % 2 == 0 : i % 3 != 0;
+    o.add_component<SphereCollider>(radius).is_trigger = trigger;
+    Vec3 v = walker ? Vec3(random.range(-1.5f, 1.5f), random.range(-0.1f, 0.1f),
+                           random.range(-1.5f, 1.5f))
+                    : kVecZero;
+    bodies.push_back({&o, &o.add_component<ContactRecorder>(), radius, trigger, v});
+  }
+  const int count = static_cast<int>(bodies.size());
+  std::vector<std::vector<bool>> was(count, std::vector<bool>(count, false));
+  int enters = 0;
+  for (int step = 0; step < kSteps; ++step) {
+    for (int w = 0; w < kWalkers; ++w) bodies[w].object->transform().translate(bodies[w].velocity);
+    for (Body& b : bodies) b.log->events.clear();
+    scene.frame(scene.time().fixed_delta_time);
+    for (int w = 0; w < kWalkers; ++w) {
+      std::vector<int> reports(count, 0);
+      for (const std::string& e : bodies[w].log->events)
+        ++reports.at(std::stoi(e.substr(e.find(':') + 1)));
+      Vec3 p = bodies[w].object->transform().position();
+      for (int o = 0; o < count; ++o) {
+        if (o == w) continue;
+        float gap = glm::distance(p, bodies[o].object->transform().position()) - bodies[w].radius -
+                    bodies[o].radius;
+        bool now = gap < 0.f;
+        bool reports_here = bodies[w].trigger || bodies[o].trigger;
+        if (std::abs(gap) > 1e-3f) {
+          ASSERT_EQ(reports[o], reports_here && now && !was[w][o] ? 1 : 0)
+              << "walker " << w << " with " << o << " at step " << step;
+          enters += reports[o];
+        }
+        was[w][o] = now;
+      }
+    }
+  }
+  EXPECT_GT(enters, 20) << "the walk should meet plenty of spheres";
+}
+
 TEST(PhysicsContactTest, FallingBodyReportsCollisionWithTheGround) {
   Scene scene;
   test::make_terrain(scene, {-50.f, 0.f, -50.f}, {100.f, 50.f, 100.f}, 11, 0.f);

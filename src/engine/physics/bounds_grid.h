@@ -18,6 +18,9 @@ class BoundsGrid {
     const void* tag;  // the caller's, handed back with the id
     int32_t id;
     int32_t data;  // the caller's
+    // A sphere the caller may keep with the item (radius below zero: none).
+    Vec3 center{0.f};
+    float radius = -1.f;
   };
 
   // Cells are `cell_size` wide in x and z and `cell_height` tall.

@@ -65,7 +65,8 @@ class Collider : public Component {
   // The shape a dynamic rigid body simulates with (convex where build_shape is not).
   virtual std::unique_ptr<btCollisionShape> build_body_shape(Vec3 scale) const;
   virtual Vec3 shape_origin() const { return kVecZero; }
-  // An upright shape keeps world axes whatever the object's rotation.
+  // An upright shape keeps world axes whatever the object's rotation; its shape_origin() is an
+  // offset from the object's position in world axes.
   virtual bool upright() const { return false; }
   // Bumped by anything that changes the shape (radius, mesh, heights).
   virtual uint64_t shape_revision() const { return shape_revision_; }

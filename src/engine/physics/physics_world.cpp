@@ -1,3 +1,16 @@
+// How the world is built, for the scale of tens of thousands of colliders of which thousands move
+// every step:
+// - Every collider is a btCollisionObject in a query world that is never stepped: a tree that
+//   rays, overlaps and controller sweeps search. Colliders that code moves are filed there with
+//   padded bounds, so the tree changes only when one has walked out of its padding, and Bullet's
+//   copy of their pose is refreshed only when a query reaches them.
+// - Trigger pairs are found by our own search: each moving collider looks in a grid of cells
+//   around it (triggers in one grid, solids in another) and tests what it finds, spheres and
+//   capsules directly, other shapes with Bullet's algorithm for the pair. The pairs touching now
+//   are diffed with those of the last step to find the new ones.
+// - Rigid bodies live in a small btDiscreteDynamicsWorld with stand-ins ("twins") for the still
+//   solid colliders they can land on; its contacts give on_collision_enter.
+// - Each step polls every collider's transform version; trigger flag, layer and shape in turns.
 #include "engine/physics/physics_world.h"
 
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
@@ -72,6 +85,7 @@ constexpr size_t kPollRound = 8;
 constexpr uint8_t kSettleSteps = 2;
 // Still colliders take a few nanoseconds each: prefetch far enough ahead to hide a memory load.
 constexpr size_t kPollAhead = 32;
+constexpr size_t kMoverAhead = 4;
 
 // Shapes whose overlap we test directly: a sphere is a capsule without length.
 enum class Round : uint8_t { none, sphere, capsule };
@@ -143,6 +157,7 @@ struct Near {
 
 // One collider in the world.
 struct ColliderEntry {
+  int32_t slot = -1;
   Collider* collider = nullptr;
   Transform* transform = nullptr;
   GameObject* object = nullptr;
@@ -253,9 +268,12 @@ struct PhysicsWorldImpl {
   void unfile(ColliderEntry& e);
   void find_triggers_near(int32_t mover, const BoundsGrid::Search& search);
   void test_exactly(int32_t a, int32_t b);
+  // Mover `a` against a sphere or capsule (segment centre, half length, axis, radius) of slot b.
+  void test_round(int32_t a, const RoundShape& ra, int32_t b, Vec3 center, float half, Vec3 axis,
+                  float radius);
   bool body_may_touch(const BodyEntry& body, const ColliderEntry& c) const;
 
-  static int32_t slot_of(const ColliderEntry& e) { return e.co.getUserIndex(); }
+  static int32_t slot_of(const ColliderEntry& e) { return e.slot; }
   ColliderEntry* entry_of(const btCollisionObject* co) const {
     return co->getUserIndex2() == kColliderKind ? colliders[co->getUserIndex()].get() : nullptr;
   }
@@ -458,7 +476,14 @@ void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
 
 void PhysicsWorldImpl::file(ColliderEntry& e, const Bounds& box) {
   int32_t data = e.layer | (e.trigger ? kItemTrigger : 0) | (e.mover() ? kItemMover : 0);
-  (e.trigger ? trigger_grid : solid_grid).insert({box, e.object, slot_of(e), data});
+  BoundsGrid::Item item{box, e.object, slot_of(e), data};
+  // A still sphere is tested straight from the grid.
+  const RoundShape& r = rounds[slot_of(e)];
+  if (!e.mover() && r.round == Round::sphere) {
+    item.center = r.center;
+    item.radius = r.radius;
+  }
+  (e.trigger ? trigger_grid : solid_grid).insert(item);
   e.grid_trigger = e.trigger;
   e.grid_box = box;
   e.in_grid = true;
@@ -641,20 +666,24 @@ void PhysicsWorldImpl::sync(bool everything) {
         // The version is the transform's last member.
         __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + sizeof(Transform) -
                            sizeof(uint64_t));
-        if (ahead.mover) {
-          const char* transform = reinterpret_cast<const char*>(ahead.transform);
-          __builtin_prefetch(colliders[i + kPollAhead].get());
-          __builtin_prefetch(transform);
-          __builtin_prefetch(transform + 64);
-          __builtin_prefetch(transform + 128);
-          __builtin_prefetch(&rounds[i + kPollAhead]);
-          __builtin_prefetch(&near[i + kPollAhead]);
-        }
         if ((i + kPollAhead) % kPollRound == phase) {
           __builtin_prefetch(&ahead.collider->is_trigger);
           __builtin_prefetch(&ahead.object->layer);
         }
       }
+    }
+    // A moving collider takes much longer: its own data is fetched only a few slots ahead.
+    if (i + kMoverAhead < count && watch[i + kMoverAhead].mover) {
+      const char* transform = reinterpret_cast<const char*>(watch[i + kMoverAhead].transform);
+      const char* entry = reinterpret_cast<const char*>(colliders[i + kMoverAhead].get());
+      __builtin_prefetch(entry);
+      __builtin_prefetch(entry + 64);
+      __builtin_prefetch(entry + 128);
+      __builtin_prefetch(transform);
+      __builtin_prefetch(transform + 64);
+      __builtin_prefetch(transform + 128);
+      __builtin_prefetch(&rounds[i + kMoverAhead]);
+      __builtin_prefetch(&near[i + kMoverAhead]);
     }
     Watch& w = watch[i];
     if (!w.collider) continue;
@@ -722,6 +751,7 @@ void PhysicsWorldImpl::find_triggers_near(int32_t mover, const BoundsGrid::Searc
   const Near& self = near[mover];
   const Bounds box = self.box;
   const LayerMask touches = owner.collision_matrix().row(self.layer);
+  const RoundShape& me = rounds[mover];
   auto consider = [&](const BoundsGrid::Item& item) {
     int32_t other = item.id;
     if (other == mover || item.tag == self.object || !Layers::contains(touches, item.data & 0xff))
@@ -732,7 +762,11 @@ void PhysicsWorldImpl::find_triggers_near(int32_t mover, const BoundsGrid::Searc
       // with room to move, so check their own bounds too.
       if (other < mover || !near[other].box.intersects(box)) return;
     }
-    test_exactly(mover, other);
+    if (item.radius >= 0.f && me.round != Round::none) {
+      test_round(mover, me, other, item.center, 0.f, kVecUp, item.radius);
+    } else {
+      test_exactly(mover, other);
+    }
   };
   trigger_grid.visit(search, consider);
   if (self.trigger) solid_grid.visit(box, consider);
@@ -756,21 +790,26 @@ struct PairProbe final : btCollisionWorld::ContactResultCallback {
 };
 }  // namespace
 
+void PhysicsWorldImpl::test_round(int32_t a, const RoundShape& ra, int32_t b, Vec3 center,
+                                  float half, Vec3 axis, float radius) {
+  Vec3 ca, cb;
+  closest_on_segments(ra.center - ra.axis * ra.half, ra.axis * (2.f * ra.half),
+                      center - axis * half, axis * (2.f * half), ca, cb);
+  Vec3 gap = ca - cb;
+  float reach = ra.radius + radius;
+  float d2 = glm::dot(gap, gap);
+  if (d2 >= reach * reach) return;
+  float d = std::sqrt(d2);
+  Vec3 normal = d > 1e-6f ? gap / d : kVecUp;  // from b towards a
+  scratch.push_back(
+      {pair_key(ra.serial, rounds[b].serial), a, b, cb + normal * radius, normal, true});
+}
+
 void PhysicsWorldImpl::test_exactly(int32_t a, int32_t b) {
   const RoundShape& ra = rounds[a];
   const RoundShape& rb = rounds[b];
   if (ra.round != Round::none && rb.round != Round::none) {
-    Vec3 ca, cb;
-    closest_on_segments(ra.center - ra.axis * ra.half, ra.axis * (2.f * ra.half),
-                        rb.center - rb.axis * rb.half, rb.axis * (2.f * rb.half), ca, cb);
-    Vec3 gap = ca - cb;
-    float reach = ra.radius + rb.radius;
-    float d2 = glm::dot(gap, gap);
-    if (d2 >= reach * reach) return;
-    float d = std::sqrt(d2);
-    Vec3 normal = d > 1e-6f ? gap / d : kVecUp;  // from b towards a
-    scratch.push_back(
-        {pair_key(ra.serial, rb.serial), a, b, cb + normal * rb.radius, normal, true});
+    test_round(a, ra, b, rb.center, rb.half, rb.axis, rb.radius);
     return;
   }
   // Other shapes: Bullet's algorithm for the pair.
@@ -1012,6 +1051,7 @@ void PhysicsWorld::add(Collider& collider) {
   e.trigger = collider.is_trigger;
   e.layer = e.object->layer;
   e.controller = dynamic_cast<CharacterController*>(&collider) != nullptr;
+  e.slot = slot;
   e.co.setUserIndex(slot);
   e.co.setUserIndex2(kColliderKind);
   w.colliders[slot] = std::move(entry);

@@ -2,7 +2,16 @@
 // PhysicsWorld: the scene's collision world and simulation (one per scene, scene.system<>()).
 // Each fixed step: colliders whose transforms moved are brought up to date, dynamic bodies are
 // simulated and written back to their transforms, and pairs that started touching in this step
-// are reported to every component of both objects, in a fixed order.
+// are reported to every enabled component of both objects, in a fixed order.
+//
+// Which pairs report: on_trigger_enter when either collider is a trigger and at least one side
+// moves (code moved it since it joined, it has a rigid body, or it is a character controller);
+// colliders that have never moved do not report each other. on_collision_enter when a dynamic
+// rigid body touches a solid collider or another body. Both only for layers that the collision
+// matrix lets meet, and never between colliders of one object.
+//
+// Dynamic bodies are stopped by solid colliders that stand still, by character controllers and by
+// other bodies; a collider that code keeps moving (an ant) neither stops nor pushes them.
 //
 // Queries see colliders as of the last fixed step, plus every collider added since and every
 // character controller move; call sync_transforms() to make them see code moves right away.

@@ -24,7 +24,10 @@ void Terrain::set_heights(int resolution, std::vector<float> heights, Vec3 size)
   heights_ = std::move(heights);
   size_ = size;
   ++revision_;
-  if (auto* collider = game_object().get_component<TerrainCollider>()) collider->heights_changed();
+  // The collider would notice in turn; tell it so that the next step already has the new surface.
+  if (is_active_and_enabled())
+    if (auto* collider = game_object().get_component<TerrainCollider>())
+      collider->heights_changed();
 }
 
 Vec3 Terrain::position() const {
