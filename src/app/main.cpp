@@ -20,6 +20,19 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
+// A number of seconds: CLI11's own check quotes the whole double range when it fails.
+const CLI::Validator kSeconds(
+    [](std::string& text) -> std::string {
+      try {
+        size_t used = 0;
+        double value = std::stod(text, &used);
+        if (used == text.size() && value >= 0.0) return {};
+      } catch (const std::exception&) {
+      }
+      return "expected a number of seconds (0 or more), got '" + text + "'";
+    },
+    "SECONDS");
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,8 +46,7 @@ int main(int argc, char** argv) {
       app.add_subcommand("run", "Run the simulation without a window and print a report");
   bool headless = false;
   run->add_flag("--headless", headless, "Run without a window (run always does)");
-  run->add_option("--seconds", run_options.seconds, "Simulated seconds")
-      ->check(CLI::NonNegativeNumber);
+  run->add_option("--seconds", run_options.seconds, "Simulated seconds")->check(kSeconds);
   run->add_option("--seed", run_options.seed, "Random seed");
   run->add_option("--dt", run_options.frame_time, "Fixed frame time in seconds")
       ->check(CLI::Range(0.0001, 1.0));
@@ -56,7 +68,7 @@ int main(int argc, char** argv) {
   play->add_flag("--demo", demo, "Open the demo meadow instead of a game scene");
   play->add_option("--seconds", play_options.seconds,
                    "Close the window after this many seconds (0: never)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(kSeconds);
 
   myrmex::ScreenshotOptions shot_options;
   CLI::App* shot =

@@ -1,0 +1,12 @@
+# Runs myrmex with bad arguments; passes when it exits with 2 and says what was wrong in one line.
+foreach(args "run;--seconds;abc" "run;--scene;9" "run;--no-such-flag")
+  execute_process(COMMAND ${EXE} ${args} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 2)
+    message(FATAL_ERROR "myrmex ${args}: exit ${code}, expected 2")
+  endif()
+  string(STRIP "${err}" err)
+  string(FIND "${err}" "\n" newline)
+  if(err STREQUAL "" OR NOT newline EQUAL -1)
+    message(FATAL_ERROR "myrmex ${args}: expected one line on stderr, got '${err}'")
+  endif()
+endforeach()
