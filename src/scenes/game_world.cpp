@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "colony/ant_colony.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/render/camera.h"
@@ -154,7 +155,28 @@ Ref<GameObject> build_terrain(Scene& scene, uint32_t seed) {
   return Ref<GameObject>(o);
 }
 
+void build_colony(Scene& scene, GameWorld& world) {
+  GameObject& o = build::object(scene, "Colony");
+  AntColony& colony = o.add_component<AntColony>();
+  auto place = [&](const char* name) {
+    auto it = world.places.find(name);
+    return it != world.places.end() && it->second ? Ref<Transform>(it->second->transform())
+                                                  : Ref<Transform>();
+  };
+  colony.nest = place("nest");
+  colony.nest_entrance = place("nest_entrance");
+  colony.food_chamber = place("food_chamber");
+  colony.larva_chamber = place("larva_chamber");
+  colony.protein_chamber = place("protein_chamber");
+  colony.puppae_chamber = place("puppae_chamber");
+  // foragers roam a square reaching 120 m out on each side, and 150 m deep into the meadow
+  colony.terrain_area_x = {-120.f, 120.f};
+  colony.terrain_area_z = {12.f, 150.f};
+  world.colony = Ref<GameObject>(o);
+}
+
 void build_surroundings(Scene& scene, GameWorld& world) {
+  build_colony(scene, world);
   scene.system<Environment>().sky = Sky::standard();
   build_cameras(scene, world);
   build_lights(scene, world);

@@ -20,6 +20,7 @@ struct GameWorld {
   std::map<std::string, Ref<GameObject>> cameras;  // Camera1..3 and Camera_Nest
   Ref<GameObject> lights;                          // its first three children are the lights
   Ref<GameObject> feeding_marker;  // the live "Marker" object copied onto feeding ants
+  Ref<GameObject> colony;          // holds the colony's AntColony
   std::vector<Ref<GameObject>> spawners;
   std::map<std::string, Ref<GameObject>> templates;  // inactive, by name
   std::vector<std::string> piece_kinds;              // templates of the pieces the player can build
@@ -40,5 +41,7 @@ void build_nest(Scene& scene, GameWorld& world);
 void build_templates(Scene& scene, GameWorld& world);
 // Cameras, lights, spawner places and the feeding marker (needs the terrain).
 void build_surroundings(Scene& scene, GameWorld& world);
+// The colony's record over the nest's places (needs the nest).
+void build_colony(Scene& scene, GameWorld& world);
 
 }  // namespace myrmex

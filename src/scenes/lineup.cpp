@@ -5,6 +5,7 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/render/camera.h"
 #include "engine/terrain/terrain.h"
+#include "player/animator_object.h"
 #include "scenes/world_layout.h"
 
 namespace myrmex {
@@ -25,6 +26,7 @@ GameObject& build_template_lineup(Scene& scene, const GameWorld& world) {
     // on show: they stand where they are put
     for (NavMeshAgent* agent : copy.get_components_in_children<NavMeshAgent>())
       agent->set_enabled(false);
+    if (auto* pose = copy.get_component<Animator_Object>()) pose->play("idle");
     ++i;
   }
   const float rows = static_cast<float>((i + per_row - 1) / per_row);

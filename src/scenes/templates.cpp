@@ -3,15 +3,19 @@
 
 #include "agents/ant_behaviour.h"
 #include "agents/ant_brain.h"
+#include "colony/ant_colony.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/animator.h"
 #include "engine/terrain/terrain.h"
+#include "engine/ui/graphic.h"
 #include "player/animator_object.h"
 #include "scenes/build_helpers.h"
 #include "scenes/game_world.h"
 #include "scenes/species.h"
+#include "world/grabable_object.h"
 
 #include <algorithm>
 
@@ -41,6 +45,7 @@ GameObject& creature(Maker& m, const std::string& name, const std::string& model
                      float length, int layer, std::string tag = "Untagged") {
   GameObject& o = m.add(name, layer, std::move(tag));
   o.add_component<Animator>();
+  o.add_component<Animator_Object>();
   auto& body = o.add_component<SkinnedMeshRenderer>(model);
   body.color = colour;
   body.bounds_extents = Vec3(length * 0.35f, length * 0.25f, length * 0.55f);
@@ -56,11 +61,12 @@ GameObject& creature(Maker& m, const std::string& name, const std::string& model
 }
 
 // An ant's mind: its brain (inert until its creator switches it on), its rule set and the
-// driver that poses its model. The colony is given by whoever places the ant.
+// driver that poses its model.
 Ant_Brain& give_brain(Maker& m, GameObject& o) {
   if (!o.get_component<Animator_Object>()) o.add_component<Animator_Object>();
   Ant_Brain& brain = o.add_component<Ant_Brain>();
   if (m.world.terrain) brain.terrain = m.world.terrain->get_component<Terrain>();
+  if (m.world.colony) brain.colony = m.world.colony->get_component<AntColony>();
   brain.mandidel_transform = o.transform().find("mandible_point");
   brain.abdomen = o.transform().find("abdomen_point");
   brain.render_obj = Ref<GameObject>(o);
@@ -101,20 +107,43 @@ void brood(Maker& m) {
   pupa.set_active(false);
 }
 
+// The picture standing for a piece in the interface: a tinted disc, kept with the templates.
+Ref<Image> icon(Maker& m, const std::string& name, Vec4 colour) {
+  GameObject& o = build::point(m.root, name + "_icon", {0.f, 0.f, 0.f});
+  Image& image = o.add_component<Image>(colour);
+  image.sprite = "circle";
+  return Ref<Image>(image);
+}
+
 void food(Maker& m) {
   struct Piece {
     const char* name;
     const char* model;
     Vec4 colour;
     float radius;
+    bool is_food;
+    float energy;
+    float protein;
   };
-  for (Piece p : {Piece{"Apple piece", "apple_piece", {0.93f, 0.88f, 0.62f, 1.f}, 0.18f},
-                  Piece{"Berry", "berry", {0.55f, 0.08f, 0.22f, 1.f}, 0.15f},
-                  Piece{"Insect protein", "protein", {0.50f, 0.36f, 0.22f, 1.f}, 0.2f},
-                  Piece{"Dirt", "dirt", {0.36f, 0.27f, 0.18f, 1.f}, 0.15f}}) {
+  // a forager's piece of fruit feeds a larva once; protein builds soldiers and queens
+  for (Piece p :
+       {Piece{"Apple piece", "apple_piece", {0.93f, 0.88f, 0.62f, 1.f}, 0.18f, true, 0.5f, 0.1f},
+        Piece{"Berry", "berry", {0.55f, 0.08f, 0.22f, 1.f}, 0.15f, true, 0.4f, 0.05f},
+        Piece{"Insect protein", "protein", {0.50f, 0.36f, 0.22f, 1.f}, 0.2f, true, 2.f, 1.f},
+        Piece{"Dirt", "dirt", {0.36f, 0.27f, 0.18f, 1.f}, 0.15f, false, 0.f, 0.f}}) {
     GameObject& o = m.add(p.name, 0, "obj");
     build::renderer(o, p.model, p.colour, Vec3(p.radius));
     o.add_component<SphereCollider>(p.radius);
+    o.add_component<RigidBody>().mass = 0.05f;
+    auto& piece = o.add_component<Grabable_Object>();
+    piece.piece_name = p.name;
+    piece.is_food = p.is_food;
+    piece.type = p.is_food ? "default" : "dirt";
+    piece.enegy_amount = p.energy;
+    piece.protein_amout = p.protein;
+    piece.mandibeloffset = p.radius;
+    piece.icon = icon(m, p.name, p.colour);
+    if (m.world.colony) piece.colony = Ref<AntColony>(m.world.colony->get_component<AntColony>());
   }
   // fruits are food sources: ants touch their trigger and take pieces from them
   struct Fruit {

@@ -1,0 +1,160 @@
+#include "player/animator_object.h"
+
+#include <glm/geometric.hpp>
+#include <initializer_list>
+
+#include "engine/core/scene.h"
+#include "engine/core/state_hash.h"
+#include "engine/core/transform.h"
+#include "engine/render/animator.h"
+
+namespace myrmex {
+
+namespace {
+
+void set_all(Animator& controller, std::initializer_list<std::string_view> names, bool value) {
+  for (std::string_view name : names) controller.set_bool(name, value);
+}
+
+}  // namespace
+
+void Animator_Object::start() {
+  ant = Ref<Animator>(game_object().get_component<Animator>());
+}
+
+void Animator_Object::play(std::string_view name) {
+  animate_string = name;
+}
+
+void Animator_Object::play_2(std::string_view name, float dt) {
+  animate_string = name;
+  time_step = dt;
+  perament = true;
+}
+
+Animator_Object::Command Animator_Object::parse(std::string_view word) {
+  struct Entry {
+    std::string_view word;
+    Command command;
+  };
+  static constexpr Entry kWords[] = {
+      {"idle", Command::idle},       {"walk", Command::walk},   {"run", Command::run},
+      {"left", Command::left},       {"right", Command::right}, {"attack", Command::attack},
+      {"attack0", Command::attack0}, {"eat", Command::eat},     {"eat_walk", Command::eat_walk},
+      {"hit", Command::hit},         {"die", Command::die},     {"lunch", Command::lunch}};
+  for (const Entry& e : kWords)
+    if (e.word == word) return e.command;
+  return Command::none;
+}
+
+void Animator_Object::update() {
+  if (perament) {
+    time_step -= scene().time().delta_time;
+    if (time_step <= 0.f) {
+      perament = false;
+      animate_string = "idle";
+    }
+  }
+  if (!parsed_valid_ || parsed_word_ != animate_string) {
+    parsed_word_ = animate_string;
+    parsed_ = parse(parsed_word_);
+    parsed_valid_ = true;
+  }
+  Animator* controller = ant.get();
+  if (!controller) return;
+  apply(parsed_, *controller);
+}
+
+void Animator_Object::apply(Command command, Animator& c) {
+  const float walk_speed = is_run ? kRunSpeed : kWalkSpeed;
+  switch (command) {
+    case Command::idle: {
+      Vec3 here = transform().position();
+      bool moved = glm::distance(here, old_Pos) > kIdleMoveThreshold;
+      if (is_player || !moved) {
+        c.set_bool("idle", true);
+        set_all(c, {"walk", "run", "eat", "attack", "attack0"}, false);
+      } else {
+        c.set_bool("walk", true);
+        set_all(c, {"idle", "run", "eat", "attack", "attack0"}, false);
+        c.set_float(Animator::kSpeed, walk_speed);
+      }
+      old_Pos = here;
+      break;
+    }
+    case Command::walk:
+      c.set_bool("walk", true);
+      set_all(c, {"idle", "run", "eat", "attack", "attack0"}, false);
+      c.set_float(Animator::kSpeed, walk_speed);
+      break;
+    case Command::run:
+      c.set_bool("run", true);
+      set_all(c, {"walk", "idle", "eat"}, false);
+      break;
+    case Command::left:
+      c.set_bool("turnleft", true);
+      set_all(c, {"turnright", "walk", "idle", "run", "eat"}, false);
+      start_reset();
+      break;
+    case Command::right:
+      c.set_bool("turnright", true);
+      set_all(c, {"turnleft", "walk", "idle", "run", "eat"}, false);
+      start_reset();
+      break;
+    case Command::attack:
+      c.set_bool("attack", true);
+      set_all(c, {"attack0", "idle", "run", "walk"}, false);
+      start_reset();
+      break;
+    case Command::eat_walk:
+      set_all(c, {"eat", "walk"}, true);
+      set_all(c, {"idle", "run"}, false);
+      break;
+    case Command::attack0:
+      c.set_bool("attack0", true);
+      set_all(c, {"attack", "idle", "run", "walk"}, false);
+      start_reset();
+      break;
+    case Command::hit:
+      c.set_bool("hit", true);
+      set_all(c, {"idle", "run", "walk"}, false);
+      start_reset();
+      break;
+    case Command::die:
+      c.set_bool("die", true);
+      set_all(c, {"idle", "attack0", "attack", "run", "walk"}, false);
+      break;
+    case Command::eat:
+      c.set_bool("eat", true);
+      set_all(c, {"idle", "walk", "run"}, false);
+      break;
+    case Command::lunch:
+      c.set_bool("launch", true);
+      c.set_bool("idle", false);
+      start_reset();
+      break;
+    case Command::none:
+      break;
+  }
+}
+
+void Animator_Object::start_reset() {
+  start_routine(idle());
+}
+
+Routine Animator_Object::idle() {
+  co_await wait_seconds(kResetDelay);
+  if (Animator* c = ant.get()) {
+    c->set_bool("idle", true);
+    set_all(*c, {"turnleft", "turnright", "walk", "attack", "attack0", "hit", "launch"}, false);
+  }
+}
+
+void Animator_Object::hash_state(StateHasher& hasher) const {
+  hasher.add(std::string_view(animate_string));
+  hasher.add(perament);
+  hasher.add(time_step);
+  hasher.add(old_Pos);
+}
+
+}  // namespace myrmex

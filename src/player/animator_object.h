@@ -1,0 +1,80 @@
+#pragma once
+// Animator_Object: the animation driver of every animated creature. Other components write a
+// command word into `animate_string` ("idle", "walk", "run", "left", "right", "attack",
+// "attack0", "eat", "eat_walk", "hit", "die", "lunch"); once per frame the driver turns the
+// current command into the animation controller's bool parameters and "Speed". One-shot poses
+// fall back to idle half a second later. A simulated creature told "idle" while it still moves
+// is shown walking.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+
+namespace myrmex {
+
+class Animator;
+
+class Animator_Object final : public ComponentOf<Animator_Object> {
+ public:
+  // How far a creature told "idle" may drift between idle frames and still be shown idle.
+  static constexpr float kIdleMoveThreshold = 0.2f;
+  static constexpr float kWalkSpeed = 0.7f;
+  static constexpr float kRunSpeed = 1.1f;
+  static constexpr float kResetDelay = 0.5f;
+
+  Ref<Animator> ant;
+  Ref<GameObject> mesh;
+  std::string animate_string = "walk";
+  float time_step = 0.f;  // seconds left of a timed command
+  bool perament = false;  // a timed command is running
+  bool is_run = false;
+  Vec3 old_Pos{0.f};  // position at the last "idle" frame
+  bool is_ant = false;
+  bool is_player = false;
+
+  void start() override;
+  void update() override;  // the translation step
+
+  void play(std::string_view name);
+  // `name` for `dt` seconds, then "idle".
+  void play_2(std::string_view name, float dt);
+  // Waits 0.5 s, then puts the controller back into the idle pose (the command stays).
+  Routine idle();
+
+  void visit_refs(RefVisitor& visit) override {
+    visit(ant);
+    visit(mesh);
+  }
+  void hash_state(StateHasher& hasher) const override;
+
+ private:
+  enum class Command : uint8_t {
+    none,
+    idle,
+    walk,
+    run,
+    left,
+    right,
+    attack,
+    attack0,
+    eat,
+    eat_walk,
+    hit,
+    die,
+    lunch
+  };
+  static Command parse(std::string_view word);
+  void apply(Command command, Animator& controller);
+  void start_reset();
+
+  // The last word parsed, so a command that stays is not parsed again every frame.
+  std::string parsed_word_;
+  Command parsed_ = Command::none;
+  bool parsed_valid_ = false;
+};
+
+}  // namespace myrmex
