@@ -4,6 +4,7 @@
 
 #include "agents/ant_brain.h"
 #include "colony/ant_colony.h"
+#include "colony/larva_brain.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/navigation/nav_mesh_agent.h"
@@ -146,9 +147,10 @@ void Ant_Brain::run_state() {
       advance();
       break;
     case 13:
-      // Feeding the larva itself is the larva's part; it joins with the brood.
-      if (!current_object_in_mandibula) {
-        if (colony) colony->remove_food_from_colony(current_object_in_mandibula.get());
+      if (GameObject* larva = current_feed_target.get())
+        if (auto* larva_brain = larva->get_component<Larva_Brain>()) larva_brain->get_feed(1.f);
+      if (!current_object_in_mandibula) {  // someone else took or destroyed the food
+        if (colony) colony->remove_food_from_colony(current_object_in_mandibula);
         current_object_in_mandibula = {};
       }
       advance();
@@ -278,6 +280,8 @@ void Ant_Brain::run_state() {
         if (GameObject* held = current_object_in_mandibula.get()) {
           if (colony) colony->remove_food_from_colony(held);
           core.release_object(held);
+          // Releasing books food into the stock again; the item is used up, so unbook it.
+          if (colony) colony->remove_food_from_colony(held);
           scene().destroy(*held);
         }
         current_object_in_mandibula = {};

@@ -87,16 +87,8 @@ TEST(AntCoreTravel, PartialPathCountsAsArrivalInTheFirstNavigatingFrame) {
   AntRig rig;
   // two floors of the nest with a gap between them: the far one cannot be reached
   NavGeometry g;
-  auto add_slab = [&](Vec3 lo, Vec3 hi) {
-    const Vec3 v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z},
-                       {lo.x, lo.y, hi.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z},
-                       {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 5, 1, 0, 4, 5,
-                              2, 7, 3, 2, 6, 7, 1, 6, 2, 1, 5, 6, 3, 4, 0, 3, 7, 4};
-    g.add_mesh(v, idx, Mat4(1.f));
-  };
-  add_slab({400.f, -20.2f, 0.f}, {406.f, -20.f, 6.f});
-  add_slab({410.f, -20.2f, 0.f}, {416.f, -20.f, 6.f});
+  test::add_slab(g, {400.f, -20.2f, 0.f}, {406.f, -20.f, 6.f});
+  test::add_slab(g, {410.f, -20.2f, 0.f}, {416.f, -20.f, 6.f});
   rig.scene.system<NavigationWorld>().build(g);
   rig.ant.transform().set_position({402.f, -20.f, 3.f});
   AntCore& core = rig.start_at({402.f, -20.f, 3.f});

@@ -10,7 +10,9 @@
 #include "colony/ant_colony.h"
 #include "creatures/insect_brain.h"
 #include "engine/core/scene.h"
+#include "engine/navigation/nav_geometry.h"
 #include "engine/navigation/nav_mesh_agent.h"
+#include "engine/navigation/navigation_world.h"
 #include "engine/physics/collider.h"
 #include "engine/render/animator.h"
 #include "player/animator_object.h"
@@ -71,6 +73,15 @@ struct AntRig {
     for (int i = 0; i < n; ++i) scene.frame(kDt);
   }
   void seconds(float s) { frames(static_cast<int>(s / kDt + 0.5f)); }
+  // An inactive parent: templates under it stay out of the world, their copies join it.
+  Transform& templates() {
+    GameObject* root = scene.find_including_inactive("Templates");
+    if (!root) {
+      root = &scene.create("Templates");
+      root->set_active(false);
+    }
+    return root->transform();
+  }
   Vec3 position() const { return ant.transform().position(); }
   std::string animation() const { return ant.get_component<Animator_Object>()->animate_string; }
 
@@ -89,6 +100,16 @@ struct AntRig {
     return o;
   }
 };
+
+// A flat slab of navigable floor (a box) for the navigation mesh.
+inline void add_slab(NavGeometry& g, Vec3 lo, Vec3 hi) {
+  const Vec3 v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z},
+                     {lo.x, lo.y, hi.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z},
+                     {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+  const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 5, 1, 0, 4, 5,
+                            2, 7, 3, 2, 6, 7, 1, 6, 2, 1, 5, 6, 3, 4, 0, 3, 7, 4};
+  g.add_mesh(v, idx, Mat4(1.f));
+}
 
 inline float horizontal(Vec3 a, Vec3 b) {
   return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
