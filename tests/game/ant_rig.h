@@ -14,6 +14,7 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/animator.h"
 #include "player/animator_object.h"
 #include "support/physics_helpers.h"

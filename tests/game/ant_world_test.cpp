@@ -1,0 +1,68 @@
+// Ants in the real game world: the terrain, the nest and its navigation mesh.
+
+#include <gtest/gtest.h>
+
+#include "engine/navigation/navigation_world.h"
+#include "engine/terrain/terrain.h"
+#include "game/ant_rig.h"
+#include "scenes/game_world.h"
+#include "scenes/species.h"
+
+namespace myrmex {
+namespace {
+
+TEST(AntWorld, TenForagersWanderTheForagingAreaForFiveMinutes) {
+  Scene scene;
+  GameWorld world = build_game_world(scene, {});
+  scene.system<NavigationWorld>().build_from_scene();
+  AntColony& colony = *world.colony->get_component<AntColony>();
+  const Terrain& terrain = *world.terrain->get_component<Terrain>();
+  GameObject& worker = *world.find_template(std::string(kSpecies[0].worker_name));
+
+  std::vector<Ant_Brain*> ants;
+  for (int i = 0; i < 10; ++i) {
+    GameObject& ant = scene.instantiate(worker, colony.nest_entrance_pos, kQuatIdentity);
+    // the wandering plan stands in for the rule set: every empty queue walks around again
+    ant.get_component<Ant_Behaviour>()->set_enabled(false);
+    scene.destroy(*ant.get_component<Ant_Behaviour>());
+    ant.add_component<test::ScriptedBehaviour>().on_idle = [](Ant_Brain& a) { a.walk_around(); };
+    Ant_Brain& brain = *ant.get_component<Ant_Brain>();
+    brain.colony = &colony;
+    brain.set_caste(0, 0);
+    brain.is_updating = true;
+    ants.push_back(&brain);
+  }
+  ASSERT_EQ(colony.fouragier_ant.size(), 10u);
+
+  const float dt = 1.f / 30.f;
+  const Vec3 entrance = colony.nest_entrance_pos;
+  std::vector<float> farthest(ants.size(), 0.f);
+  for (int second = 1; second <= 300; ++second) {
+    for (int f = 0; f < 30; ++f) scene.frame(dt);
+    for (size_t i = 0; i < ants.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "ant " << i << " at " << second << " s");
+      const Vec3 p = ants[i]->transform().position();
+      farthest[i] = std::max(farthest[i], test::horizontal(p, entrance));
+      if (!in_nest_zone(p)) {
+        ASSERT_NEAR(p.y, terrain.position().y + terrain.sample_height(p), 0.05f) << "on the ground";
+      }
+      // the area reaches 120 m to each side and 12..150 m out; arcs overshoot a little
+      ASSERT_GT(p.x, entrance.x - 150.f);
+      ASSERT_LT(p.x, entrance.x + 150.f);
+      ASSERT_GT(p.z, entrance.z - 10.f);
+      ASSERT_LT(p.z, entrance.z + 180.f);
+      if (second == 55) {
+        // five needs intervals of 10 ± 0.5 s at 0.1 each
+        EXPECT_NEAR(ants[i]->enegy_level, 0.5f, 0.11f);
+        EXPECT_NEAR(ants[i]->power_level, 0.f, 1e-6f);
+      }
+    }
+  }
+  for (size_t i = 0; i < ants.size(); ++i) {
+    EXPECT_GT(farthest[i], 40.f) << "ant " << i << " went out";
+    EXPECT_EQ(ants[i]->enegy_level, 0.f) << "no food found in five minutes";
+  }
+}
+
+}  // namespace
+}  // namespace myrmex
