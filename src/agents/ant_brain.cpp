@@ -323,6 +323,53 @@ void Ant_Brain::release_mandibuale_and_remove() {
   state_list.push_back(25);
 }
 
+void Ant_Brain::carrying_food_to_nest(GameObject* /*other*/) {
+  // A body carried by a group holds a carrying object with its ants and carrying points; until
+  // such a body exists there is no carry to join, and the ant only idles.
+  carryer = {};
+  Idle();
+}
+
+// ---- orders ----
+
+void Ant_Brain::is_called_to_follow_player(GameObject* player_obj) {
+  if (ant_brain) ant_brain->follow_player(player_obj);
+}
+
+void Ant_Brain::unfollow(GameObject* /*player_obj*/) {
+  follow_loop = false;
+  is_following_player = false;
+  set_velocity(normal_speed);
+}
+
+void Ant_Brain::is_called_to_feed_player(GameObject* player_obj) {
+  if (ant_brain) ant_brain->feed_player(player_obj);
+}
+
+void Ant_Brain::feed_queen() {
+  if (ant_brain) ant_brain->call_to_feedqueen();
+}
+
+void Ant_Brain::call_to_feed(GameObject* larva) {
+  if (ant_brain) ant_brain->call_to_feed(larva);
+}
+
+void Ant_Brain::call_to_larav_transport(GameObject* larva) {
+  if (ant_brain) ant_brain->call_to_transport_larva(larva);
+}
+
+void Ant_Brain::call_for_partrol(float range, Vec3 pos) {
+  if (ant_brain) ant_brain->Recive_Order_to_Partrol(range, pos);
+}
+
+void Ant_Brain::take_dirt(GameObject* dirt) {
+  if (ant_brain) ant_brain->take_dirt_out(dirt);
+}
+
+void Ant_Brain::sort_nest_chambers(GameObject* food, Vec3 pos) {
+  if (ant_brain) ant_brain->call_to_transport_food(food, pos);
+}
+
 // ---- control ----
 
 void Ant_Brain::update_state(int /*st*/) {

@@ -68,6 +68,19 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   void get_grabbale_object(GameObject* obj);
   void grab_food(GameObject* obj);
   void release_mandibuale_and_remove();
+  // Joins the group carrying `other` home (its carrying object), then idles.
+  void carrying_food_to_nest(GameObject* other);
+
+  // Orders from the player, the commander, the panels and the colony; each is one rule.
+  void is_called_to_follow_player(GameObject* player_obj);
+  void unfollow(GameObject* player_obj);
+  void is_called_to_feed_player(GameObject* player_obj);
+  void feed_queen();
+  void call_to_feed(GameObject* larva);
+  void call_to_larav_transport(GameObject* larva);
+  void call_for_partrol(float range, Vec3 pos);
+  void take_dirt(GameObject* dirt);
+  void sort_nest_chambers(GameObject* food, Vec3 pos);
 
   // Control.
   void stop();
