@@ -19,7 +19,10 @@ void set_all(Animator& controller, std::initializer_list<std::string_view> names
 }  // namespace
 
 void Animator_Object::start() {
-  ant = Ref<Animator>(game_object().get_component<Animator>());
+  // a model may carry its controller on a child of the creature's object
+  Animator* controller = game_object().get_component<Animator>();
+  if (!controller) controller = game_object().get_component_in_children<Animator>(true);
+  ant = Ref<Animator>(controller);
 }
 
 void Animator_Object::play(std::string_view name) {
@@ -67,11 +70,18 @@ void Animator_Object::update() {
 
 void Animator_Object::apply(Command command, Animator& c) {
   const float walk_speed = is_run ? kRunSpeed : kWalkSpeed;
+  bool walking = false;
+  if (command == Command::idle) {
+    Vec3 here = transform().position();
+    walking = !is_player && glm::distance(here, old_Pos) > kIdleMoveThreshold;
+    old_Pos = here;
+  }
+  const Applied now{command, walking, is_run, &c};
+  if (now == applied_) return;
+  applied_ = now;
   switch (command) {
     case Command::idle: {
-      Vec3 here = transform().position();
-      bool moved = glm::distance(here, old_Pos) > kIdleMoveThreshold;
-      if (is_player || !moved) {
+      if (!walking) {
         c.set_bool("idle", true);
         set_all(c, {"walk", "run", "eat", "attack", "attack0"}, false);
       } else {
@@ -79,7 +89,6 @@ void Animator_Object::apply(Command command, Animator& c) {
         set_all(c, {"idle", "run", "eat", "attack", "attack0"}, false);
         c.set_float(Animator::kSpeed, walk_speed);
       }
-      old_Pos = here;
       break;
     }
     case Command::walk:
@@ -139,12 +148,14 @@ void Animator_Object::apply(Command command, Animator& c) {
 }
 
 void Animator_Object::start_reset() {
+  applied_ = {};  // one-shot commands are written again every frame
   start_routine(idle());
 }
 
 Routine Animator_Object::idle() {
   co_await wait_seconds(kResetDelay);
   if (Animator* c = ant.get()) {
+    applied_ = {};
     c->set_bool("idle", true);
     set_all(*c, {"turnleft", "turnright", "walk", "attack", "attack0", "hit", "launch"}, false);
   }

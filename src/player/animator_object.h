@@ -13,10 +13,9 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/render/animator.h"
 
 namespace myrmex {
-
-class Animator;
 
 class Animator_Object final : public ComponentOf<Animator_Object> {
  public:
@@ -75,6 +74,17 @@ class Animator_Object final : public ComponentOf<Animator_Object> {
   std::string parsed_word_;
   Command parsed_ = Command::none;
   bool parsed_valid_ = false;
+  // What the controller was last given. The driver is the controller's only writer, so a held
+  // command whose parameters are already in place is not written again; the reset routine
+  // clears this record when it changes the pose.
+  struct Applied {
+    Command command = Command::none;
+    bool walking = false;  // "idle" shown as walking
+    bool is_run = false;
+    const Animator* controller = nullptr;
+    bool operator==(const Applied&) const = default;
+  };
+  Applied applied_;
 };
 
 }  // namespace myrmex

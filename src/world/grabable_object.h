@@ -9,13 +9,13 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/ui/graphic.h"
 
 namespace myrmex {
 
 class AntColony;
-class Image;
-class MeshCollider;
-class RigidBody;
 
 class Grabable_Object final : public ComponentOf<Grabable_Object> {
  public:

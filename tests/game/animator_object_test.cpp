@@ -135,6 +135,21 @@ TEST(AnimationDriver, ResetReturnsToIdleHalfASecondAfterAOneShot) {
   EXPECT_TRUE(f.on("idle"));
 }
 
+TEST(AnimationDriver, HeldOneShotKeepsResettingForHalfASecondAfterItIsLeft) {
+  // every frame of a held one-shot starts its own reset; the last ones still act after the
+  // command has changed, so walking shows only once they have all run
+  DriverFixture f;
+  f.driver.play("attack");
+  f.run(1.f);
+  f.driver.play("walk");
+  f.run(0.4f);
+  EXPECT_FALSE(f.on("walk"));
+  EXPECT_TRUE(f.on("idle"));
+  f.run(0.2f);
+  EXPECT_TRUE(f.on("walk"));
+  EXPECT_FALSE(f.on("idle"));
+}
+
 TEST(AnimationDriver, UnknownWordsSetNothing) {
   DriverFixture f;
   f.driver.play("dance");
