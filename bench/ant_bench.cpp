@@ -14,6 +14,7 @@
 #include "colony/ant_colony.h"
 #include "engine/core/scene.h"
 #include "engine/navigation/navigation_world.h"
+#include "engine/terrain/terrain.h"
 #include "scenes/game_world.h"
 #include "scenes/species.h"
 
@@ -43,8 +44,15 @@ struct AntWorld {
     worker.add_component<WanderRules>();
     scene.frame(kDt);
     const size_t before = mallinfo2().uordblks;
+    const Terrain& terrain = *world.terrain->get_component<Terrain>();
+    Random& random = scene.random();
     for (int i = 0; i < count; ++i) {
-      GameObject& ant = scene.instantiate(worker, colony.nest_entrance_pos, kQuatIdentity);
+      // spread over the foraging area, as wandering foragers are after a while
+      Vec3 at = colony.nest_entrance_pos +
+                Vec3(random.range(colony.terrain_area_x.x, colony.terrain_area_x.y), 0.f,
+                     random.range(colony.terrain_area_z.x, colony.terrain_area_z.y));
+      at.y = terrain.position().y + terrain.sample_height(at);
+      GameObject& ant = scene.instantiate(worker, at, kQuatIdentity);
       Ant_Brain& brain = *ant.get_component<Ant_Brain>();
       brain.colony = &colony;
       brain.set_caste(0, 0);
@@ -53,7 +61,7 @@ struct AntWorld {
     }
     scene.frame(kDt);  // starts: every brain makes its motor
     bytes_per_ant = (mallinfo2().uordblks - before) / static_cast<size_t>(count);
-    for (int i = 0; i < 240; ++i) scene.frame(kDt);  // spread out over the meadow
+    for (int i = 0; i < 60; ++i) scene.frame(kDt);  // every ant is on its way
   }
 };
 

@@ -136,7 +136,6 @@ void Ant_Brain::start() {
 void Ant_Brain::update() {
   if (!is_updating || !ant_core) return;
   run_state();
-  if (!ant_core) return;  // died during the step
   trail_step();
   caste_timer_step();
   update_params();
