@@ -11,6 +11,36 @@
 namespace myrmex {
 namespace {
 
+TEST(AntWorld, AntCopiesCarryBrainsWiredToTheirOwnBodies) {
+  Scene scene;
+  GameWorld world = build_game_world(scene, {});
+  struct Case {
+    std::string name;
+    bool soldier, male, lays_eggs;
+  };
+  for (const Case& c :
+       {Case{std::string(kSpecies[0].worker_name), false, false, false},
+        Case{"Ant_soldier", true, false, false}, Case{"Ant_male", false, true, false},
+        Case{"Ant_queen", false, false, true}, Case{"Ant_princess", false, false, true}}) {
+    SCOPED_TRACE(c.name);
+    GameObject& ant =
+        scene.instantiate(*world.find_template(c.name), {480.f, 113.f, 30.f}, kQuatIdentity);
+    Ant_Brain* brain = ant.get_component<Ant_Brain>();
+    ASSERT_NE(brain, nullptr);
+    EXPECT_NE(ant.get_component<Ant_Behaviour>(), nullptr);
+    EXPECT_NE(ant.get_component<Animator_Object>(), nullptr);
+    EXPECT_FALSE(brain->is_updating) << "inert until its creator switches it on";
+    EXPECT_EQ(brain->mandidel_transform.get(), ant.transform().find("mandible_point"));
+    EXPECT_EQ(brain->abdomen.get(), ant.transform().find("abdomen_point"));
+    EXPECT_EQ(brain->render_obj.get(), &ant);
+    EXPECT_EQ(brain->terrain.get(), world.terrain->get_component<Terrain>());
+    EXPECT_EQ(brain->colony.get(), world.colony->get_component<AntColony>());
+    EXPECT_EQ(brain->is_soldier, c.soldier);
+    EXPECT_EQ(brain->is_male, c.male);
+    EXPECT_EQ(brain->egg.get() == world.find_template("Egg"), c.lays_eggs);
+  }
+}
+
 TEST(AntWorld, TenForagersWanderTheForagingAreaForFiveMinutes) {
   Scene scene;
   GameWorld world = build_game_world(scene, {});
