@@ -218,6 +218,27 @@ TEST(AntBrainStates, GoToNestChamberTargetsThePlayerButQueuesNoPoint) {
   EXPECT_EQ(rig.rules.idle_calls, 1);
 }
 
+TEST(AntBrainStates, NestAntWalksToItsChamberThenPicksTheNext) {
+  LiveAnt rig;
+  rig.rules.on_idle = [](Ant_Brain& a) { a.Sleep(100.f); };
+  rig.colony.nest_chambers = {{530.f, 0.f, 520.f}};
+  Ant_Brain& b = rig.brain;
+  b.caste = 1;
+  b.current_destination = {530.f, 0.f, 520.f};  // where go_to_nest_chamber would point it
+  b.state = 1;
+  int frames = 0;
+  while (b.state == 1) {
+    rig.frames(1);
+    if (b.state == 1) {
+      EXPECT_FALSE(b.is_At) << "not there yet";
+    }
+    ASSERT_LT(++frames, 60 * 60);
+  }
+  EXPECT_TRUE(b.is_At);
+  EXPECT_LE(test::horizontal(rig.position(), {530.f, 0.f, 520.f}), 4.f);
+  EXPECT_EQ(b.state, 18);
+}
+
 TEST(AntBrainStates, GoToPointWalksTheQueuedLegsInOrder) {
   LiveAnt rig;
   rig.rules.on_idle = [](Ant_Brain& a) { a.Sleep(100.f); };
