@@ -1,12 +1,15 @@
 // Templates of every creature and object the game creates. All live under the inactive
 // "Templates" object, so none of them takes part in the world until it is copied.
 
+#include "agents/ant_behaviour.h"
+#include "agents/ant_brain.h"
 #include "colony/ant_colony.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/animator.h"
+#include "engine/terrain/terrain.h"
 #include "engine/ui/graphic.h"
 #include "player/animator_object.h"
 #include "scenes/build_helpers.h"
@@ -58,14 +61,29 @@ GameObject& creature(Maker& m, const std::string& name, const std::string& model
   return o;
 }
 
+// An ant's mind: its brain (inert until its creator switches it on), its rule set and the
+// driver that poses its model.
+Ant_Brain& give_brain(Maker& m, GameObject& o) {
+  if (!o.get_component<Animator_Object>()) o.add_component<Animator_Object>();
+  Ant_Brain& brain = o.add_component<Ant_Brain>();
+  if (m.world.terrain) brain.terrain = m.world.terrain->get_component<Terrain>();
+  if (m.world.colony) brain.colony = m.world.colony->get_component<AntColony>();
+  brain.mandidel_transform = o.transform().find("mandible_point");
+  brain.abdomen = o.transform().find("abdomen_point");
+  brain.render_obj = Ref<GameObject>(o);
+  o.add_component<Ant_Behaviour>();
+  return brain;
+}
+
 void ants(Maker& m, const SpeciesLook& s) {
   const float l = s.worker_length;
   const std::string model = s.eight_legs ? "spider" : "ant";
-  creature(m, std::string(s.worker_name), model, s.body, l, layers::kAnts);
+  give_brain(m, creature(m, std::string(s.worker_name), model, s.body, l, layers::kAnts));
   GameObject& soldier =
       creature(m, "Ant_soldier", model, s.body * 0.85f + Vec4(0.f, 0.f, 0.f, 0.15f), l * 1.25f,
                layers::kAnts);
   soldier.get_component<SkinnedMeshRenderer>()->mesh = model + "_soldier";
+  give_brain(m, soldier).is_soldier = true;
   for (const char* winged : {"Ant_queen", "Ant_male", "Ant_princess"}) {
     bool male = std::string(winged) == "Ant_male";
     float size = male ? l * 0.9f : l * 1.6f;
@@ -74,6 +92,7 @@ void ants(Maker& m, const SpeciesLook& s) {
     GameObject& wings = build::point(o, "wings", {0.f, size * 0.3f, -size * 0.05f});
     build::renderer(wings, "wings", {0.85f, 0.88f, 0.95f, 0.45f},
                     Vec3(size * 0.5f, 0.05f, size * 0.5f));
+    give_brain(m, o).is_male = male;
   }
 }
 
@@ -217,6 +236,9 @@ void build_templates(Scene& scene, GameWorld& world) {
   Maker m{scene, root, world};
   ants(m, kSpecies[static_cast<size_t>(world.species)]);
   brood(m);
+  for (const char* name : {"Ant_queen", "Ant_princess"})
+    if (GameObject* queen = world.find_template(name))
+      queen->get_component<Ant_Brain>()->egg = world.templates["Egg"];
   food(m);
   building_material(m);
   markers(m);

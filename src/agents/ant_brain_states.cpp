@@ -1,0 +1,297 @@
+// The per-frame step of each state code.
+
+#include <algorithm>
+
+#include "agents/ant_brain.h"
+#include "colony/ant_colony.h"
+#include "colony/larva_brain.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "player/animator_object.h"
+
+namespace myrmex {
+
+void Ant_Brain::face_forward() {
+  ant_core->update_roation(transform().forward());
+}
+
+void Ant_Brain::face(GameObject* other) {
+  if (!other) return;
+  Vec3 look = other->transform().position();
+  look.y = transform().position().y;
+  ant_core->update_roation(look - transform().position());
+}
+
+void Ant_Brain::travel(Vec3 target, float min_dist, bool force_agent) {
+  ant_core->navigate_to_postion(target, min_dist, force_agent);
+}
+
+void Ant_Brain::hold(GameObject* obj) {
+  current_object_in_mandibula = obj;
+  ant_core->take_object(obj, mandidel_transform.get());
+}
+
+void Ant_Brain::run_state() {
+  AntCore& core = *ant_core;
+  const float dt = frame_time();
+  switch (state) {
+    case -1:
+      core.perfom_stop();
+      advance();
+      break;
+    case 0:
+      timer -= dt;
+      if (timer <= 0.f) {
+        core.perfom_stop();
+        face_forward();
+        advance();
+        timer = idle_time;
+      }
+      break;
+    case 1:
+      is_looking = false;
+      follow_pheromon = false;
+      if (caste == 0) {
+        core.perfom_walk();
+        if (core.walked) advance();
+      } else if (caste == 1) {
+        is_At = false;
+        travel(current_destination, 4.f, false);
+        if (core.is_at_destiantion) {
+          is_At = true;
+          current_destination = pick_nest_chamber(0.f);
+          advance();
+        }
+      }
+      break;
+    case 2:
+      if (destiantion_list.empty()) {
+        naviagte_distance = 10.f;
+        advance();
+        break;
+      }
+      if (!navigate_dist_list.empty()) naviagte_distance = navigate_dist_list.front();
+      travel(destiantion_list.front(), naviagte_distance, false);
+      if (core.is_at_destiantion) {
+        naviagte_distance = 10.f;
+        destiantion_list.erase(destiantion_list.begin());
+        if (!navigate_dist_list.empty()) navigate_dist_list.erase(navigate_dist_list.begin());
+        advance();
+      }
+      break;
+    case 3: {
+      GameObject* target_object = current_destiantion_object.get();
+      if (!target_object) {  // the followed or fed creature is gone
+        advance();
+        break;
+      }
+      Vec3 target = target_object->transform().position() + base_offset;
+      if (follow_loop) {
+        target += 3.f * target_object->transform().forward();
+        travel(target, minimal_distance_to_living_object, true);
+      } else {
+        travel(target, minimal_distance_to_living_object, false);
+        if (core.is_at_destiantion) {
+          base_offset = kVecZero;
+          minimal_distance_to_living_object = 16.f;
+          advance();
+        }
+      }
+      break;
+    }
+    case 4:
+      eat_timer -= dt;
+      core.perfom_eat();
+      face(current_food_source.get());
+      if (eat_timer <= 0.f) {
+        core.perfom_stop();
+        state = 7;
+        grab_object_timer = grab_object_time;
+        eat_timer = eat_time;
+      }
+      break;
+    case 5:
+      core.perform_attack(current_enemy.get());
+      test = core.state_attack;
+      if (core.enemy_is_defeted) {
+        advance();
+        set_velocity(normal_speed);
+      }
+      break;
+    case 7:
+      core.perfom_grab();
+      // Taking a piece from the source is the food source's part; it joins with food sources.
+      advance();
+      break;
+    case 8:
+      core.perfom_grab();
+      release_timer -= dt;
+      if (release_timer <= 0.f) {
+        core.release_object(current_object_in_mandibula.get());
+        current_object_in_mandibula = {};
+        release_timer = release_time;
+        advance();
+      }
+      break;
+    case 9:
+      travel(kNestPoint, 16.f, false);
+      if (core.is_at_destiantion) advance();
+      break;
+    case 11:
+      is_pheromon_set = true;
+      advance();
+      break;
+    case 12:
+      is_pheromon_set = false;
+      advance();
+      break;
+    case 13:
+      if (GameObject* larva = current_feed_target.get())
+        if (auto* larva_brain = larva->get_component<Larva_Brain>()) larva_brain->get_feed(1.f);
+      if (!current_object_in_mandibula) {  // someone else took or destroyed the food
+        if (colony) colony->remove_food_from_colony(current_object_in_mandibula);
+        current_object_in_mandibula = {};
+      }
+      advance();
+      break;
+    case 15:
+      travel(current_destination, current_range <= 6.f ? current_range - 2.f : 6.f, false);
+      if (core.is_at_destiantion) {
+        current_destination = pick_dest_in_area(current_range, current_center_pos);
+        core.is_at_destiantion = false;
+        core.state_naviagte = 0;
+      }
+      break;
+    case 16:
+      // Without a live group carry there is nothing to pull.
+      if (!carryer) {
+        carryer = {};
+        advance();
+      }
+      break;
+    case 17:
+      if (charge_enegy_level_too) enegy_level = std::min(1.f, enegy_level + amount);
+      power_level = std::min(1.f, power_level + amount);
+      health_level = std::min(1.f, health_level + 0.3f);
+      advance();
+      break;
+    case 18:
+      is_looking = false;
+      sleep_timer -= dt;
+      core.perfom_stop();
+      face_forward();
+      if (sleep_timer <= 0.f) {
+        core.perfom_stop();
+        face_forward();
+        sleep_timer = sleep_time;
+        advance();
+      }
+      break;
+    case 19:
+      if (!look_at_object) {
+        sleep_timer = sleep_time;
+        advance();
+        break;
+      }
+      sleep_timer -= dt;
+      face(look_at_object.get());
+      if (animator) animator->animate_string = "idle";
+      if (sleep_timer <= 0.f) {
+        core.perfom_stop();
+        sleep_timer = sleep_time;
+        advance();
+      }
+      break;
+    case 20: {
+      GameObject* other = current_destiantion_object.get();
+      if (!other) {
+        base_offset = kVecZero;
+        minimal_distance_to_living_object = 16.f;
+        sleep_timer = sleep_time;
+        advance();
+        break;
+      }
+      sleep_timer -= dt;
+      if (!follow_loop) {
+        if (core.is_at_destiantion) {
+          face(other);
+          if (animator) animator->animate_string = "eat";
+        } else {
+          travel(other->transform().position() + base_offset, 1.f, false);
+        }
+      }
+      if (sleep_timer <= 0.f) {
+        base_offset = kVecZero;
+        minimal_distance_to_living_object = 16.f;
+        core.perfom_stop();
+        sleep_timer = sleep_time;
+        advance();
+      }
+      break;
+    }
+    case 21:
+      sleep_timer -= dt;
+      core.perfom_stop();
+      if (nav_agent && nav_agent->is_on_nav_mesh()) nav_agent->set_is_stopped(true);
+      if (animator) animator->animate_string = "attack";
+      if (sleep_timer <= 0.f) {
+        core.perfom_stop();
+        // Digging the block and taking its piece is the dirt block's part; it joins with digging.
+        sleep_timer = sleep_time;
+        advance();
+      }
+      break;
+    case 22:
+      if (animator) animator->animate_string = "attack0";
+      egg_timer -= dt;
+      if (egg_timer <= 0.f) {
+        if (!is_male) core.lay_eeg(egg.get(), abdomen.get());
+        enegy_level -= 0.2f;
+        advance();
+      }
+      break;
+    case 23:
+      core.perfom_grab();
+      grab_object_timer -= dt;
+      if (grab_object_timer <= 0.f) {
+        core.take_object(current_object_in_mandibula.get(), mandidel_transform.get());
+        grab_object_timer = grab_object_time;
+        advance();
+      }
+      break;
+    case 24:
+      core.perfom_grab();
+      grab_object_timer -= dt;
+      if (grab_object_timer <= 0.f) {
+        if (!grab_object_list.empty()) {
+          GameObject* next = grab_object_list.front().get();
+          grab_object_list.erase(grab_object_list.begin());
+          hold(next);
+        }
+        grab_object_timer = grab_object_time;
+        advance();
+      }
+      break;
+    case 25:
+      core.perfom_grab();
+      release_timer -= dt;
+      if (release_timer <= 0.f) {
+        if (GameObject* held = current_object_in_mandibula.get()) {
+          if (colony) colony->remove_food_from_colony(held);
+          core.release_object(held);
+          // Releasing books food into the stock again; the item is used up, so unbook it.
+          if (colony) colony->remove_food_from_colony(held);
+          scene().destroy(*held);
+        }
+        current_object_in_mandibula = {};
+        release_timer = release_time;
+        advance();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace myrmex

@@ -1,0 +1,324 @@
+#include "agents/ant_core.h"
+
+#include <algorithm>
+
+#include "agents/ant_brain.h"
+#include "colony/ant_colony.h"
+#include "creatures/insect_brain.h"
+#include "engine/core/scene.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/terrain/terrain.h"
+#include "player/animator_object.h"
+#include "world/grabable_object.h"
+
+namespace myrmex {
+
+namespace {
+constexpr float kWanderArrival = 10.f;
+constexpr float kDirectArrival = 4.f;
+constexpr float kNestProbeLength = 3.1f;
+
+float horizontal_distance(Vec3 a, Vec3 b) {
+  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+}  // namespace
+
+bool in_nest_zone(Vec3 p) {
+  return p.z <= 20.f || p.x <= 10.f || p.x >= 980.f;
+}
+
+AntCore::AntCore(Ref<NavMeshAgent> nav_agent_, Ref<Animator_Object> animator_,
+                 Ref<Terrain> terrain_, Ref<GameObject> ant_, Ref<AntColony> colony_,
+                 Ref<GameObject> render_obj)
+    : nav_agent(nav_agent_), animator(animator_), terrain(terrain_), ant(ant_), colony(colony_) {
+  if (render_obj) {
+    renderer_skinned = render_obj->get_component<SkinnedMeshRenderer>();
+    renderer = render_obj->get_component<MeshRenderer>();
+  }
+  if (ant) ant_brain = ant->get_component<Ant_Brain>();
+  // Called directly: a subclass's override is not in place while this constructor runs.
+  AntCore::update_area_boundary_params();
+}
+
+float AntCore::frame_time() const {
+  return ant->scene().time().delta_time;
+}
+
+void AntCore::animate(const char* word) {
+  if (animator) animator->animate_string = word;
+}
+
+float AntCore::ground_height(Vec3 p) const {
+  if (!terrain) return p.y;
+  return terrain->position().y + terrain->sample_height(p);
+}
+
+void AntCore::update_area_boundary_params() {
+  if (!colony) return;
+  nest_pos = colony->nest_entrance_pos;
+  Minx = colony->terrain_area_x.x;
+  Maxx = colony->terrain_area_x.y;
+  Miny = colony->terrain_area_z.x;
+  Maxy = colony->terrain_area_z.y;
+}
+
+void AntCore::perfom_stop() {
+  if (nav_agent) {
+    nav_agent->set_enabled(true);
+    if (nav_agent->is_on_nav_mesh()) nav_agent->set_is_stopped(true);
+  }
+  animate("idle");
+  state_walk_around = 0;
+}
+
+Vec3 AntCore::selct_random_dest() {
+  Random& random = scene().random();
+  Vec3 dest;
+  dest.x = nest_pos.x + random.range(Minx, Maxx);
+  dest.z = nest_pos.z + random.range(Miny, Maxy);
+  dest.y = ground_height(dest);
+  return dest;
+}
+
+void AntCore::step_towards(Vec3 target) {
+  Transform& t = body();
+  Vec3 start = t.position();
+  Vec3 p = start;
+  p.y = ground_height(p);
+  p += t.forward() * v * frame_time();
+  p.y = ground_height(p);
+  t.set_position(p);
+  update_roation(Vec3(target.x - start.x, t.forward().y, target.z - start.z));
+}
+
+void AntCore::perfom_walk() {
+  if (nav_agent) nav_agent->set_enabled(false);
+  if (state_walk_around == 0) {
+    walked = false;
+    current_destination = selct_random_dest();
+    state_walk_around = 1;
+  } else if (state_walk_around == 1) {
+    animate("walk");
+    if (horizontal_distance(body().position(), current_destination) <= kWanderArrival) {
+      timeCount = 0.f;
+      walked = true;
+      state_walk_around = 0;
+    } else {
+      step_towards(current_destination);
+    }
+  }
+}
+
+bool AntCore::is_visible() const {
+  if (renderer_skinned) return renderer_skinned->is_visible();
+  if (renderer) return renderer->is_visible();
+  return false;
+}
+
+Vec3 AntCore::GetTerrainNormal() {
+  if (!terrain) return kVecUp;
+  Vec3 p = body().position();
+  Vec3 origin = terrain->position();
+  Vec3 size = terrain->size();
+  return terrain->interpolated_normal((p.x - origin.x) / size.x, (p.z - origin.z) / size.z);
+}
+
+void AntCore::update_roation(Vec3 direct) {
+  if (nav_agent) nav_agent->set_update_up_axis(false);
+  Transform& t = body();
+  const bool visible = is_visible();
+  Vec3 normal;
+  if (visible && in_nest_zone(t.position())) {
+    hit = scene().system<PhysicsWorld>().raycast(t.position() + kVecUp, -t.up(), kNestProbeLength);
+    normal = hit && hit->game_object().compare_tag("environment") ? hit->normal : kVecUp;
+  } else {
+    normal = GetTerrainNormal();
+  }
+  const Vec3 heading(direct.x, 0.f, direct.z);
+  if (visible) {
+    if (glm::length(glm::vec2(direct.x, direct.z)) > 0.1f || glm::length(normal) > 0.1f)
+      lookRotation = math::from_to_rotation(kVecUp, normal) * math::look_rotation(heading, kVecUp);
+  } else {
+    lookRotation = math::look_rotation(heading, kVecUp);
+  }
+  t.set_rotation(math::slerp(t.rotation(), lookRotation, frame_time() / 0.2f));
+}
+
+void AntCore::navigate_to_postion(Vec3 pos, float min_dist, bool navigarte_with_agent) {
+  if (!nav_agent) {
+    navigate_to_postion_without_nav_agent(pos, 0.f);
+    return;
+  }
+  NavMeshAgent& agent = *nav_agent;
+  agent.set_enabled(true);
+  const Vec3 me = body().position();
+  const bool use_agent =
+      navigarte_with_agent || pos.z <= 29.f || me.z <= 29.f || me.x <= 10.f || me.x >= 980.f;
+  if (!use_agent) {
+    navigate_to_postion_without_nav_agent(pos, 0.f);
+    return;
+  }
+  if (state_naviagte == 0) {
+    agent.set_is_stopped(false);
+    if (agent.is_on_nav_mesh()) agent.set_destination(pos);
+    is_at_destiantion = false;
+    state_naviagte = 1;
+  } else if (state_naviagte == 1) {
+    agent.set_enabled(true);
+    animate("walk");
+    bool arrive = math::distance(me, pos) <= min_dist;
+    if (!arrive) {
+      agent.set_is_stopped(false);
+      if (agent.is_on_nav_mesh()) agent.set_destination(pos);
+    }
+    const NavPathStatus status = agent.path_status();
+    if (status == NavPathStatus::partial || status == NavPathStatus::invalid ||
+        agent.is_path_stale())
+      arrive = true;
+    if (arrive) {
+      state_naviagte = 0;
+      is_at_destiantion = true;
+      agent.set_is_stopped(true);
+      animate("idle");
+    }
+  }
+  update_roation(agent.steering_target() - body().position());
+}
+
+void AntCore::navigate_to_postion_without_nav_agent(Vec3 pos_dest, float /*min_dist*/) {
+  if (state_naviagte == 0) {
+    state_naviagte = 1;
+    is_at_destiantion = false;
+  } else if (state_naviagte == 1) {
+    animate("walk");
+    if (nav_agent) nav_agent->set_enabled(false);
+    if (horizontal_distance(body().position(), pos_dest) <= kDirectArrival) {
+      state_naviagte = 0;
+      is_at_destiantion = true;
+      animate("idle");
+    } else {
+      step_towards(pos_dest);
+    }
+  }
+}
+
+void AntCore::movement_to_on_terrain(Vec3 pos_dest) {
+  step_towards(pos_dest);
+}
+
+void AntCore::perform_attack(GameObject* enemy) {
+  if (state_attack == 0) {
+    if (enemy) {
+      enemy_is_defeted = false;
+      movement_to_on_terrain(enemy->transform().position());
+      state_attack = 1;
+    } else {
+      state_attack = 0;
+      enemy_is_defeted = true;
+    }
+  } else if (state_attack == 1 && enemy && ant_brain) {
+    Ant_Brain& brain = *ant_brain;
+    const float d = math::distance(body().position(), enemy->transform().position());
+    if (d > brain.min_attack_dist) {
+      animate("run");
+      movement_to_on_terrain(enemy->transform().position());
+    } else {
+      if (animator) animator->animate_string = animate_attack_string;
+      beat_timer -= frame_time();
+      if (beat_timer <= 0.f) {
+        if (brain.enegy_level >= 0.5f) {
+          animate_attack_string = "attack0";
+          const float f = brain.is_soldier ? 0.2f : 0.1f;
+          if (auto* insect = enemy->get_component<Insect_Brain>())
+            insect->recieve_damage(f * d / brain.min_attack_dist);
+          brain.enegy_level -= brain.is_soldier ? 0.1f : 0.2f;
+        } else {
+          animate_attack_string = scene().random().range(0, 2) == 0 ? "attack" : "attack0";
+          if (brain.enegy_level <= 0.1f) animate_attack_string = "idle";
+          brain.enegy_level = std::min(1.f, brain.enegy_level + 0.2f);
+        }
+        beat_timer = scene().random().range(2.f, 5.f);
+      }
+    }
+  }
+  Insect_Brain* insect = enemy ? enemy->get_component<Insect_Brain>() : nullptr;
+  if (!insect || !insect->enabled()) {
+    state_attack = 0;
+    enemy_is_defeted = true;
+  }
+}
+
+void AntCore::perfom_grab() {
+  animate("attack");
+}
+void AntCore::perfom_eat() {
+  animate("eat");
+}
+
+void AntCore::take_object(GameObject* obj, Transform* trans) {
+  if (obj) {
+    if (auto* collider = obj->get_component<Collider>()) collider->set_enabled(false);
+    if (auto* rb = obj->get_component<RigidBody>()) {
+      rb->use_gravity = false;
+      rb->is_kinematic = true;
+    }
+    if (trans) obj->transform().set_position(trans->position());
+    if (auto* grabable = obj->get_component<Grabable_Object>()) grabable->is_reservated = true;
+    if (trans) obj->transform().set_parent(trans);
+  }
+  animate("attack");
+}
+
+void AntCore::release_object(GameObject* obj) {
+  if (!obj) return;
+  auto* grabable = obj->get_component<Grabable_Object>();
+  if (grabable && grabable->is_food && colony) {
+    AntColony& c = *colony;
+    const std::string& name = grabable->piece_name;
+    Ref<GameObject> item(obj);
+    if (name != "Dirt") c.food.push_back(item);
+    if (name == "Apple piece")
+      c.apple_list.push_back(item);
+    else if (name == "Insect protein")
+      c.protein_list.push_back(item);
+    else if (name == "Berry")
+      c.berry_list.push_back(item);
+  }
+  animate("attack");
+  if (grabable) grabable->is_reservated = false;
+  obj->transform().set_parent(nullptr);
+  obj->transform().translate(Vec3(0.f, 2.f, 0.f));
+  if (auto* collider = obj->get_component<Collider>()) collider->set_enabled(true);
+  if (auto* rb = obj->get_component<RigidBody>()) {
+    rb->use_gravity = true;
+    rb->is_kinematic = false;
+  }
+}
+
+void AntCore::lay_eeg(const GameObject* egg_template, Transform* abdomen) {
+  if (!egg_template || !abdomen) return;
+  // The egg's own hatch timer starts from its brood component once that exists on the template.
+  scene().instantiate(*egg_template, abdomen->position() + Vec3(0.f, 2.f, 0.f),
+                      abdomen->rotation());
+}
+
+void AntCore::place_marker(const GameObject* pheromon, GameObject* /*pointer*/) {
+  if (!pheromon) return;
+  // The marker's target, life time and text are written by its own component (markers).
+  scene().instantiate(*pheromon, body().position(), kQuatIdentity);
+}
+
+void AntCore::set_pheromon(const GameObject* pheromon, Vec3 /*pos*/, GameObject* pointer,
+                           float /*life_time*/) {
+  place_marker(pheromon, pointer);
+}
+
+void AntCore::set_pheromon_to_enemy(const GameObject* pheromon, GameObject* pointer,
+                                    float /*life_time*/) {
+  place_marker(pheromon, pointer);
+}
+
+}  // namespace myrmex

@@ -1,0 +1,90 @@
+#pragma once
+// AntCore: the motor of a simulated ant or insect. A plain object owned by its brain: every call
+// does one frame of wandering, travel, pursuit or fighting, and reports completion through the
+// flags `walked`, `is_at_destiantion` and `enemy_is_defeted`.
+
+#include <optional>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/physics/physics_world.h"
+
+namespace myrmex {
+
+class NavMeshAgent;
+class Terrain;
+class Renderer;
+class Animator_Object;
+class AntColony;
+class Ant_Brain;
+
+class AntCore {
+ public:
+  AntCore(Ref<NavMeshAgent> nav_agent, Ref<Animator_Object> animator, Ref<Terrain> terrain,
+          Ref<GameObject> ant, Ref<AntColony> colony, Ref<GameObject> render_obj);
+  virtual ~AntCore() = default;
+  AntCore(const AntCore&) = delete;
+  AntCore& operator=(const AntCore&) = delete;
+
+  virtual void update_area_boundary_params();
+  virtual void perform_attack(GameObject* enemy);
+
+  void perfom_stop();
+  void perfom_walk();
+  Vec3 selct_random_dest();
+  void update_roation(Vec3 direct);
+  Vec3 GetTerrainNormal();
+  void navigate_to_postion(Vec3 pos, float min_dist, bool navigarte_with_agent);
+  void navigate_to_postion_without_nav_agent(Vec3 pos_dest, float min_dist);
+  void movement_to_on_terrain(Vec3 pos_dest);
+  void perfom_grab();
+  void perfom_eat();
+  void take_object(GameObject* obj, Transform* trans);
+  void release_object(GameObject* obj);
+  void lay_eeg(const GameObject* egg_template, Transform* abdomen);
+  void set_pheromon(const GameObject* pheromon, Vec3 pos, GameObject* pointer, float life_time);
+  void set_pheromon_to_enemy(const GameObject* pheromon, GameObject* pointer, float life_time);
+
+  Ref<NavMeshAgent> nav_agent;
+  Ref<Animator_Object> animator;
+  Ref<Terrain> terrain;
+  Ref<GameObject> ant;
+  Ref<AntColony> colony;
+  Ref<Ant_Brain> ant_brain;
+  Ref<Renderer> renderer, renderer_skinned;
+  Vec3 nest_pos{0.f};
+  int state_walk_around = 0;
+  Vec3 current_destination{0.f};
+  bool walked = false;
+  float v = 4.f;
+  float v_attack = 8.f;
+  float timeCount = 0.f;
+  std::optional<RaycastHit> hit;
+  bool is_at_destiantion = false;
+  int state_naviagte = 0;
+  bool enemy_is_defeted = false;
+  bool enemy_is_not_in_range = false;
+  int state_attack = 0;
+  float beat_timer = 4.f;
+  std::string animate_attack_string = "attack";
+  float Minx = 0.f, Maxx = 1000.f, Miny = 0.f, Maxy = 1000.f;
+  Quat lookRotation{kQuatIdentity};
+
+ protected:
+  Transform& body() const { return ant->transform(); }
+  Scene& scene() const { return ant->scene(); }
+  float frame_time() const;
+  void animate(const char* word);
+  float ground_height(Vec3 p) const;
+  // Terrain-snapped step along the body's forward axis, then a turn towards `target`.
+  void step_towards(Vec3 target);
+  bool is_visible() const;
+  void place_marker(const GameObject* pheromon, GameObject* pointer);
+};
+
+// Nest band of the ground alignment: the nest's own geometry is the ground there.
+bool in_nest_zone(Vec3 p);
+
+}  // namespace myrmex

@@ -1,0 +1,14 @@
+#pragma once
+// Insect_Brain: the brain of an insect, an ant brain with the insects' own rules. Ants fight
+// only creatures that carry one; its overrides arrive with the insects.
+
+#include "agents/ant_brain.h"
+
+namespace myrmex {
+
+class Insect_Brain : public ComponentOf<Insect_Brain, Ant_Brain> {
+ public:
+  Insect_Brain() = default;
+};
+
+}  // namespace myrmex
