@@ -7,8 +7,8 @@
 #include "engine/terrain/terrain.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "scenes/icons.h"
 #include "player/animator_object.h"
+#include "scenes/icons.h"
 #include "scenes/world_layout.h"
 
 namespace myrmex {

@@ -10,7 +10,8 @@ struct Wanderer : ComponentOf<Wanderer> {
   void update() override {
     Random& r = scene().random();
     transform().translate({r.range(-1.f, 1.f), 0.f, r.range(-1.f, 1.f)});
-    if (r.range(0, 100) == 0) scene().create("crumb").transform().set_position(transform().position());
+    if (r.range(0, 100) == 0)
+      scene().create("crumb").transform().set_position(transform().position());
   }
 };
 

@@ -15,9 +15,11 @@ TEST(Glob, Patterns) {
     const char* text;
     bool match;
   };
-  for (Case c : {Case{"*savegame.dat", "Colony_savegame.dat", true}, Case{"*savegame.dat", "savegame.dat", true},
+  for (Case c : {Case{"*savegame.dat", "Colony_savegame.dat", true},
+                 Case{"*savegame.dat", "savegame.dat", true},
                  Case{"*savegame.dat", "Colony_savegame.dat.tmp1", false}, Case{"a?c", "abc", true},
-                 Case{"a?c", "ac", false}, Case{"*", "", true}, Case{"*a*b", "xxaxxb", true}, Case{"*a*b", "xxbxxa", false}})
+                 Case{"a?c", "ac", false}, Case{"*", "", true}, Case{"*a*b", "xxaxxb", true},
+                 Case{"*a*b", "xxbxxa", false}})
     EXPECT_EQ(glob_match(c.pattern, c.text), c.match) << c.pattern << " vs " << c.text;
 }
 
@@ -28,7 +30,8 @@ TEST(DataFolder, ListsByPatternReadsAndWritesAtomically) {
   ASSERT_TRUE(folder.write_lines("b_savegame.dat", {"2;1;0", "queen;1;2;3"}));
   ASSERT_TRUE(folder.write_lines("a_savegame.dat", {}));
   ASSERT_TRUE(folder.write_lines("settings.cfg", {"x=i:1"}));
-  EXPECT_EQ(folder.list("*savegame.dat"), (std::vector<std::string>{"a_savegame.dat", "b_savegame.dat"}));
+  EXPECT_EQ(folder.list("*savegame.dat"),
+            (std::vector<std::string>{"a_savegame.dat", "b_savegame.dat"}));
 
   ASSERT_TRUE(folder.write_lines("b_savegame.dat", {"replaced"}));
   LinesResult read = folder.read_lines("b_savegame.dat");

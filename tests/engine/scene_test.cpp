@@ -115,8 +115,8 @@ TEST(Scene, FrameOrder) {
     }
   }(&journal));
   scene.frame(0.05f);  // 2 fixed steps of 0.02 s, 0.01 s carried over
-  std::vector<std::string> expected{"p:awake", "p:enable", "p:start", "p:fixed", "p:fixed",
-                                    "p:update", "p:routine", "p:late"};
+  std::vector<std::string> expected{"p:awake", "p:enable", "p:start",   "p:fixed",
+                                    "p:fixed", "p:update", "p:routine", "p:late"};
   EXPECT_EQ(journal.lines, expected);
   journal.lines.clear();
   scene.frame(0.01f);  // completes a third fixed step
@@ -130,7 +130,8 @@ TEST(Scene, FixedStepsPerElapsedTimeAreBounded) {
     int frames;
     uint64_t steps;
   };
-  for (Case c : {Case{1.f / 60.f, 60, 50}, Case{0.02f, 10, 10}, Case{0.1f, 10, 50}, Case{2.f, 1, 8}}) {
+  for (Case c :
+       {Case{1.f / 60.f, 60, 50}, Case{0.02f, 10, 10}, Case{0.1f, 10, 50}, Case{2.f, 1, 8}}) {
     Scene scene;
     for (int i = 0; i < c.frames; ++i) scene.frame(c.frame);
     EXPECT_EQ(scene.time().fixed_step_count, c.steps) << "frame " << c.frame << " x" << c.frames;

@@ -69,7 +69,8 @@ TEST_F(Rig, ReparentingKeepsWorldPoseOrLocalPose) {
 }
 
 TEST(Math, LookRotationPointsForwardAndKeepsUp) {
-  const Vec3 directions[] = {{1.f, 0.f, 0.f}, {0.f, 0.f, -1.f}, {1.f, 1.f, 1.f}, {0.f, 1.f, 0.f}, {0.f, -3.f, 0.f}};
+  const Vec3 directions[] = {
+      {1.f, 0.f, 0.f}, {0.f, 0.f, -1.f}, {1.f, 1.f, 1.f}, {0.f, 1.f, 0.f}, {0.f, -3.f, 0.f}};
   for (Vec3 d : directions) {
     Quat q = math::look_rotation(d);
     expect_near(q * kVecForward, glm::normalize(d));
@@ -79,13 +80,19 @@ TEST(Math, LookRotationPointsForwardAndKeepsUp) {
 }
 
 TEST(Math, FromToRotationMapsDirections) {
-  const std::pair<Vec3, Vec3> pairs[] = {
-      {{0.f, 1.f, 0.f}, {1.f, 0.f, 0.f}}, {{0.f, 1.f, 0.f}, {0.f, -1.f, 0.f}}, {{1.f, 2.f, 3.f}, {-3.f, 0.f, 1.f}}};
-  for (auto [from, to] : pairs) expect_near(math::from_to_rotation(from, to) * glm::normalize(from), glm::normalize(to));
+  const std::pair<Vec3, Vec3> pairs[] = {{{0.f, 1.f, 0.f}, {1.f, 0.f, 0.f}},
+                                         {{0.f, 1.f, 0.f}, {0.f, -1.f, 0.f}},
+                                         {{1.f, 2.f, 3.f}, {-3.f, 0.f, 1.f}}};
+  for (auto [from, to] : pairs)
+    expect_near(math::from_to_rotation(from, to) * glm::normalize(from), glm::normalize(to));
 }
 
 TEST(Math, EulerRoundTripInZeroTo360) {
-  const Vec3 angles[] = {{0.f, 0.f, 0.f}, {10.f, 20.f, 30.f}, {350.f, 270.f, 5.f}, {80.f, 181.f, 359.f}, {275.f, 45.f, 120.f}};
+  const Vec3 angles[] = {{0.f, 0.f, 0.f},
+                         {10.f, 20.f, 30.f},
+                         {350.f, 270.f, 5.f},
+                         {80.f, 181.f, 359.f},
+                         {275.f, 45.f, 120.f}};
   for (Vec3 e : angles) {
     Vec3 back = math::to_euler(math::from_euler(e));
     expect_near(back, e, 1e-2f);

@@ -5,8 +5,12 @@
 
 namespace myrmex {
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+Scene& Component::scene() const {
+  return owner_->scene();
+}
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -18,9 +22,15 @@ bool Component::is_active_and_enabled() const {
   return enabled_ && owner_ && owner_->active_in_hierarchy() && !destroy_pending_;
 }
 
-RoutineId Component::start_routine(Routine routine) { return scene().start_routine(*this, std::move(routine)); }
-void Component::stop_routine(RoutineId id) { scene().stop_routine(id); }
-void Component::stop_all_routines() { scene().stop_routines_of(*this); }
+RoutineId Component::start_routine(Routine routine) {
+  return scene().start_routine(*this, std::move(routine));
+}
+void Component::stop_routine(RoutineId id) {
+  scene().stop_routine(id);
+}
+void Component::stop_all_routines() {
+  scene().stop_routines_of(*this);
+}
 
 namespace {
 Routine delayed_call(double seconds, std::function<void()> action) {

@@ -4,9 +4,13 @@
 
 namespace myrmex {
 
-Engine::~Engine() { scene_.reset(); }
+Engine::~Engine() {
+  scene_.reset();
+}
 
-void Engine::register_scene(int index, SceneBuilder builder) { builders_[index] = std::move(builder); }
+void Engine::register_scene(int index, SceneBuilder builder) {
+  builders_[index] = std::move(builder);
+}
 
 bool Engine::load(int index) {
   if (!has_scene(index)) {

@@ -4,7 +4,8 @@
 
 namespace myrmex {
 
-GameObject::GameObject(Scene& scene, std::string object_name) : name(std::move(object_name)), scene_(&scene) {}
+GameObject::GameObject(Scene& scene, std::string object_name)
+    : name(std::move(object_name)), scene_(&scene) {}
 
 GameObject::~GameObject() = default;
 
@@ -21,7 +22,9 @@ void GameObject::set_active(bool active) {
   refresh_active_in_hierarchy();
 }
 
-void GameObject::on_parent_changed() { refresh_active_in_hierarchy(); }
+void GameObject::on_parent_changed() {
+  refresh_active_in_hierarchy();
+}
 
 void GameObject::refresh_active_in_hierarchy() {
   Transform* parent = transform_->parent();
@@ -29,7 +32,8 @@ void GameObject::refresh_active_in_hierarchy() {
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
   scene_->notify_active_changed(*this);
-  for (Transform* child : transform_->children()) child->game_object().refresh_active_in_hierarchy();
+  for (Transform* child : transform_->children())
+    child->game_object().refresh_active_in_hierarchy();
 }
 
 }  // namespace myrmex

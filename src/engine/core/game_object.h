@@ -50,7 +50,8 @@ class GameObject final : public Object {
   std::vector<T*> get_components() const {
     std::vector<T*> found;
     for (const auto& c : components_)
-      if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroy_pending_) found.push_back(typed);
+      if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroy_pending_)
+        found.push_back(typed);
     return found;
   }
   // Searches this object, then its descendants depth first.
@@ -59,7 +60,8 @@ class GameObject final : public Object {
     if (!include_inactive && !active_in_hierarchy_) return nullptr;
     if (T* own = get_component<T>()) return own;
     for (Transform* child : transform_->children())
-      if (T* found = child->game_object().get_component_in_children<T>(include_inactive)) return found;
+      if (T* found = child->game_object().get_component_in_children<T>(include_inactive))
+        return found;
     return nullptr;
   }
   template <class T>

@@ -10,7 +10,9 @@ namespace myrmex::math {
 namespace {
 constexpr float kEpsilon = 1e-6f;
 
-Quat from_basis(Vec3 x, Vec3 y, Vec3 z) { return glm::normalize(glm::quat_cast(glm::mat3(x, y, z))); }
+Quat from_basis(Vec3 x, Vec3 y, Vec3 z) {
+  return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+}
 }  // namespace
 
 Quat look_rotation(Vec3 forward, Vec3 up) {
@@ -32,15 +34,21 @@ Quat from_to_rotation(Vec3 from, Vec3 to) {
   return glm::rotation(glm::normalize(from), glm::normalize(to));
 }
 
-Quat slerp(Quat a, Quat b, float t) { return glm::slerp(a, b, std::clamp(t, 0.f, 1.f)); }
+Quat slerp(Quat a, Quat b, float t) {
+  return glm::slerp(a, b, std::clamp(t, 0.f, 1.f));
+}
 
 Quat angle_axis(float degrees, Vec3 axis) {
   if (glm::length(axis) < kEpsilon) return kQuatIdentity;
   return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
 }
 
-Vec3 lerp(Vec3 a, Vec3 b, float t) { return glm::mix(a, b, std::clamp(t, 0.f, 1.f)); }
-float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+  return glm::mix(a, b, std::clamp(t, 0.f, 1.f));
+}
+float lerp(float a, float b, float t) {
+  return a + (b - a) * std::clamp(t, 0.f, 1.f);
+}
 
 float angle_between(Vec3 a, Vec3 b) {
   float denominator = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
@@ -95,10 +103,13 @@ Vec3 to_euler(Quat q) {
     y = std::atan2(-m[0][2], m[0][0]);
     z = 0.f;
   }
-  return {wrap_degrees(glm::degrees(x)), wrap_degrees(glm::degrees(y)), wrap_degrees(glm::degrees(z))};
+  return {wrap_degrees(glm::degrees(x)), wrap_degrees(glm::degrees(y)),
+          wrap_degrees(glm::degrees(z))};
 }
 
-float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
+float distance(Vec3 a, Vec3 b) {
+  return glm::length(a - b);
+}
 
 Vec3 normalized(Vec3 v) {
   float length = glm::length(v);
@@ -111,6 +122,8 @@ Vec3 project_on_plane(Vec3 v, Vec3 normal) {
   return v - normal * (glm::dot(v, normal) / sq);
 }
 
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float clamp01(float v) {
+  return std::clamp(v, 0.f, 1.f);
+}
 
 }  // namespace myrmex::math

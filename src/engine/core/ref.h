@@ -33,7 +33,8 @@ class Ref : public RefBase {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) : RefBase(target ? target->registry() : nullptr, target ? target->handle() : Handle{}) {}
+  Ref(T* target)
+      : RefBase(target ? target->registry() : nullptr, target ? target->handle() : Handle{}) {}
   Ref(T& target) : RefBase(target.registry(), target.handle()) {}
   template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
   Ref(const Ref<U>& other) : Ref(other.get()) {}

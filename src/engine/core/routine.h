@@ -52,11 +52,17 @@ class Routine {
 struct WaitSeconds {
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle handle) const noexcept { handle.promise().wait_seconds = seconds; }
+  void await_suspend(Routine::Handle handle) const noexcept {
+    handle.promise().wait_seconds = seconds;
+  }
   void await_resume() const noexcept {}
 };
 
-inline WaitSeconds wait_seconds(double seconds) { return {seconds}; }
-inline WaitSeconds next_frame() { return {0.0}; }
+inline WaitSeconds wait_seconds(double seconds) {
+  return {seconds};
+}
+inline WaitSeconds next_frame() {
+  return {0.0};
+}
 
 }  // namespace myrmex

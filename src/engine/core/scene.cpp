@@ -78,7 +78,8 @@ void Scene::register_component(Component& component) {
 }
 
 void Scene::awake_if_active(Component& c) {
-  if (c.awoken_ || c.destroy_pending_ || !c.owner_->active_in_hierarchy() || suppress_awake_) return;
+  if (c.awoken_ || c.destroy_pending_ || !c.owner_->active_in_hierarchy() || suppress_awake_)
+    return;
   c.awoken_ = true;
   c.awake();
   notify_enable_state(c);
@@ -158,7 +159,8 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
         object->active_self_ && (!p || p->game_object().active_in_hierarchy_);
   }
   for (GameObject* object : created)
-    for (size_t i = 0; i < object->components_.size(); ++i) awake_if_active(*object->components_[i]);
+    for (size_t i = 0; i < object->components_.size(); ++i)
+      awake_if_active(*object->components_[i]);
   return root;
 }
 
@@ -230,7 +232,8 @@ std::vector<GameObject*> Scene::find_all_with_tag(std::string_view tag) const {
 RoutineId Scene::start_routine(Component& owner, Routine routine) {
   Routine::Handle handle = routine.release();
   if (!handle) return 0;
-  if (!owner.owner_ || !owner.owner_->active_in_hierarchy() || owner.destroy_pending_ || tearing_down_) {
+  if (!owner.owner_ || !owner.owner_->active_in_hierarchy() || owner.destroy_pending_ ||
+      tearing_down_) {
     handle.destroy();
     return 0;
   }
@@ -267,7 +270,8 @@ void Scene::stop_routines_of(const Component& owner) {
 }
 
 size_t Scene::running_routine_count() const {
-  return std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.finished; });
+  return std::count_if(routines_.begin(), routines_.end(),
+                       [](const RoutineEntry& r) { return !r.finished; });
 }
 
 void Scene::run_routines() {
@@ -313,7 +317,8 @@ void Scene::run_fixed_steps(float dt) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixed_step(time_.fixed_delta_time);
     time_.in_fixed_step = false;
   }
-  if (steps == time_.max_fixed_steps) time_.fixed_accumulator = std::min(time_.fixed_accumulator, step);
+  if (steps == time_.max_fixed_steps)
+    time_.fixed_accumulator = std::min(time_.fixed_accumulator, step);
   time_.delta_time = dt;
 }
 
@@ -363,8 +368,9 @@ void Scene::destroy_pending() {
   for (auto& d : delayed_destroys_)
     if (d.at <= time_.time + kTimeEpsilon)
       if (GameObject* o = d.object.get()) mark_for_destroy(*o);
-  std::erase_if(delayed_destroys_,
-                [this](const DelayedDestroy& d) { return !d.object || d.at <= time_.time + kTimeEpsilon; });
+  std::erase_if(delayed_destroys_, [this](const DelayedDestroy& d) {
+    return !d.object || d.at <= time_.time + kTimeEpsilon;
+  });
 
   // on_destroy may destroy more; repeat until nothing is left (bounded against runaway loops)
   for (int round = 0; round < 16; ++round) {
@@ -415,7 +421,8 @@ void Scene::destroy_pending() {
       std::erase(pending_start_, c);
       std::erase(components_, c);
       auto& owned = c->owner_->components_;
-      auto it = std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; });
+      auto it =
+          std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; });
       registry_->remove(*c);
       if (it != owned.end()) owned.erase(it);
     }
@@ -427,7 +434,8 @@ void Scene::destroy_pending() {
         for (auto& c : o->components_) registry_->remove(*c);
         registry_->remove(*o);
       }
-      std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroy_pending_; });
+      std::erase_if(objects_,
+                    [](const std::unique_ptr<GameObject>& o) { return o->destroy_pending_; });
     }
   }
   compact_routines();
@@ -445,7 +453,8 @@ void Scene::move_to(GameObject& root, Scene& target) {
     for (Transform* child : o->transform_->children()) stack.push_back(&child->game_object());
   }
   for (GameObject* o : moving) {
-    auto it = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
+    auto it =
+        std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
     target.objects_.push_back(std::move(*it));
     objects_.erase(it);
     o->scene_ = &target;
@@ -460,7 +469,9 @@ void Scene::move_to(GameObject& root, Scene& target) {
   }
 }
 
-Services& Scene::services() { return engine_ ? engine_->services() : own_services_; }
+Services& Scene::services() {
+  return engine_ ? engine_->services() : own_services_;
+}
 
 uint64_t Scene::state_hash() const {
   StateHasher hasher;

@@ -56,7 +56,8 @@ class Scene {
   template <class T>
   T* find_component() const {
     for (Component* c : components_)
-      if (auto* typed = dynamic_cast<T*>(c); typed && !c->destroy_pending_ && c->is_active_and_enabled())
+      if (auto* typed = dynamic_cast<T*>(c);
+          typed && !c->destroy_pending_ && c->is_active_and_enabled())
         return typed;
     return nullptr;
   }

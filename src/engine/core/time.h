@@ -11,9 +11,9 @@ struct Time {
   static constexpr float kDefaultFixedStep = 0.02f;
   static constexpr float kDefaultFrameTime = 1.f / 60.f;
 
-  double time = 0.0;                     // game seconds since the scene started
-  float delta_time = 0.f;                // of this frame; the fixed step inside fixed updates
-  float frame_delta_time = 0.f;          // of this frame, also inside fixed updates
+  double time = 0.0;             // game seconds since the scene started
+  float delta_time = 0.f;        // of this frame; the fixed step inside fixed updates
+  float frame_delta_time = 0.f;  // of this frame, also inside fixed updates
   float fixed_delta_time = kDefaultFixedStep;
   int max_fixed_steps = 8;
   uint64_t frame_count = 0;

@@ -57,9 +57,13 @@ const Mat4& Transform::local_to_world() const {
   update_world();
   return world_matrix_;
 }
-Mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
+Mat4 Transform::world_to_local() const {
+  return glm::inverse(local_to_world());
+}
 
-Vec3 Transform::transform_point(Vec3 local) const { return Vec3(local_to_world() * Vec4(local, 1.f)); }
+Vec3 Transform::transform_point(Vec3 local) const {
+  return Vec3(local_to_world() * Vec4(local, 1.f));
+}
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
   return Vec3(world_to_local() * Vec4(world, 1.f));
 }

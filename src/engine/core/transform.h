@@ -21,7 +21,9 @@ class Transform final : public ComponentOf<Transform> {
   void set_parent(Transform* parent, bool keep_world_pose = true);
   const std::vector<Transform*>& children() const { return children_; }
   size_t child_count() const { return children_.size(); }
-  Transform* child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+  Transform* child(size_t index) const {
+    return index < children_.size() ? children_[index] : nullptr;
+  }
   // Direct child by object name, or a path "a/b/c" of names.
   Transform* find(std::string_view path) const;
   Transform& root();
@@ -52,7 +54,9 @@ class Transform final : public ComponentOf<Transform> {
   void set_forward(Vec3 direction) { set_rotation(math::look_rotation(direction, kVecUp)); }
   void look_at(Vec3 target, Vec3 world_up = kVecUp);
   void translate(Vec3 delta) { set_position(position() + delta); }
-  void rotate(Vec3 euler_degrees) { set_local_rotation(local_rotation_ * math::from_euler(euler_degrees)); }
+  void rotate(Vec3 euler_degrees) {
+    set_local_rotation(local_rotation_ * math::from_euler(euler_degrees));
+  }
 
   const Mat4& local_to_world() const;
   Mat4 world_to_local() const;

@@ -35,7 +35,8 @@ bool glob_match(std::string_view pattern, std::string_view text) {
 
 fs::path DataFolder::default_root() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "myrmex";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/myrmex";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".local/share/myrmex";
   return fs::temp_directory_path() / "myrmex";
 }
 
@@ -72,7 +73,8 @@ std::vector<std::string> DataFolder::list(std::string_view pattern) const {
     std::string name = it->path().filename().string();
     if (glob_match(pattern, name)) names.push_back(std::move(name));
   }
-  if (ec && ec != std::errc::no_such_file_or_directory) log_error("cannot list {}: {}", root_.string(), ec.message());
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    log_error("cannot list {}: {}", root_.string(), ec.message());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -104,7 +106,8 @@ LinesResult DataFolder::read_lines(std::string_view name) const {
   return result;
 }
 
-FileResult DataFolder::write_lines(std::string_view name, const std::vector<std::string>& lines) const {
+FileResult DataFolder::write_lines(std::string_view name,
+                                   const std::vector<std::string>& lines) const {
   auto path = path_of(name);
   if (!path) {
     log_error("invalid file name: {}", name);
@@ -144,7 +147,8 @@ FileResult DataFolder::remove(std::string_view name) const {
   }
   std::error_code ec;
   if (!fs::remove(*path, ec)) {
-    std::string text = "cannot delete " + path->string() + (ec ? ": " + ec.message() : ": no such file");
+    std::string text =
+        "cannot delete " + path->string() + (ec ? ": " + ec.message() : ": no such file");
     log_error("{}", text);
     return FileResult::failure(text);
   }

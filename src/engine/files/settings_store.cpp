@@ -38,7 +38,8 @@ void SettingsStore::load() {
       good = false;
     }
     if (!good) {
-      log_warning("settings file {} is corrupt; using defaults", (folder_.root() / kFileName).string());
+      log_warning("settings file {} is corrupt; using defaults",
+                  (folder_.root() / kFileName).string());
       return;
     }
   }
