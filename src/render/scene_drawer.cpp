@@ -102,12 +102,17 @@ bool SceneDrawer::add_scene_mesh(Scene& scene, const Renderer& r, const std::str
 }
 
 const SceneDrawer::MeshLevels* SceneDrawer::mesh_for(Scene& scene, const Renderer& r) {
-  std::string name = r.mesh;
-  if (const Terrain* terrain = r.game_object().get_component<Terrain>();
-      terrain && name == "terrain")
-    name = terrain_mesh_name(*terrain);
-  if (!mesh_ids_.count(name) && renderer_.find(name) < 0) add_scene_mesh(scene, r, name);
-  return mesh_for(name);
+  // A terrain is drawn from its own heights, under a name of their revision.
+  if (r.mesh == "terrain")
+    if (const Terrain* terrain = r.game_object().get_component<Terrain>()) {
+      const std::string name = terrain_mesh_name(*terrain);
+      if (renderer_.find(name) < 0) add_scene_mesh(scene, r, name);
+      return mesh_for(name);
+    }
+  // every other renderer asks every frame: a known name costs one lookup
+  if (auto it = mesh_ids_.find(r.mesh); it != mesh_ids_.end()) return &it->second;
+  if (renderer_.find(r.mesh) < 0) add_scene_mesh(scene, r, r.mesh);
+  return mesh_for(r.mesh);
 }
 
 const SceneDrawer::MeshLevels* SceneDrawer::mesh_for(const std::string& name) {

@@ -105,7 +105,7 @@ void build_spawner_places(Scene& scene, GameWorld& world, const Terrain& terrain
 // The hill the nest lies in, beyond the terrain's edge: drawn only (on the distant-terrain
 // layer), its faces look outwards, so it hides the nest from the surface and vanishes from
 // inside the nest and from the nest camera, which leaves that layer out.
-void build_nest_hill(Scene& scene, const TerrainShape& shape) {
+void build_nest_hill(Scene& scene, const TerrainShape& shape, uint32_t seed) {
   const float x0 = 360.f, x1 = 580.f, z0 = -75.f, z1 = 3.f, step = 2.f;
   auto height = [&](float x, float z) {
     // beyond the edge the hill closes over the tunnel: no gully there
@@ -137,10 +137,11 @@ void build_nest_hill(Scene& scene, const TerrainShape& shape) {
       mesh->indices.insert(mesh->indices.end(), {i, i + n, i + 1, i + 1, i + n, i + n + 1});
     }
   mesh->ground = true;
-  scene.service<MeshLibrary>().add("nest_hill", mesh);
+  // its shape follows the land's seed, so the name does too
+  const std::string name = "nest_hill#" + std::to_string(seed);
+  scene.service<MeshLibrary>().add(name, mesh);
   GameObject& hill = build::object(scene, "Nest_Hill", nullptr, {}, layers::kGround, "terrain");
-  build::renderer(hill, "nest_hill", {1.f, 1.f, 1.f, 1.f},
-                  Vec3((x1 - x0) * 0.5f, 30.f, (z1 - z0) * 0.5f),
+  build::renderer(hill, name, {1.f, 1.f, 1.f, 1.f}, Vec3((x1 - x0) * 0.5f, 30.f, (z1 - z0) * 0.5f),
                   Vec3((x0 + x1) * 0.5f, 115.f, (z0 + z1) * 0.5f));
 }
 
@@ -152,7 +153,7 @@ Ref<GameObject> build_terrain(Scene& scene, uint32_t seed) {
   terrain.set_heights(n, shape.heightmap(n, layout::kTerrainSize),
                       {layout::kTerrainSize, 600.f, layout::kTerrainSize});
   o.add_component<TerrainCollider>();
-  build_nest_hill(scene, shape);
+  build_nest_hill(scene, shape, seed);
   // the front end colours the ground itself (grass, bare earth on slopes)
   build::renderer(o, "terrain", {1.f, 1.f, 1.f, 1.f},
                   Vec3(layout::kTerrainSize * 0.5f, 100.f, layout::kTerrainSize * 0.5f),

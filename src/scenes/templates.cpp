@@ -109,7 +109,7 @@ void brood(Maker& m) {
 }
 
 // The picture standing for a piece in the interface: its kind's icon, kept with the templates.
-Ref<Image> icon(Maker& m, const std::string& name, Vec4 /*colour*/) {
+Ref<Image> icon(Maker& m, const std::string& name) {
   GameObject& o = build::point(m.root, name + "_icon", {0.f, 0.f, 0.f});
   Image& image = o.add_component<Image>();
   image.sprite = icon_name(name);  // drawn in its own colours
@@ -143,7 +143,7 @@ void food(Maker& m) {
     piece.enegy_amount = p.energy;
     piece.protein_amout = p.protein;
     piece.mandibeloffset = p.radius;
-    piece.icon = icon(m, p.name, p.colour);
+    piece.icon = icon(m, p.name);
     if (m.world.colony) piece.colony = Ref<AntColony>(m.world.colony->get_component<AntColony>());
   }
   // fruits are food sources: ants touch their trigger and take pieces from them

@@ -18,6 +18,7 @@
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality.h"
 #include "engine/render/screen.h"
@@ -418,6 +419,41 @@ TEST(SceneWindow, EveryModelTheScenesNameIsRegistered) {
     EXPECT_GE(renderer.find(name), 0) << name;
   // Creatures have a coarser cut for the distance.
   EXPECT_GE(renderer.find(std::string("spider") + kDetailSuffix + "1"), 0);
+}
+
+// A wall the scene made itself, 4 m square at z = 0, its front facing -z, drawn red.
+void build_wall_view(Scene& scene, float camera_z) {
+  auto wall = std::make_shared<MeshGeometry>();
+  wall->vertices = {{-2.f, -2.f, 0.f}, {-2.f, 2.f, 0.f}, {2.f, 2.f, 0.f}, {2.f, -2.f, 0.f}};
+  wall->indices = {0, 1, 2, 0, 2, 3};
+  scene.service<MeshLibrary>().add("test/wall", wall);
+  GameObject& o = scene.create("Wall");
+  auto& r = o.add_component<MeshRenderer>("test/wall");
+  r.color = {1.f, 0.f, 0.f, 1.f};
+  r.bounds_extents = {2.f, 2.f, 0.1f};
+  GameObject& camera = scene.create("Camera");
+  camera.transform().set_position({0.f, 0.f, camera_z});
+  camera.transform().look_at({0.f, 0.f, 0.f});
+  camera.add_component<Camera>();
+}
+
+bool reddish(uint32_t rgba) {
+  const int r = static_cast<int>(rgba >> 24), g = static_cast<int>((rgba >> 16) & 0xff),
+            b = static_cast<int>((rgba >> 8) & 0xff);
+  return r > 2 * g && r > 2 * b && r > 40;
+}
+
+TEST(SceneWindow, SceneMadeMeshesAreDrawnFromTheirFrontOnly) {
+  {
+    WindowFixture f([](Scene& s) { build_wall_view(s, -5.f); });
+    const RgbaImage image = f.frame();
+    EXPECT_TRUE(reddish(image.pixel(kWidth / 2, kHeight / 2))) << "seen from its front";
+  }
+  {
+    WindowFixture f([](Scene& s) { build_wall_view(s, 5.f); });
+    const RgbaImage image = f.frame();
+    EXPECT_FALSE(reddish(image.pixel(kWidth / 2, kHeight / 2))) << "seen from behind: see-through";
+  }
 }
 
 TEST(SceneWindow, TheTerrainGrowsPlantsAroundTheCamera) {
