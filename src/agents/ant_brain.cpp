@@ -13,6 +13,7 @@
 #include "engine/terrain/terrain.h"
 #include "engine/ui/graphic.h"
 #include "player/animator_object.h"
+#include "presentation/info.h"
 #include "world/grabable_object.h"
 
 namespace myrmex {
@@ -123,7 +124,8 @@ void Ant_Brain::start() {
       nav_agent->set_enabled(false);
       nav_agent->set_enabled(true);
     }
-    if (!nav_agent->is_on_nav_mesh() && colony) transform().set_position(colony->nest_entrance_pos);
+    if (!nav_agent->is_on_nav_mesh() && colony && returns_to_entrance_off_mesh())
+      transform().set_position(colony->nest_entrance_pos);
   }
   update_params_timer = update_params_time;
   pheromon_timer = pheromon_time;
@@ -299,7 +301,7 @@ void Ant_Brain::grub(GameObject* grub_block, float duration) {
 }
 
 void Ant_Brain::lay_egg(float dt, float size) {
-  // The "egg laid" ticker message is posted by the message system once the scene has one.
+  if (msg_system) msg_system->Add_new_Message(Info::kEggLaid);
   egg_size = size;
   egg_timer = dt;
   state_list.push_back(22);

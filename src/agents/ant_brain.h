@@ -27,6 +27,7 @@ class AntColony;
 class Ant_Behaviour;
 class Image;
 class Carrying_Object;
+class Info;
 
 class Ant_Brain : public ComponentOf<Ant_Brain> {
  public:
@@ -158,7 +159,7 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   bool is_following_player = false;
   float egg_size = 1.f;
   float egg_timer = 0.f;
-  Ref<GameObject> msg_system;
+  Ref<Info> msg_system;
   Ref<GameObject> look_at_object;
   float look_at_time = 3.f;
   Ref<GameObject> grub_object;
@@ -181,6 +182,8 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   static constexpr Vec3 kNestPoint{468.92f, 121.207f, -11.495f};
 
  protected:
+  // Whether an ant that never reached the navigation mesh is put at the nest entrance.
+  virtual bool returns_to_entrance_off_mesh() const { return true; }
   float frame_time() const;
   void run_state();
   void advance() { update_state(state); }

@@ -4,6 +4,7 @@
 
 #include "agents/ant_brain.h"
 #include "colony/ant_colony.h"
+#include "colony/egg.h"
 #include "creatures/insect_brain.h"
 #include "engine/core/scene.h"
 #include "engine/navigation/nav_mesh_agent.h"
@@ -300,9 +301,13 @@ void AntCore::release_object(GameObject* obj) {
 
 void AntCore::lay_eeg(const GameObject* egg_template, Transform* abdomen) {
   if (!egg_template || !abdomen) return;
-  // The egg's own hatch timer starts from its brood component once that exists on the template.
-  scene().instantiate(*egg_template, abdomen->position() + Vec3(0.f, 2.f, 0.f),
-                      abdomen->rotation());
+  GameObject& egg = scene().instantiate(*egg_template, abdomen->position() + Vec3(0.f, 2.f, 0.f),
+                                        abdomen->rotation());
+  // the layer starts a hatch timer of its own, beside the one the egg starts itself
+  if (auto* brood = egg.get_component<Egg>()) {
+    brood->is_template = false;
+    brood->Init();
+  }
 }
 
 void AntCore::place_marker(const GameObject* pheromon, GameObject* /*pointer*/) {

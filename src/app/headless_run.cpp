@@ -1,11 +1,16 @@
 #include "app/headless_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 
+#include "colony/colony_report.h"
 #include "engine/core/engine.h"
+#include "persistence/game_info.h"
 #include "scenes/scene_registry.h"
 #include "scenes/world_builder.h"
 
@@ -26,11 +31,35 @@ int run_headless(const HeadlessOptions& options) {
     std::fprintf(stderr, "myrmex: no scene %d\n", options.scene);
     return 2;
   }
+  std::ofstream csv;
+  if (!options.csv.empty()) {
+    csv.open(options.csv);
+    if (!csv) {
+      std::fprintf(stderr, "myrmex: cannot write the CSV file %s\n", options.csv.c_str());
+      return 2;
+    }
+    csv << colony_report_csv_header() << '\n';
+  }
+  const bool game = options.scene > 0;
+  if (game && (options.size >= 0 || options.sandbox))
+    choose_new_game(*engine.scene(), options.size, options.sandbox ? 1 : 0);
+  auto report = [&](const Scene& scene) {
+    const ColonyReport r = take_colony_report(scene);
+    print_colony_report(std::cout, r);
+    if (csv) csv << to_csv_row(r) << '\n';
+  };
   const auto started = std::chrono::steady_clock::now();
   double load_seconds = -1.0;
   const auto frames = static_cast<uint64_t>(std::llround(options.seconds / options.frame_time));
+  const auto frames_per_report =
+      options.report_every > 0.0
+          ? std::max<uint64_t>(
+                1, static_cast<uint64_t>(std::llround(options.report_every / options.frame_time)))
+          : 0;
   for (uint64_t i = 0; i < frames && !engine.quit_requested(); ++i) {
     engine.frame(options.frame_time);
+    if (game && frames_per_report > 0 && (i + 1) % frames_per_report == 0 && i + 1 < frames)
+      report(*engine.scene());
     if (load_seconds < 0.0) {
       auto* builder = engine.scene()->find_component<WorldBuilder>();
       if (!builder || builder->done())
@@ -46,6 +75,11 @@ int run_headless(const HeadlessOptions& options) {
                 builder->world().species, builder->done() ? "loaded" : "still loading",
                 load_seconds, builder->navigation_seconds(),
                 builder->navigation_from_cache() ? ", cached" : "", scene.object_count());
+  }
+  if (game) {
+    std::fflush(stdout);
+    report(scene);
+    std::cout.flush();
   }
   std::printf("state hash: %016" PRIx64 "\n", scene.state_hash());
   return 0;

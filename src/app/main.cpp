@@ -52,6 +52,13 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0001, 1.0));
   run->add_option("--scene", run_options.scene, "Scene to load: 0 the menu, 1..3 the species")
       ->check(CLI::Range(0, 3));
+  run->add_option("--size", run_options.size, "World size of a new game: 0..3")
+      ->check(CLI::Range(0, 3));
+  run->add_flag("--sandbox", run_options.sandbox, "The new game is a sandbox game");
+  run->add_option("--report-every", run_options.report_every,
+                  "Print a colony report every this many simulated seconds")
+      ->check(kSeconds);
+  run->add_option("--csv", run_options.csv, "Write the colony reports to this CSV file");
 
   myrmex::PlayOptions play_options;
   CLI::App* play = app.add_subcommand("play", "Open the game window (the default)");
@@ -64,6 +71,9 @@ int main(int argc, char** argv) {
   play->add_option("--scene", play_options.scene,
                    "Scene: 0 the menu, 1..3 the species (default: 1)")
       ->check(CLI::Range(0, 3));
+  play->add_option("--size", play_options.size, "World size of a new game: 0..3")
+      ->check(CLI::Range(0, 3));
+  play->add_flag("--sandbox", play_options.sandbox, "The new game is a sandbox game");
   bool demo = false;
   play->add_flag("--demo", demo, "Open the demo meadow instead of a game scene");
   play->add_option("--seconds", play_options.seconds,
@@ -97,6 +107,14 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return usage_error(e.what());
   }
+
+  // A new game's choices mean something only in a game scene.
+  if (*run && run_options.scene < 1 &&
+      (run_options.size >= 0 || run_options.sandbox || run_options.report_every > 0.0 ||
+       !run_options.csv.empty()))
+    return usage_error("--size, --sandbox, --report-every and --csv need --scene 1..3");
+  if (*play && play_options.scene < 1 && (play_options.size >= 0 || play_options.sandbox))
+    return usage_error("--size and --sandbox need --scene 1..3");
 
   myrmex::DataFolder folder(data_dir.empty() ? myrmex::DataFolder::default_root()
                                              : std::filesystem::path(data_dir));

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/render/quality.h"
 #include "engine/terrain/terrain.h"
+#include "persistence/game_info.h"
 #include "render/front_end.h"
 #include "render/mesh_library.h"
 #include "scenes/lineup.h"
@@ -93,6 +94,8 @@ int run_window(const PlayOptions& options) {
     front_options.window.fullscreen = options.fullscreen;
     render::FrontEnd front(engine, front_options);
     engine.load(register_scenes_for(engine, front, options.scene, options.data_folder));
+    if (options.scene > 0 && (options.size >= 0 || options.sandbox))
+      choose_new_game(*engine.scene(), options.size, options.sandbox ? 1 : 0);
     bool viewer_ready = false;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "colony/ant_colony.h"
+#include "colony/colony_task_manager.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/render/camera.h"
@@ -13,10 +14,15 @@
 #include "engine/render/mesh_library.h"
 #include "engine/terrain/terrain.h"
 #include "engine/terrain/terrain_collider.h"
+#include "engine/ui/rect_transform.h"
+#include "persistence/data_manager.h"
+#include "persistence/loader.h"
+#include "presentation/info.h"
 #include "scenes/build_helpers.h"
 #include "scenes/species.h"
 #include "scenes/terrain_shape.h"
 #include "scenes/world_layout.h"
+#include "world/food_source_generator.h"
 
 namespace myrmex {
 
@@ -178,7 +184,45 @@ void build_colony(Scene& scene, GameWorld& world) {
   // foragers roam a square reaching 120 m out on each side, and 150 m deep into the meadow
   colony.terrain_area_x = {-120.f, 120.f};
   colony.terrain_area_z = {12.f, 150.f};
+  ColonyTaskManager& tasks = o.add_component<ColonyTaskManager>();
+  tasks.colony = Ref<AntColony>(colony);
+  colony.task_manager = Ref<ColonyTaskManager>(tasks);
   world.colony = Ref<GameObject>(o);
+
+  GameObject& saver = build::object(scene, Data_Manager::kObjectName);
+  colony.data = Ref<Data_Manager>(saver.add_component<Data_Manager>());
+  world.saver = Ref<GameObject>(saver);
+  GameObject& info = build::object(scene, "Info");
+  info.add_component<Info>().messages = standard_messages();
+  world.info = Ref<GameObject>(info);
+  // larvae near the player hang their labels here, under the interface
+  GameObject& labels = build::object(scene, "Brood_Labels", nullptr, {}, 5);
+  labels.add_component<Canvas>().sort_order = -1;
+  world.labels = Ref<GameObject>(labels);
+}
+
+Loader& build_loader(Scene& scene, GameWorld& world) {
+  GameObject& o = build::object(scene, "Loader");
+  Loader& loader = o.add_component<Loader>();
+  loader.colony = world.colony->get_component<AntColony>();
+  loader.data = world.saver->get_component<Data_Manager>();
+  loader.food_generator = scene.find_component<FoodSourceGenerator>();
+  const std::string worker(kSpecies[static_cast<size_t>(world.species)].worker_name);
+  loader.pregab_ant = world.templates[worker];
+  loader.pregab_queen = world.templates["Ant_queen"];
+  loader.template_male = world.templates["Ant_male"];
+  loader.template_soldier = world.templates["Ant_soldier"];
+  loader.larva_template = world.templates["Larva"];
+  loader.egg_template = world.templates["Egg"];
+  loader.prfeba_berry = world.templates["Berry"];
+  loader.template_apple = world.templates["Apple piece"];
+  loader.prefba_protein = world.templates["Insect protein"];
+  loader.template_dirt = world.templates["Dirt"];
+  loader.nest_wall = world.templates["Wall"];
+  loader.LoadScreen = Ref<GameObject>(scene.find("Loading_Screen"));
+  loader.standad_caste = 0;  // the new world's first ants forage
+  world.loader = Ref<GameObject>(o);
+  return loader;
 }
 
 void build_surroundings(Scene& scene, GameWorld& world) {

@@ -10,6 +10,8 @@
 
 namespace myrmex {
 
+class Loader;
+
 struct GameWorld {
   int species = 0;
   Ref<GameObject> terrain;
@@ -20,7 +22,11 @@ struct GameWorld {
   std::map<std::string, Ref<GameObject>> cameras;  // Camera1..3 and Camera_Nest
   Ref<GameObject> lights;                          // its first three children are the lights
   Ref<GameObject> feeding_marker;  // the live "Marker" object copied onto feeding ants
-  Ref<GameObject> colony;          // holds the colony's AntColony
+  Ref<GameObject> colony;          // holds the colony's AntColony and its task manager
+  Ref<GameObject> info;            // the message ticker
+  Ref<GameObject> saver;           // "Saver": the save and load component
+  Ref<GameObject> labels;          // the canvas holding the larvae's labels
+  Ref<GameObject> loader;          // populates the world once the scene runs
   std::vector<Ref<GameObject>> spawners;
   std::map<std::string, Ref<GameObject>> templates;  // inactive, by name
   std::vector<std::string> piece_kinds;              // templates of the pieces the player can build
@@ -41,7 +47,12 @@ void build_nest(Scene& scene, GameWorld& world);
 void build_templates(Scene& scene, GameWorld& world);
 // Cameras, lights, spawner places and the feeding marker (needs the terrain).
 void build_surroundings(Scene& scene, GameWorld& world);
-// The colony's record over the nest's places (needs the nest).
+// The colony's record over the nest's places, its task manager, the message ticker and the
+// save component (needs the nest).
 void build_colony(Scene& scene, GameWorld& world);
+// The Loader that populates the world 1.3 s after the scene starts: a new world unless the
+// "Game_Info" object asks for a saved one (needs the templates; add it once the navigation mesh
+// exists, or the ants cannot reach it).
+Loader& build_loader(Scene& scene, GameWorld& world);
 
 }  // namespace myrmex

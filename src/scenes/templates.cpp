@@ -2,8 +2,12 @@
 // "Templates" object, so none of them takes part in the world until it is copied.
 
 #include "agents/ant_behaviour.h"
+#include "agents/ant_behaviour_queen.h"
 #include "agents/ant_brain.h"
+#include "agents/ant_queen_brain.h"
 #include "colony/ant_colony.h"
+#include "colony/egg.h"
+#include "colony/larva_brain.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
@@ -11,7 +15,9 @@
 #include "engine/render/animator.h"
 #include "engine/terrain/terrain.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "player/animator_object.h"
+#include "presentation/info.h"
 #include "scenes/build_helpers.h"
 #include "scenes/game_world.h"
 #include "scenes/icons.h"
@@ -63,15 +69,17 @@ GameObject& creature(Maker& m, const std::string& name, const std::string& model
 
 // An ant's mind: its brain (inert until its creator switches it on), its rule set and the
 // driver that poses its model.
-Ant_Brain& give_brain(Maker& m, GameObject& o) {
+template <class Brain = Ant_Brain, class Rules = Ant_Behaviour>
+Brain& give_brain(Maker& m, GameObject& o) {
   if (!o.get_component<Animator_Object>()) o.add_component<Animator_Object>();
-  Ant_Brain& brain = o.add_component<Ant_Brain>();
+  Brain& brain = o.add_component<Brain>();
   if (m.world.terrain) brain.terrain = m.world.terrain->get_component<Terrain>();
   if (m.world.colony) brain.colony = m.world.colony->get_component<AntColony>();
+  if (m.world.info) brain.msg_system = m.world.info->get_component<Info>();
   brain.mandidel_transform = o.transform().find("mandible_point");
   brain.abdomen = o.transform().find("abdomen_point");
   brain.render_obj = Ref<GameObject>(o);
-  o.add_component<Ant_Behaviour>();
+  o.add_component<Rules>();
   return brain;
 }
 
@@ -92,20 +100,51 @@ void ants(Maker& m, const SpeciesLook& s) {
     GameObject& wings = build::point(o, "wings", {0.f, size * 0.3f, -size * 0.05f});
     build::renderer(wings, "wings", {0.85f, 0.88f, 0.95f, 0.45f},
                     Vec3(size * 0.5f, 0.05f, size * 0.5f));
-    give_brain(m, o).is_male = male;
+    if (male) {
+      give_brain(m, o).is_male = true;
+      continue;
+    }
+    // the queen and the princesses keep their wings until a colony takes them in
+    auto& queen = give_brain<Ant_Queen_Brain, Ant_Behaviour_Queen>(m, o);
+    queen.wing = Ref<GameObject>(wings);
+    queen.is_winged = true;
   }
 }
 
-void brood(Maker& m) {
-  GameObject& egg = m.add("Egg", layers::kAnts, "egg");
-  build::renderer(egg, "egg", {0.96f, 0.95f, 0.88f, 1.f}, Vec3(0.12f, 0.1f, 0.16f));
-  egg.add_component<SphereCollider>(0.15f);
+// The label over a larva near the player: a line of text on the brood labels' canvas.
+GameObject& larva_label(Maker& m) {
+  GameObject& label = m.add("Larva_Label", 5);
+  label.add_component<RectTransform>(RectTransform({0.f, 0.f}, {0.f, 0.f}, {260.f, 48.f}));
+  label.add_component<Text>("", 16);
+  return label;
+}
+
+void brood(Maker& m, const SpeciesLook& s) {
   GameObject& larva = m.add("Larva", layers::kAnts);
   build::renderer(larva, "larva", {0.97f, 0.94f, 0.86f, 1.f}, Vec3(0.2f, 0.15f, 0.3f));
   larva.add_component<SphereCollider>(0.3f);
   GameObject& pupa = build::point(larva, "pupa", {0.f, 0.f, 0.f});
   build::renderer(pupa, "pupa", {0.86f, 0.78f, 0.62f, 1.f}, Vec3(0.22f, 0.18f, 0.36f));
   pupa.set_active(false);
+  auto& carried = larva.add_component<Grabable_Object>();
+  carried.piece_name = "Larva";
+  carried.mandibeloffset = 0.3f;
+  Larva_Brain& brain = larva.add_component<Larva_Brain>();
+  brain.PuppyMesh = Ref<GameObject>(pupa);
+  brain.species = m.world.templates[std::string(s.worker_name)];
+  brain.queen_species = m.world.templates["Ant_princess"];
+  brain.male_species = m.world.templates["Ant_male"];
+  brain.txt_template = Ref<GameObject>(larva_label(m));
+  brain.player_ui = m.world.labels;
+  if (m.world.colony) brain.colony = m.world.colony->get_component<AntColony>();
+  if (m.world.info) brain.msg_system = m.world.info->get_component<Info>();
+
+  GameObject& egg = m.add("Egg", layers::kAnts, "egg");
+  build::renderer(egg, "egg", {0.96f, 0.95f, 0.88f, 1.f}, Vec3(0.12f, 0.1f, 0.16f));
+  egg.add_component<SphereCollider>(0.15f);
+  Egg& hatch = egg.add_component<Egg>();
+  hatch.larva_template = Ref<GameObject>(larva);
+  if (m.world.info) hatch.msg_system = m.world.info->get_component<Info>();
 }
 
 // The picture standing for a piece in the interface: its kind's icon, kept with the templates.
@@ -235,7 +274,7 @@ void build_templates(Scene& scene, GameWorld& world) {
   root.set_active(false);
   Maker m{scene, root, world};
   ants(m, kSpecies[static_cast<size_t>(world.species)]);
-  brood(m);
+  brood(m, kSpecies[static_cast<size_t>(world.species)]);
   for (const char* name : {"Ant_queen", "Ant_princess"})
     if (GameObject* queen = world.find_template(name))
       queen->get_component<Ant_Brain>()->egg = world.templates["Egg"];

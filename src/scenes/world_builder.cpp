@@ -75,6 +75,7 @@ Routine WorldBuilder::build() {
   NavBuildReport report = navigation.build_from_scene();
   navigation_seconds_ = report.seconds;
   navigation_from_cache_ = report.from_cache;
+  build_loader(s, world_);
   show_progress(1.f, "");
   co_await next_frame();
   if (screen_) screen_->set_active(false);

@@ -1,0 +1,26 @@
+#include "agents/ant_queen_brain.h"
+
+#include "engine/core/game_object.h"
+
+namespace myrmex {
+
+namespace {
+constexpr float kNewPosArrival = 5.f;
+}  // namespace
+
+void Ant_Queen_Brain::remove_wings() {
+  is_winged = false;
+  if (wing) wing->set_active(false);
+}
+
+void Ant_Queen_Brain::call_for_new_queen_pos(Vec3 pos) {
+  reset_brain();
+  go_to(pos, kNewPosArrival);
+}
+
+void Ant_Queen_Brain::visit_refs(RefVisitor& visit) {
+  Ant_Brain::visit_refs(visit);
+  visit(wing);
+}
+
+}  // namespace myrmex

@@ -1,0 +1,86 @@
+#pragma once
+// Loader: populates a game scene shortly after it starts — a new world (foragers and nest ants by
+// world size, the queen, the first fruits) or a saved game — and then hides the loading screen.
+// It owns the templates of the colony's creatures and objects and the operations that create
+// them one record at a time, which the save reader and the sandbox creator use too.
+
+#include <array>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+
+namespace myrmex {
+
+class AntColony;
+class Data_Manager;
+class FoodSourceGenerator;
+class Game_Info;
+
+struct WorldSize {
+  int foragers;
+  int nest_ants;
+};
+
+class Loader final : public ComponentOf<Loader> {
+ public:
+  static constexpr float kStartDelay = 1.3f;
+  static constexpr float kMinAntSize = 0.7f;
+  static constexpr float kMaxAntSize = 1.5f;
+  static constexpr float kSoldierScale = 1.7f;
+  static constexpr float kMinQueenSize = 1.5f;
+  static constexpr float kMaxQueenSize = 3.2f;
+  static constexpr float kDropHeight = 2.f;  // loose objects and brood appear this far above
+  // Foragers and nest ants of a new world by Game_Info.size.
+  static constexpr std::array<WorldSize, 4> kWorldSizes{{{8, 4}, {18, 6}, {40, 10}, {70, 30}}};
+
+  Ref<AntColony> colony;
+  Ref<Data_Manager> data;
+  Ref<FoodSourceGenerator> food_generator;
+  Ref<GameObject> pregab_ant;
+  Ref<GameObject> pregab_queen;
+  Ref<GameObject> template_male;
+  Ref<GameObject> template_soldier;
+  Ref<GameObject> larva_template;
+  Ref<GameObject> egg_template;
+  Ref<GameObject> prfeba_berry;
+  Ref<GameObject> template_apple;
+  Ref<GameObject> prefba_protein;
+  Ref<GameObject> template_dirt;
+  Ref<GameObject> nest_wall;
+  Ref<GameObject> LoadScreen;
+  Ref<Game_Info> info;
+  int n_foruaier = 50;
+  int n_nest = 50;
+  int standad_caste = 0;
+  bool is_loaded = false;  // the start routine has run
+
+  void start() override;
+
+  void generate_ants(int N, int type, const GameObject* species, Vec3 pos, bool queen, bool solderi,
+                     int gender, bool is_soldier);
+  void generate_queens(int N, int type, const GameObject* species, Vec3 pos, bool queen);
+  void generate_queens2(int N, int type, const GameObject* species, Vec3 pos, bool queen,
+                        float food);
+  void generate_larvas(int N, Vec3 pos, float food, float growth);
+  void generate_eggs(int N, Vec3 pos);
+  void generate_apple(int N, Vec3 pos);
+  void generate_berry(int N, Vec3 pos);
+  void generate_protein(int N, Vec3 pos);
+  void generate_dirt(int N, Vec3 pos, Vec3 scale);
+  void generate_nest_wall(int N, Vec3 pos, Vec3 rot);
+  GameObject* generate_nest(const std::string& name, bool is_active, Vec3 pos, Vec3 rot,
+                            Vec3 rock_pos1, Vec3 rock_pos2, Vec3 start_pos1, Vec3 start_pos2);
+
+  void visit_refs(RefVisitor& visit) override;
+
+ private:
+  Routine load_game();
+  void populate_new_world();
+  // One loose object from `source` above `pos`, booked into `list` when given.
+  GameObject* drop(const GameObject* source, Vec3 pos, std::vector<Ref<GameObject>>* list);
+  void generate_queen(int type, const GameObject* species, Vec3 pos, bool queen, const float* food);
+};
+
+}  // namespace myrmex

@@ -1,0 +1,45 @@
+#pragma once
+// Info: the colony's message ticker. Components post message numbers; one text line cycles
+// through everything posted so far, one message every 4 s.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace myrmex {
+
+class Text;
+
+class Info final : public ComponentOf<Info> {
+ public:
+  // Message numbers other components post.
+  static constexpr int kWelcome = 0;
+  static constexpr int kEggLaid = 2;
+  static constexpr int kLarvaHatched = 3;
+  static constexpr int kNewAdult = 4;
+  static constexpr float kShowSeconds = 4.f;
+
+  std::vector<std::string> messages;  // texts by number
+  std::vector<int> current_message_list;
+  Ref<Text> txt;  // the line on screen; none: the ticker runs without showing
+  int current_index = 0;
+
+  void start() override;
+  // Any number is accepted; one without a text shows an empty line.
+  void Add_new_Message(int i);
+  // The text of the message at `current_index`, or "" when there is none.
+  std::string current_text() const;
+
+  void visit_refs(RefVisitor& visit) override { visit(txt); }
+  void hash_state(StateHasher& hasher) const override;
+
+ private:
+  Routine ticker();
+};
+
+// The texts of the game's messages, by number.
+std::vector<std::string> standard_messages();
+
+}  // namespace myrmex
