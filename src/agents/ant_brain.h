@@ -81,6 +81,8 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   void call_for_partrol(float range, Vec3 pos);
   void take_dirt(GameObject* dirt);
   void sort_nest_chambers(GameObject* food, Vec3 pos);
+  // The player asks for `obj` to be dug; `pos` stands for the one who asked.
+  void go_for_digging(GameObject* obj, Transform* pos);
 
   // Control.
   void stop();
