@@ -190,6 +190,8 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   void face(GameObject* other);
   void travel(Vec3 target, float min_dist, bool force_agent);
   void hold(GameObject* obj);
+  // Bites a piece off the current food source and holds it.
+  void take_piece();
   void trail_step();
   void caste_timer_step();
 };

@@ -22,6 +22,7 @@ struct GameWorld {
   Ref<GameObject> feeding_marker;  // the live "Marker" object copied onto feeding ants
   Ref<GameObject> colony;          // holds the colony's AntColony
   std::vector<Ref<GameObject>> spawners;
+  Ref<GameObject> food_generator;                    // holds the scene's FoodSourceGenerator
   std::map<std::string, Ref<GameObject>> templates;  // inactive, by name
   std::vector<std::string> piece_kinds;              // templates of the pieces the player can build
 
@@ -41,6 +42,8 @@ void build_nest(Scene& scene, GameWorld& world);
 void build_templates(Scene& scene, GameWorld& world);
 // Cameras, lights, spawner places and the feeding marker (needs the terrain).
 void build_surroundings(Scene& scene, GameWorld& world);
+// The fruits' generator and the spawners' creatures (needs the templates and the surroundings).
+void build_world_objects(Scene& scene, GameWorld& world);
 // The colony's record over the nest's places (needs the nest).
 void build_colony(Scene& scene, GameWorld& world);
 
