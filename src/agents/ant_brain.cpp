@@ -200,7 +200,6 @@ void Ant_Brain::Die() {
   scene().destroy(*this);
 }
 
-void Ant_Brain::on_trigger_enter(Collider& /*other*/) {}
 void Ant_Brain::on_collision_enter(Collision& /*collision*/) {}
 
 // ---- queue operations ----
@@ -369,6 +368,10 @@ void Ant_Brain::take_dirt(GameObject* dirt) {
 
 void Ant_Brain::sort_nest_chambers(GameObject* food, Vec3 pos) {
   if (ant_brain) ant_brain->call_to_transport_food(food, pos);
+}
+
+void Ant_Brain::go_for_digging(GameObject* obj, Transform* pos) {
+  if (ant_brain) ant_brain->dig(obj, pos ? &pos->game_object() : nullptr);
 }
 
 // ---- control ----

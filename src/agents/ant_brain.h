@@ -82,6 +82,8 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   void call_for_partrol(float range, Vec3 pos);
   void take_dirt(GameObject* dirt);
   void sort_nest_chambers(GameObject* food, Vec3 pos);
+  // The player asks for `obj` to be dug; `pos` stands for the one who asked.
+  void go_for_digging(GameObject* obj, Transform* pos);
 
   // Control.
   void stop();
@@ -191,6 +193,8 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   void face(GameObject* other);
   void travel(Vec3 target, float min_dist, bool force_agent);
   void hold(GameObject* obj);
+  // Bites a piece off the current food source and holds it.
+  void take_piece();
   void trail_step();
   void caste_timer_step();
 };

@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "player/animator_object.h"
+#include "world/food_source.h"
 
 namespace myrmex {
 
@@ -30,6 +31,19 @@ void Ant_Brain::travel(Vec3 target, float min_dist, bool force_agent) {
 void Ant_Brain::hold(GameObject* obj) {
   current_object_in_mandibula = obj;
   ant_core->take_object(obj, mandidel_transform.get());
+}
+
+void Ant_Brain::take_piece() {
+  GameObject* source_object = current_food_source.get();
+  auto* source = source_object ? source_object->get_component<Food_Source>() : nullptr;
+  if (!source) return;
+  source->eat_piece();
+  if (!source->food_piece) return;
+  const Transform* mouth = mandidel_transform.get();
+  GameObject& piece =
+      scene().instantiate(*source->food_piece, mouth ? mouth->position() : transform().position(),
+                          transform().rotation());
+  hold(&piece);
 }
 
 void Ant_Brain::run_state() {
@@ -121,7 +135,7 @@ void Ant_Brain::run_state() {
       break;
     case 7:
       core.perfom_grab();
-      // Taking a piece from the source is the food source's part; it joins with food sources.
+      take_piece();
       advance();
       break;
     case 8:

@@ -13,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/terrain/terrain.h"
 #include "player/animator_object.h"
+#include "player/pheromon.h"
 #include "world/grabable_object.h"
 
 namespace myrmex {
@@ -21,6 +22,7 @@ namespace {
 constexpr float kWanderArrival = 10.f;
 constexpr float kDirectArrival = 4.f;
 constexpr float kNestProbeLength = 3.1f;
+constexpr float kAntMarkerLifeTime = 60.f;
 
 float horizontal_distance(Vec3 a, Vec3 b) {
   return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -310,10 +312,14 @@ void AntCore::lay_eeg(const GameObject* egg_template, Transform* abdomen) {
   }
 }
 
-void AntCore::place_marker(const GameObject* pheromon, GameObject* /*pointer*/) {
+void AntCore::place_marker(const GameObject* pheromon, GameObject* pointer) {
   if (!pheromon) return;
-  // The marker's target, life time and text are written by its own component (markers).
-  scene().instantiate(*pheromon, body().position(), kQuatIdentity);
+  GameObject& marker = scene().instantiate(*pheromon, body().position(), kQuatIdentity);
+  if (auto* mark = marker.get_component<Pheromon>()) {
+    mark->targetObject = pointer;
+    mark->life_time = kAntMarkerLifeTime;  // an ant's markers last as long whatever was asked
+    mark->info.clear();
+  }
 }
 
 void AntCore::set_pheromon(const GameObject* pheromon, Vec3 /*pos*/, GameObject* pointer,

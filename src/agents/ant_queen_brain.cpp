@@ -1,12 +1,9 @@
 #include "agents/ant_queen_brain.h"
 
+#include "agents/ant_behaviour.h"
 #include "engine/core/game_object.h"
 
 namespace myrmex {
-
-namespace {
-constexpr float kNewPosArrival = 5.f;
-}  // namespace
 
 void Ant_Queen_Brain::remove_wings() {
   is_winged = false;
@@ -14,8 +11,7 @@ void Ant_Queen_Brain::remove_wings() {
 }
 
 void Ant_Queen_Brain::call_for_new_queen_pos(Vec3 pos) {
-  reset_brain();
-  go_to(pos, kNewPosArrival);
+  if (ant_brain) ant_brain->got_to_new_pos(pos);
 }
 
 void Ant_Queen_Brain::visit_refs(RefVisitor& visit) {

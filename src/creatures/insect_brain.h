@@ -9,6 +9,9 @@ namespace myrmex {
 class Insect_Brain : public ComponentOf<Insect_Brain, Ant_Brain> {
  public:
   Insect_Brain() = default;
+
+  bool is_template = true;  // a dormant template; whoever makes a living copy clears it
+  Vec3 start_pos{0.f};      // home point, the centre of its wandering area
 };
 
 }  // namespace myrmex

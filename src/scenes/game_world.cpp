@@ -23,6 +23,8 @@
 #include "scenes/terrain_shape.h"
 #include "scenes/world_layout.h"
 #include "world/food_source_generator.h"
+#include "world/food_source.h"
+#include "world/spawner.h"
 
 namespace myrmex {
 
@@ -84,19 +86,28 @@ void build_lights(Scene& scene, GameWorld& world) {
   world.lights = Ref<GameObject>(lights);
 }
 
-// Spheres on the terrain where insects appear when the player comes near.
+// Spheres on the terrain where insects appear when the player comes near: what each makes, how
+// many, and whether they scatter around it. Small insects come in groups, large ones alone.
+struct SpawnerPlace {
+  const char* kind;
+  float x, z, radius;
+  const char* insect;
+  int count;
+};
+constexpr SpawnerPlace kSpawnerPlaces[] = {{"mantis", 380.f, 160.f, 40.f, "Insect_Mantis", 1},
+                                           {"spider", 560.f, 120.f, 35.f, "Insect_Spider", 2},
+                                           {"scorpion", 700.f, 420.f, 40.f, "Insect_Scorpion", 1},
+                                           {"wasp", 300.f, 380.f, 45.f, "Insect_Wasp", 3},
+                                           {"ladybug", 520.f, 70.f, 30.f, "Insect_Ladybug", 4},
+                                           {"enemy_ant", 820.f, 650.f, 50.f, "Insect_EnemyAnt", 6},
+                                           {"tick", 440.f, 95.f, 25.f, "Insect_Tick", 3},
+                                           {"ladybug", 200.f, 700.f, 35.f, "Insect_Ladybug", 3},
+                                           {"spider", 640.f, 820.f, 40.f, "Insect_Spider", 1},
+                                           {"wasp", 900.f, 240.f, 45.f, "Insect_Wasp", 2}};
+
 void build_spawner_places(Scene& scene, GameWorld& world, const Terrain& terrain) {
-  struct Place {
-    const char* kind;
-    float x, z, radius;
-  };
-  const Place places[] = {{"mantis", 380.f, 160.f, 40.f},   {"spider", 560.f, 120.f, 35.f},
-                          {"scorpion", 700.f, 420.f, 40.f}, {"wasp", 300.f, 380.f, 45.f},
-                          {"ladybug", 520.f, 70.f, 30.f},   {"enemy_ant", 820.f, 650.f, 50.f},
-                          {"tick", 440.f, 95.f, 25.f},      {"ladybug", 200.f, 700.f, 35.f},
-                          {"spider", 640.f, 820.f, 40.f},   {"wasp", 900.f, 240.f, 45.f}};
   GameObject& root = build::object(scene, "Spawners");
-  for (const Place& p : places) {
+  for (const SpawnerPlace& p : kSpawnerPlaces) {
     Vec3 at{p.x, terrain.position().y + terrain.sample_height({p.x, 0.f, p.z}), p.z};
     GameObject& o = build::object(scene, std::string("Spawner_") + p.kind, &root.transform(), {at},
                                   layers::kIgnoreRaycast);
@@ -104,6 +115,48 @@ void build_spawner_places(Scene& scene, GameWorld& world, const Terrain& terrain
     area.is_trigger = true;
     world.spawners.push_back(Ref<GameObject>(o));
   }
+}
+
+void build_spawners(GameWorld& world) {
+  Terrain* terrain = world.terrain ? world.terrain->get_component<Terrain>() : nullptr;
+  const size_t n = std::min(world.spawners.size(), std::size(kSpawnerPlaces));
+  for (size_t i = 0; i < n; ++i) {
+    GameObject* o = world.spawners[i].get();
+    if (!o) continue;
+    const SpawnerPlace& p = kSpawnerPlaces[i];
+    Spawner& spawner = o->add_component<Spawner>();
+    spawner.spawn_template = world.templates[p.insect];
+    spawner.terrain = terrain;
+    spawner.N = p.count;
+    spawner.is_generator = p.count > 1;
+  }
+}
+
+// The fruits' generator, with the two places of a new world's first fruits in the meadow the
+// foragers roam, a short walk from the entrance.
+void build_food_generator(Scene& scene, GameWorld& world) {
+  Terrain* terrain = world.terrain ? world.terrain->get_component<Terrain>() : nullptr;
+  auto on_ground = [&](Vec3 offset) {
+    Vec3 at = layout::kNestEntrance + offset;
+    if (terrain) at.y = terrain->position().y + terrain->sample_height(at);
+    return at;
+  };
+  GameObject& o = build::object(scene, "Food_Source_Generator");
+  GameObject& first =
+      build::object(scene, "First_Fruit", &o.transform(), {on_ground({-35.f, 0.f, 55.f})});
+  GameObject& second =
+      build::object(scene, "Second_Fruit", &o.transform(), {on_ground({45.f, 0.f, 85.f})});
+  FoodSourceGenerator& generator = o.add_component<FoodSourceGenerator>();
+  generator.terrain = terrain;
+  generator.apple_template = world.templates["Apple"];
+  generator.orange_template = world.templates["Orange"];
+  generator.first_one = Ref<Transform>(first.transform());
+  generator.second_one = Ref<Transform>(second.transform());
+  for (const char* fruit : {"Apple", "Orange"})
+    if (GameObject* t = world.find_template(fruit))
+      if (auto* source = t->get_component<Food_Source>())
+        source->food_soruce_gen = Ref<FoodSourceGenerator>(generator);
+  world.food_generator = Ref<GameObject>(o);
 }
 
 }  // namespace
@@ -206,7 +259,8 @@ Loader& build_loader(Scene& scene, GameWorld& world) {
   Loader& loader = o.add_component<Loader>();
   loader.colony = world.colony->get_component<AntColony>();
   loader.data = world.saver->get_component<Data_Manager>();
-  loader.food_generator = scene.find_component<FoodSourceGenerator>();
+  if (world.food_generator)
+    loader.food_generator = world.food_generator->get_component<FoodSourceGenerator>();
   const std::string worker(kSpecies[static_cast<size_t>(world.species)].worker_name);
   loader.pregab_ant = world.templates[worker];
   loader.pregab_queen = world.templates["Ant_queen"];
@@ -223,6 +277,11 @@ Loader& build_loader(Scene& scene, GameWorld& world) {
   loader.standad_caste = 0;  // the new world's first ants forage
   world.loader = Ref<GameObject>(o);
   return loader;
+}
+
+void build_world_objects(Scene& scene, GameWorld& world) {
+  build_food_generator(scene, world);
+  build_spawners(world);
 }
 
 void build_surroundings(Scene& scene, GameWorld& world) {
@@ -244,6 +303,7 @@ GameWorld build_game_world(Scene& scene, const WorldOptions& options) {
   build_nest(scene, world);
   build_surroundings(scene, world);
   build_templates(scene, world);
+  build_world_objects(scene, world);
   return world;
 }
 

@@ -28,6 +28,7 @@ struct GameWorld {
   Ref<GameObject> labels;          // the canvas holding the larvae's labels
   Ref<GameObject> loader;          // populates the world once the scene runs
   std::vector<Ref<GameObject>> spawners;
+  Ref<GameObject> food_generator;                    // holds the scene's FoodSourceGenerator
   std::map<std::string, Ref<GameObject>> templates;  // inactive, by name
   std::vector<std::string> piece_kinds;              // templates of the pieces the player can build
 
@@ -47,6 +48,8 @@ void build_nest(Scene& scene, GameWorld& world);
 void build_templates(Scene& scene, GameWorld& world);
 // Cameras, lights, spawner places and the feeding marker (needs the terrain).
 void build_surroundings(Scene& scene, GameWorld& world);
+// The fruits' generator and the spawners' creatures (needs the templates and the surroundings).
+void build_world_objects(Scene& scene, GameWorld& world);
 // The colony's record over the nest's places, its task manager, the message ticker and the
 // save component (needs the nest).
 void build_colony(Scene& scene, GameWorld& world);

@@ -8,6 +8,7 @@
 #include "colony/ant_colony.h"
 #include "colony/egg.h"
 #include "colony/larva_brain.h"
+#include "creatures/insect_brain.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
@@ -17,11 +18,13 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "player/animator_object.h"
+#include "player/pheromon.h"
 #include "presentation/info.h"
 #include "scenes/build_helpers.h"
 #include "scenes/game_world.h"
 #include "scenes/icons.h"
 #include "scenes/species.h"
+#include "world/food_source.h"
 #include "world/grabable_object.h"
 
 #include <algorithm>
@@ -158,6 +161,7 @@ Ref<Image> icon(Maker& m, const std::string& name) {
 void food(Maker& m) {
   struct Piece {
     const char* name;
+    const char* piece_name;  // what the colony books it as
     const char* model;
     Vec4 colour;
     float radius;
@@ -165,18 +169,54 @@ void food(Maker& m) {
     float energy;
     float protein;
   };
-  // a forager's piece of fruit feeds a larva once; protein builds soldiers and queens
-  for (Piece p :
-       {Piece{"Apple piece", "apple_piece", {0.93f, 0.88f, 0.62f, 1.f}, 0.18f, true, 0.5f, 0.1f},
-        Piece{"Berry", "berry", {0.55f, 0.08f, 0.22f, 1.f}, 0.15f, true, 0.4f, 0.05f},
-        Piece{"Insect protein", "protein", {0.50f, 0.36f, 0.22f, 1.f}, 0.2f, true, 2.f, 1.f},
-        Piece{"Dirt", "dirt", {0.36f, 0.27f, 0.18f, 1.f}, 0.15f, false, 0.f, 0.f}}) {
+  // a forager's piece of fruit feeds a larva once; protein builds soldiers and queens. An
+  // orange's piece is booked, stored and saved like an apple's; only its colour differs.
+  for (Piece p : {Piece{"Apple piece",
+                        Grabable_Object::kApplePiece,
+                        "apple_piece",
+                        {0.93f, 0.88f, 0.62f, 1.f},
+                        0.18f,
+                        true,
+                        0.5f,
+                        0.1f},
+                  Piece{"Orange piece",
+                        Grabable_Object::kApplePiece,
+                        "apple_piece",
+                        {0.98f, 0.62f, 0.18f, 1.f},
+                        0.18f,
+                        true,
+                        0.5f,
+                        0.1f},
+                  Piece{"Berry",
+                        Grabable_Object::kBerry,
+                        "berry",
+                        {0.55f, 0.08f, 0.22f, 1.f},
+                        0.15f,
+                        true,
+                        0.4f,
+                        0.05f},
+                  Piece{"Insect protein",
+                        Grabable_Object::kInsectProtein,
+                        "protein",
+                        {0.50f, 0.36f, 0.22f, 1.f},
+                        0.2f,
+                        true,
+                        2.f,
+                        1.f},
+                  Piece{"Dirt",
+                        Grabable_Object::kDirt,
+                        "dirt",
+                        {0.36f, 0.27f, 0.18f, 1.f},
+                        0.15f,
+                        false,
+                        0.f,
+                        0.f}}) {
     GameObject& o = m.add(p.name, 0, "obj");
     build::renderer(o, p.model, p.colour, Vec3(p.radius));
     o.add_component<SphereCollider>(p.radius);
     o.add_component<RigidBody>().mass = 0.05f;
     auto& piece = o.add_component<Grabable_Object>();
-    piece.piece_name = p.name;
+    piece.piece_name = p.piece_name;
     piece.is_food = p.is_food;
     piece.type = p.is_food ? "default" : "dirt";
     piece.enegy_amount = p.energy;
@@ -185,19 +225,26 @@ void food(Maker& m) {
     piece.icon = icon(m, p.name);
     if (m.world.colony) piece.colony = Ref<AntColony>(m.world.colony->get_component<AntColony>());
   }
-  // fruits are food sources: ants touch their trigger and take pieces from them
+  // fruits are food sources: ants touch their trigger and bite pieces off them; the scene's
+  // generator (made after the templates) replaces a used-up one
   struct Fruit {
     const char* name;
     const char* model;
     Vec4 colour;
+    int type;
+    const char* piece;
   };
-  for (Fruit f : {Fruit{"Apple", "apple", {0.78f, 0.12f, 0.10f, 1.f}},
-                  Fruit{"Orange", "orange", {0.95f, 0.55f, 0.08f, 1.f}}}) {
+  for (Fruit f : {Fruit{"Apple", "apple", {0.78f, 0.12f, 0.10f, 1.f}, 1, "Apple piece"},
+                  Fruit{"Orange", "orange", {0.95f, 0.55f, 0.08f, 1.f}, 0, "Orange piece"}}) {
     GameObject& o = m.add(f.name, 0, "food_source", Vec3(2.5f));
     build::renderer(o, f.model, f.colour, Vec3(0.5f));
     auto& touch = o.add_component<SphereCollider>(0.75f);
     touch.is_trigger = true;
     o.add_component<SphereCollider>(0.5f);
+    auto& source = o.add_component<Food_Source>();
+    source.type = f.type;
+    source.name = f.name;
+    source.food_piece = m.world.templates[f.piece];
   }
 }
 
@@ -214,17 +261,20 @@ void building_material(Maker& m) {
 }
 
 void markers(Maker& m) {
-  // the two pheromone kinds: one pointing at a target, one along a direction
+  // pheromone markers: the food trail and the enemy trail point at a target, the player's
+  // direction marker along a heading; ants touch their trigger sphere
   struct Kind {
     const char* name;
     Vec4 colour;
   };
   for (Kind k : {Kind{"Pheromon_Target", {0.35f, 0.95f, 0.45f, 0.7f}},
-                 Kind{"Pheromon_Direction", {0.40f, 0.65f, 1.f, 0.7f}}}) {
+                 Kind{"Pheromon_Direction", {0.40f, 0.65f, 1.f, 0.7f}},
+                 Kind{"Pheromon_Enemy", {1.f, 0.35f, 0.25f, 0.7f}}}) {
     GameObject& o = m.add(k.name, layers::kMarkers);
     build::renderer(o, "marker", k.colour, Vec3(0.25f));
     auto& trigger = o.add_component<SphereCollider>(1.f);
     trigger.is_trigger = true;
+    o.add_component<Pheromon>();
   }
   for (const char* focus : {"Focus_Marker_Panel", "Focus_Marker"}) {
     GameObject& o = m.add(focus, 0);
@@ -251,6 +301,12 @@ void insects(Maker& m) {
   };
   for (const Insect& k : kinds) {
     GameObject& o = creature(m, k.name, k.model, k.colour, k.length, layers::kInsects);
+    // dormant until a spawner (or the world's author) makes a living copy
+    Insect_Brain& brain = o.add_component<Insect_Brain>();
+    if (m.world.terrain) brain.terrain = m.world.terrain->get_component<Terrain>();
+    brain.mandidel_transform = o.transform().find("mandible_point");
+    brain.abdomen = o.transform().find("abdomen_point");
+    brain.render_obj = Ref<GameObject>(o);
     for (int i = 0; i < k.carry_points; ++i) {
       float side = i % 2 == 0 ? -1.f : 1.f;
       float along = (i / 2 == 0 ? 0.3f : -0.3f) * k.length;
@@ -281,6 +337,15 @@ void build_templates(Scene& scene, GameWorld& world) {
   food(m);
   building_material(m);
   markers(m);
+  // every ant lays the food trail and the enemy trail with the same two markers
+  const std::string worker(kSpecies[static_cast<size_t>(world.species)].worker_name);
+  for (const std::string& name : {worker, std::string("Ant_soldier"), std::string("Ant_queen"),
+                                  std::string("Ant_male"), std::string("Ant_princess")})
+    if (GameObject* ant = world.find_template(name)) {
+      Ant_Brain& brain = *ant->get_component<Ant_Brain>();
+      brain.pheromon = world.templates["Pheromon_Target"];
+      brain.pheromon2 = world.templates["Pheromon_Enemy"];
+    }
   insects(m);
   build_piece_templates(scene, root, world);
   build_icons(scene, world);

@@ -45,6 +45,8 @@ struct AntRig {
   Ant_Brain& brain = *ant.get_component<Ant_Brain>();
   ScriptedBehaviour& rules = *ant.get_component<ScriptedBehaviour>();
 
+  // An ant whose rule set is `Rules` (the scripted one unless asked otherwise).
+  template <class Rules = ScriptedBehaviour>
   GameObject& make_ant(const std::string& name) {
     GameObject& o = scene.create(name);
     o.add_component<Animator>();
@@ -59,7 +61,7 @@ struct AntRig {
     b.colony = &colony;
     b.mandidel_transform = o.transform().find("mandible_point");
     b.abdomen = &o.transform();
-    o.add_component<ScriptedBehaviour>();
+    o.add_component<Rules>();
     return o;
   }
 
