@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "colony/colony_task_manager.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/terrain/terrain.h"
 #include "game/ant_rig.h"
@@ -48,6 +49,8 @@ TEST(AntWorld, TenForagersWanderTheForagingAreaForFiveMinutes) {
   AntColony& colony = *world.colony->get_component<AntColony>();
   const Terrain& terrain = *world.terrain->get_component<Terrain>();
   GameObject& worker = *world.find_template(std::string(kSpecies[0].worker_name));
+  // all ten wander: the task manager would post one of them as a guard at the entrance
+  colony.task_manager->set_enabled(false);
 
   std::vector<Ant_Brain*> ants;
   for (int i = 0; i < 10; ++i) {

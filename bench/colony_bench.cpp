@@ -1,0 +1,41 @@
+// How much faster than real time a living colony runs headless on one core: a new size-3 world
+// (70 foragers, 30 nest ants and the queen with the real rules, navigation and physics), warmed
+// up for a minute of game time, then advanced on the window's frame time.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "persistence/game_info.h"
+#include "scenes/scene_registry.h"
+#include "scenes/species.h"
+
+namespace myrmex {
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+constexpr int kFramesPerSecond = 60;
+
+std::unique_ptr<Engine> living_colony(int size) {
+  auto engine = std::make_unique<Engine>(5);
+  register_scenes(*engine, {});
+  engine->load(scene_of_species(0));
+  choose_new_game(*engine->scene(), size, 0);
+  for (int i = 0; i < 60 * kFramesPerSecond; ++i) engine->frame(kDt);
+  return engine;
+}
+
+void BM_ColonyGameSecondsPerWallSecond(benchmark::State& state) {
+  static std::unique_ptr<Engine> engine;
+  if (!engine) engine = living_colony(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+    for (int i = 0; i < kFramesPerSecond; ++i) engine->frame(kDt);
+  // one game second per iteration: the rate is game seconds per wall second
+  state.counters["game_s_per_wall_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ColonyGameSecondsPerWallSecond)->Arg(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace myrmex
