@@ -4,6 +4,8 @@
 
 #include "agents/ant_core.h"
 #include "engine/core/random.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/brood_rig.h"
 
 namespace myrmex {
@@ -308,6 +310,44 @@ TEST(LarvaLabel, WordsFollowTheStage) {
     larva.growth = c.growth;
     larva.life_timer = c.life_timer;
     EXPECT_EQ(larva.label_text(c.refresh), c.text);
+  }
+}
+
+TEST(LarvaLabel, ItAppearsAtTheFirstStepAndShowsOnlyToAPlayerCloseByAndInFront) {
+  struct Case {
+    Vec3 player;  // relative to the larva, which faces +z
+    bool shown;
+  };
+  const Case cases[] = {
+      {{0.f, 0.f, -5.f}, true},     // behind it, looking along its forward: 0 degrees
+      {{5.f, 0.f, 0.f}, true},      // beside it: 90 degrees
+      {{0.f, 0.f, 11.9f}, false},   // in front, looking back at it: 180 degrees
+      {{0.f, 0.f, -12.5f}, false},  // too far
+      {{-8.f, 0.f, -8.f}, true},    // 11.3 m away, 45 degrees
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.player.x << "," << c.player.z);
+    BroodRig rig;
+    GameObject& canvas = rig.scene.create("ui");
+    canvas.add_component<Canvas>();
+    GameObject& label = rig.scene.create("label", rig.templates);
+    label.add_component<RectTransform>();
+    label.add_component<Text>();
+    rig.larva_template->get_component<Larva_Brain>()->txt_template = Ref<GameObject>(label);
+    rig.larva_template->get_component<Larva_Brain>()->player_ui = Ref<GameObject>(canvas);
+    GameObject& player = rig.scene.create("player");
+    const Vec3 at = BroodRig::kLarvaChamber;
+    player.transform().set_position(at + c.player);
+    Larva_Brain& larva = rig.larva(at, 1.f, 0.f);
+    rig.seconds(5.f);
+    EXPECT_FALSE(larva.current_txt_marker) << "made at the first growth step";
+    rig.seconds(5.2f);
+    ASSERT_TRUE(larva.current_txt_marker);
+    GameObject& made = *larva.current_txt_marker;
+    EXPECT_EQ(made.transform().parent(), &canvas.transform());
+    const Text& text = *made.get_component<Text>();
+    EXPECT_EQ(text.enabled(), c.shown);
+    EXPECT_EQ(text.text, "Food: 70 \n Growth:15") << "set when it is made";
   }
 }
 

@@ -7,6 +7,7 @@
 #include "colony/ant_colony.h"
 #include "colony/egg.h"
 #include "colony/larva_brain.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "persistence/data_manager.h"
 #include "persistence/game_info.h"
@@ -254,6 +255,30 @@ TEST(LoaderObjects, LoadedBroodDevelopsFromTheGivenValues) {
   rig.seconds(Egg::kMaxHatchSeconds + 1.f);
   EXPECT_TRUE(rig.copies("egg").empty()) << "both hatched";
   EXPECT_EQ(rig.colony.larva.size(), 5u);
+}
+
+}  // namespace
+}  // namespace myrmex
+
+namespace myrmex {
+namespace {
+
+TEST(GameInfo, TheMenusChoiceOutlivesTheSceneLoad) {
+  Engine engine(2);
+  engine.register_scene(0, [](Scene& scene) { choose_new_game(scene, 2, 1).save_path = "x"; });
+  engine.register_scene(1, [](Scene& scene) { scene.create("Loader"); });
+  engine.load(0);
+  engine.frame(kDt);  // Game_Info starts and asks to be kept
+  engine.load(1);
+  engine.frame(kDt);
+  ASSERT_EQ(engine.scene_index(), 1);
+  GameObject* holder = engine.scene()->find(Game_Info::kObjectName);
+  ASSERT_NE(holder, nullptr);
+  const Game_Info* info = holder->get_component<Game_Info>();
+  EXPECT_EQ(info->size, 2);
+  EXPECT_EQ(info->mode, 1);
+  EXPECT_EQ(info->save_path, "x");
+  EXPECT_TRUE(info->new_game);
 }
 
 }  // namespace
