@@ -20,7 +20,8 @@
 namespace myrmex {
 namespace {
 
-// Coarser than the game's frame, still several physics steps' worth of contacts per metre.
+// A coarser frame than the game's keeps ten simulated minutes affordable; a walking ant still
+// moves only 0.2 m a frame, far less than a marker's reach.
 constexpr float kDt = 1.f / 20.f;
 constexpr int kFramesPerSecond = 20;
 
@@ -60,7 +61,7 @@ struct MarkerWatch {
     count = markers.size();
     most = std::max(most, count);
     for (const Pheromon* m : markers) {
-      auto [it, fresh] = first_seen.try_emplace({m->handle().index, m->handle().generation}, now);
+      auto it = first_seen.try_emplace({m->handle().index, m->handle().generation}, now).first;
       oldest = std::max(oldest, now - it->second);
     }
   }
@@ -76,6 +77,7 @@ TEST(RulesWorld, ForagersBringFruitHomeAlongTrailsThatOthersFollow) {
   for (SphereCollider* sphere : fruit->game_object().get_components<SphereCollider>())
     if (sphere->is_trigger) sphere->set_radius(4.5f / fruit->transform().local_scale().x);
 
+  const GameObject* fruit_object = &fruit->game_object();
   // one forager finds the fruit at once; the others leave the entrance one every 40 s
   constexpr size_t kForagers = 12;
   std::vector<Ref<Ant_Brain>> ants{Ref<Ant_Brain>(w.forager(fruit_at + Vec3(2.f, 0.f, 0.f)))};
@@ -91,7 +93,7 @@ TEST(RulesWorld, ForagersBringFruitHomeAlongTrailsThatOthersFollow) {
       const Ant_Brain* a = ants[i].get();
       if (!a) continue;
       if (a->follow_pheromon) followed[i] = true;
-      if (followed[i] && a->state == 4 && a->current_food_source.get() == &fruit->game_object())
+      if (followed[i] && a->state == 4 && a->current_food_source.get() == fruit_object)
         ate_after_following[i] = true;
     }
     if (frame % kFramesPerSecond == 0) {
