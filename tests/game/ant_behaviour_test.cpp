@@ -749,6 +749,44 @@ TEST(AntRulesOrders, FollowingThePlayerUntilUnfollowed) {
   EXPECT_EQ(rig.b.state, 1) << "finished the approach, then idles";
 }
 
+TEST(AntRulesContacts, TheFirstMatchingKindOfContactWins) {
+  struct Case {
+    const char* what;
+    std::function<GameObject&(RuleRig&)> make;
+    int first_state;  // head of the plan it leads to
+  };
+  const Case cases[] = {
+      {"a food source that is also an insect",
+       [](RuleRig& rig) -> GameObject& {
+         GameObject& o = rig.food_source("Insect protein", {503.f, 0.f, 500.f}).game_object();
+         o.add_component<Insect_Brain>();
+         return o;
+       },
+       4},
+      {"an insect that is also a marker",
+       [](RuleRig& rig) -> GameObject& {
+         GameObject& o = rig.insect();
+         o.add_component<Pheromon>().pointer_direction = {1.f, 0.f, 0.f};
+         return o;
+       },
+       5},
+      {"a marker that is also a loose thing",
+       [](RuleRig& rig) -> GameObject& {
+         Pheromon& m = rig.marker({503.f, 0.f, 500.f}, nullptr, {1.f, 0.f, 0.f});
+         m.game_object().add_component<Grabable_Object>();
+         return m.game_object();
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RuleRig rig;
+    rig.touch(c.make(rig));
+    ASSERT_FALSE(rig.b.state_list.empty());
+    EXPECT_EQ(rig.b.state_list.front(), c.first_state);
+  }
+}
+
 TEST(AntRulesHeld, TakenInsectFreezesUntilReleased) {
   RuleRig rig;
   rig.b.is_updating = true;
