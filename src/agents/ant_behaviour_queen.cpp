@@ -7,6 +7,7 @@
 namespace myrmex {
 
 void Ant_Behaviour_Queen::Idle() {
+  if (!a) return;
   if (a->caste == 1)
     a->Sleep(kIdleSleep);
   else
@@ -14,7 +15,7 @@ void Ant_Behaviour_Queen::Idle() {
 }
 
 void Ant_Behaviour_Queen::Detect_enemy(GameObject* insect) {
-  if (!insect || a->is_busy()) return;
+  if (!a || !insect || a->is_busy()) return;
   a->stop();
   a->attack_enemy(insect);
   if (insect->get_component<Food_Source>()) {
@@ -26,12 +27,14 @@ void Ant_Behaviour_Queen::Detect_enemy(GameObject* insect) {
 }
 
 void Ant_Behaviour_Queen::lay_egg() {
+  if (!a) return;
   a->stop();
   a->lay_egg(kLayingSeconds, 1.f);
   a->Idle();
 }
 
 void Ant_Behaviour_Queen::check_health_params() {
+  if (!a) return;
   if (a->health_level <= kDeathHealth) {
     a->Die();
     return;

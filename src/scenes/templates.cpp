@@ -126,6 +126,7 @@ void brood(Maker& m, const SpeciesLook& s) {
   GameObject& larva = m.add("Larva", layers::kAnts);
   build::renderer(larva, "larva", {0.97f, 0.94f, 0.86f, 1.f}, Vec3(0.2f, 0.15f, 0.3f));
   larva.add_component<SphereCollider>(0.3f);
+  larva.add_component<RigidBody>().mass = 0.05f;  // brood is laid and dropped above the floor
   GameObject& pupa = build::point(larva, "pupa", {0.f, 0.f, 0.f});
   build::renderer(pupa, "pupa", {0.86f, 0.78f, 0.62f, 1.f}, Vec3(0.22f, 0.18f, 0.36f));
   pupa.set_active(false);
@@ -145,6 +146,7 @@ void brood(Maker& m, const SpeciesLook& s) {
   GameObject& egg = m.add("Egg", layers::kAnts, "egg");
   build::renderer(egg, "egg", {0.96f, 0.95f, 0.88f, 1.f}, Vec3(0.12f, 0.1f, 0.16f));
   egg.add_component<SphereCollider>(0.15f);
+  egg.add_component<RigidBody>().mass = 0.02f;
   Egg& hatch = egg.add_component<Egg>();
   hatch.larva_template = Ref<GameObject>(larva);
   if (m.world.info) hatch.msg_system = m.world.info->get_component<Info>();
