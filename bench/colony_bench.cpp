@@ -4,9 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/frame_profile.h"
 #include "persistence/game_info.h"
 #include "scenes/scene_registry.h"
 #include "scenes/species.h"
@@ -36,6 +39,26 @@ void BM_ColonyGameSecondsPerWallSecond(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ColonyGameSecondsPerWallSecond)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// Where a game second of the same colony goes: wall milliseconds per game second of the five
+// costliest component types and systems.
+void BM_ColonyCostByKind(benchmark::State& state) {
+  static std::unique_ptr<Engine> engine;
+  if (!engine) engine = living_colony(static_cast<int>(state.range(0)));
+  FrameProfile& profile = engine->scene()->profile();
+  profile.clear();
+  profile.enabled = true;
+  for (auto _ : state)
+    for (int i = 0; i < kFramesPerSecond; ++i) engine->frame(kDt);
+  profile.enabled = false;
+  std::vector<FrameProfile::Entry> entries = profile.entries();
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.seconds > b.seconds; });
+  for (size_t i = 0; i < std::min<size_t>(5, entries.size()); ++i)
+    state.counters[entries[i].name + "_ms"] =
+        1000.0 * entries[i].seconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ColonyCostByKind)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace myrmex
