@@ -6,9 +6,12 @@
 
 namespace myrmex {
 
-void Pheromon::update() {
-  life_time -= scene().time().delta_time;
-  if (life_time <= 0.f) scene().destroy(game_object());
+void Pheromon::on_enable() {
+  scene().system<PheromonUpkeep>().add(*this);
+}
+
+void Pheromon::on_disable() {
+  if (upkeep_) upkeep_->remove(*this);
 }
 
 Vec3 Pheromon::get_pointer_pos() const {
@@ -19,6 +22,40 @@ Vec3 Pheromon::get_pointer_pos() const {
 void Pheromon::hash_state(StateHasher& hasher) const {
   hasher.add(life_time);
   hasher.add(pointer_direction);
+}
+
+void PheromonUpkeep::add(Pheromon& marker) {
+  if (marker.upkeep_) return;
+  marker.upkeep_ = this;
+  marker.slot_ = static_cast<int32_t>(live_.size());
+  marker.joined_frame_ = scene().time().frame_count;
+  live_.push_back(&marker);
+}
+
+void PheromonUpkeep::remove(Pheromon& marker) {
+  if (marker.upkeep_ != this) return;
+  const auto slot = static_cast<size_t>(marker.slot_);
+  Pheromon* last = live_.back();
+  live_[slot] = last;
+  last->slot_ = static_cast<int32_t>(slot);
+  live_.pop_back();
+  marker.upkeep_ = nullptr;
+  marker.slot_ = -1;
+}
+
+void PheromonUpkeep::update(float dt) {
+  const uint64_t frame = scene().time().frame_count;
+  Scene& s = scene();
+  // An expired marker stays listed until its object goes at the end of the frame.
+  const size_t count = live_.size();
+  for (size_t i = 0; i < count; ++i) {
+    // the markers lie scattered in memory: fetch a few ahead
+    if (i + 8 < count) __builtin_prefetch(live_[i + 8]);
+    Pheromon* marker = live_[i];
+    if (marker->joined_frame_ == frame) continue;
+    marker->life_time -= dt;
+    if (marker->life_time <= 0.f) s.destroy(marker->game_object());
+  }
 }
 
 }  // namespace myrmex

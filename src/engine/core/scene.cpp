@@ -1,12 +1,41 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/state_hash.h"
 
 namespace myrmex {
+
+namespace {
+
+// A few addresses, tested against many: a bitmap over address bits turns almost every other
+// address away before the sorted list is searched.
+class PointerSet {
+ public:
+  explicit PointerSet(std::vector<const void*> items) : items_(std::move(items)) {
+    std::sort(items_.begin(), items_.end());
+    for (const void* p : items_) bits_[bit(p) / 64] |= uint64_t{1} << (bit(p) % 64);
+  }
+  bool contains(const void* p) const {
+    return (bits_[bit(p) / 64] >> (bit(p) % 64) & 1u) != 0 &&
+           std::binary_search(items_.begin(), items_.end(), p);
+  }
+
+ private:
+  static constexpr size_t kBits = 4096;
+  static size_t bit(const void* p) {
+    const auto v = reinterpret_cast<uintptr_t>(p);
+    return ((v >> 4) ^ (v >> 16)) & (kBits - 1);
+  }
+  std::vector<const void*> items_;
+  std::array<uint64_t, kBits / 64> bits_{};
+};
+
+}  // namespace
 
 // Re-points Refs into a copied hierarchy; lives here because it needs RefBase's internals.
 class RefRemapper final : public RefVisitor {
@@ -85,7 +114,8 @@ void Scene::list_hooks(Component& component) {
   if (hooks & Component::kHookFixedUpdate) fixed_updaters_.push_back(&component);
 }
 
-void Scene::unlist_where(bool (*doomed)(Component*)) {
+template <class Doomed>
+void Scene::unlist_where(const Doomed& doomed) {
   for (auto* list : {&components_, &updaters_, &late_updaters_, &fixed_updaters_})
     std::erase_if(*list, doomed);
 }
@@ -153,6 +183,11 @@ GameObject& Scene::copy_hierarchy(const GameObject& original, Transform* parent,
 }
 
 GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
+  return instantiate_posed(original, parent, nullptr);
+}
+
+GameObject& Scene::instantiate_posed(const GameObject& original, Transform* parent,
+                                     const Pose* pose) {
   std::unordered_map<uint32_t, Object*> copies;
   std::vector<GameObject*> created;
   bool was_suppressed = suppress_awake_;
@@ -160,6 +195,8 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
   GameObject& root = copy_hierarchy(original, parent, copies, created);
   root.name.append(kCloneSuffix);
   root.active_self_ = true;
+  // Placed before waking: a collider joining the physics world where it stands has not moved.
+  if (pose) root.transform().set_position_and_rotation(pose->position, pose->rotation);
   suppress_awake_ = was_suppressed;
 
   RefRemapper remap(copies);
@@ -179,9 +216,8 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
 
 GameObject& Scene::instantiate(const GameObject& original, Vec3 position, Quat rotation,
                                Transform* parent) {
-  GameObject& copy = instantiate(original, parent);
-  copy.transform().set_position_and_rotation(position, rotation);
-  return copy;
+  const Pose pose{position, rotation};
+  return instantiate_posed(original, parent, &pose);
 }
 
 void Scene::mark_for_destroy(GameObject& object) {
@@ -470,14 +506,23 @@ void Scene::destroy_pending() {
     }
     if (!doomed.empty()) {
       for (GameObject* root : roots) root->transform_->detach_from_parent();
-      unlist_where([](Component* c) { return c->owner_->destroy_pending_; });
-      std::erase_if(pending_start_, [](Component* c) { return c->owner_->destroy_pending_; });
+      // The few that die are looked up by address: the lists' entries are never dereferenced,
+      // so a frame that removes a handful of objects does not touch every live one.
+      std::vector<const void*> gone_components;
+      for (GameObject* o : doomed)
+        for (auto& c : o->components_) gone_components.push_back(c.get());
+      const PointerSet gone(std::move(gone_components));
+      const auto is_gone = [&gone](Component* c) { return gone.contains(c); };
+      unlist_where(is_gone);
+      std::erase_if(pending_start_, is_gone);
       for (GameObject* o : doomed) {
         for (auto& c : o->components_) registry_->remove(*c);
         registry_->remove(*o);
       }
-      std::erase_if(objects_,
-                    [](const std::unique_ptr<GameObject>& o) { return o->destroy_pending_; });
+      const PointerSet dead(std::vector<const void*>(doomed.begin(), doomed.end()));
+      std::erase_if(objects_, [&dead](const std::unique_ptr<GameObject>& o) {
+        return dead.contains(o.get());
+      });
     }
   }
   compact_routines();

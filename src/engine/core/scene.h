@@ -139,13 +139,21 @@ class Scene {
   GameObject& copy_hierarchy(const GameObject& original, Transform* parent,
                              std::unordered_map<uint32_t, Object*>& copies,
                              std::vector<GameObject*>& created);
+  // The copy stands at `pose` (world position and rotation) before any of its components wakes.
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+  };
+  GameObject& instantiate_posed(const GameObject& original, Transform* parent, const Pose* pose);
   void mark_for_destroy(GameObject& object);
   void run_fixed_steps(float dt);
   void run_hook(const std::vector<Component*>& list, void (Component::*hook)());
   template <class Call>
   void run_systems(Call call);
   void list_hooks(Component& component);
-  void unlist_where(bool (*doomed)(Component*));
+  // Drops the components `doomed(c)` picks from every list of components (defined in scene.cpp).
+  template <class Doomed>
+  void unlist_where(const Doomed& doomed);
   void run_starts();
   void run_routines();
   void resume(size_t index);
