@@ -85,7 +85,7 @@ void Player_Movement::MoveCharacter(float vertical, float horizontal) {
   if (fly_down_ok) moveDirection.y -= jumpSpeed;
 
   if (is_flying) {
-    moveDirection.y -= gravity * dt;
+    moveDirection.y -= gravity * kSinkSeconds;
     if (controller) controller->move(moveDirection * dt);
     return;
   }

@@ -42,6 +42,11 @@ class Player_Movement final : public ComponentOf<Player_Movement> {
   static constexpr float kIdleInput = 0.001f;
   static constexpr float kJoystickTurnScale = 0.4f;
   static constexpr float kTurnDegreesPerUnit = 30.f;
+  // A flight's sink is gravity over this fixed share of a second rather than over the physics
+  // step: the game's step is long (see the scene's step rate), and gravity 200 over it would
+  // outweigh every climb. Over 0.02 s the air sinks at 4 m/s, so a climb rises at 4 m/s in the
+  // nest strip and at 14 m/s elsewhere.
+  static constexpr float kSinkSeconds = 0.02f;
 
   float speed = 6.f;
   float jumpSpeed = 8.f;

@@ -185,7 +185,7 @@ void needs_bar(Ui& ui, Transform& parent, const char* name, const char* label, f
   shown.player = Ref<Player_Brain>(brain);
   shown.level = level;
   ui.text(std::string(name) + "_Label", back.transform(), RectTransform::stretched(6.f), label, 18,
-          kTextLight, TextAlignment::MiddleLeft);
+          kTextDark, TextAlignment::MiddleLeft);
 }
 
 Ref<GameObject> hidden_panel(Ui& ui, Transform& root, const char* name, const char* title,
