@@ -69,8 +69,8 @@ bool Camera_Manager::toggle_pheromone_layer() {
     if (!camera) return false;
     camera->set_layer_rendered(kPheromoneLayer, false);
   } else {
+    if (!camera) return false;  // nothing shows the layer
     show_pheromons = true;
-    if (!camera) return false;
     camera->set_layer_rendered(kPheromoneLayer, true);
   }
   return true;
