@@ -67,7 +67,7 @@ TEST(CameraCycle, RunsThroughTheThreeCamerasAndSkipsTheHighOneOffTheSurface) {
   struct Case {
     const char* name;
     Vec3 player;
-    int third;  // camera live after the third switch... of the second, see below
+    int second;  // the camera live after the second switch
   };
   for (Case c : {Case{"on the meadow", {500.f, 10.f, 100.f}, 2},
                  Case{"in the nest", {470.f, 121.f, -12.f}, 1},
@@ -79,7 +79,7 @@ TEST(CameraCycle, RunsThroughTheThreeCamerasAndSkipsTheHighOneOffTheSurface) {
     rig.manager.change_camera();
     EXPECT_EQ(rig.live(), 1) << c.name;
     rig.manager.change_camera();
-    EXPECT_EQ(rig.live(), c.third) << c.name;
+    EXPECT_EQ(rig.live(), c.second) << c.name;
     EXPECT_EQ(rig.manager.cuurent_cam, -1) << c.name;
     rig.manager.change_camera();
     EXPECT_EQ(rig.live(), 0) << c.name;
