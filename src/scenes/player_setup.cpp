@@ -175,7 +175,7 @@ void needs_bar(Ui& ui, Transform& parent, const char* name, const char* label, f
                int level, Player_Brain& brain) {
   GameObject& back =
       ui.panel(std::string(name) + "_Back", parent,
-               {{0.f, 1.f}, {20.f, y}, {300.f, 30.f}, {0.f, 1.f}}, Vec4(0.12f, 0.1f, 0.08f, 0.85f));
+               {{0.f, 1.f}, {20.f, y}, {300.f, 30.f}, {0.f, 1.f}}, Vec4(0.50f, 0.46f, 0.41f, 0.9f));
   GameObject& bar_object = ui.node(name, back.transform(), RectTransform::stretched(3.f));
   Image& bar = bar_object.add_component<Image>(fill);
   bar.type = ImageType::Filled;
@@ -333,7 +333,7 @@ void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Ma
   GameObject& death = ui.panel("Death_Dialog", root, {{0.5f, 0.5f}, {0.f, 40.f}, {560.f, 200.f}},
                                Vec4(0.25f, 0.05f, 0.04f, 0.9f));
   ui.text("Death_Dialog_Text", death.transform(), {{0.5f, 1.f}, {0.f, -60.f}, {520.f, 80.f}},
-          "You died of hunger.\nYou will return to the nest's entrance.", 22);
+          "You died.\nYou will return to the nest's entrance.", 22);
   ui.button("Death_Dialog_Button", death.transform(),
             {{0.5f, 0.f}, {0.f, 20.f}, {220.f, 46.f}, {0.5f, 0.f}}, "Respawn", Key::Return,
             on_brain(&Player_Brain::die_button_clicked));

@@ -18,6 +18,7 @@
 #include "engine/render/light.h"
 #include "engine/ui/rect_transform.h"
 #include "player/player_brain.h"
+#include "presentation/camera_follow.h"
 #include "render/front_end.h"
 #include "scenes/scene_registry.h"
 #include "scenes/world_builder.h"
@@ -92,6 +93,27 @@ struct GameWindow {
     }
     frame();
   }
+  void mouse(Uint32 type, Vec2 screen, Uint8 button = SDL_BUTTON_LEFT) {
+    const int x = static_cast<int>(screen.x), y = kHeight - static_cast<int>(screen.y);
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = SDL_GetWindowID(front->window().sdl_window());
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.state = buttons;
+    } else {
+      e.button.windowID = SDL_GetWindowID(front->window().sdl_window());
+      e.button.button = button;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+      const Uint32 mask = SDL_BUTTON(button);
+      buttons = type == SDL_MOUSEBUTTONDOWN ? buttons | mask : buttons & ~mask;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
   // Where a screen object lies, in window pixels.
   Rect rect_of(const std::string& name) {
     GameObject* o = scene().find(name);
@@ -134,6 +156,7 @@ struct GameWindow {
 
   Engine engine;
   std::unique_ptr<FrontEnd> front;
+  Uint32 buttons = 0;
 };
 
 Vec3 rgb(const RgbaImage& image, Vec2 screen) {
@@ -190,6 +213,63 @@ TEST(PlayerWindow, KeysWalkThePlayerIntoTheNestUnderItsScreen) {
   EXPECT_TRUE(brain.fly_button->active_self());
   w.frames(5);
   w.shoot("hud_nest_winged_queen");
+}
+
+TEST(PlayerWindow, DialogsAnswerTheirKeysTheStickWalksAndTheRightButtonLooks) {
+  GameWindow w;
+  Player_Brain& brain = *w.player().get_component<Player_Brain>();
+
+  // the message dialog, closed by its key
+  brain.show_info_diag(Player_Brain::kLowEnergyText);
+  w.frames(2);
+  w.shoot("hud_message");
+  w.tap(SDLK_RETURN);
+  EXPECT_FALSE(brain.info_dialog->active_self());
+
+  // dead: the dialog's key brings the player back to the start after two seconds
+  const Vec3 start = brain.start_trafo;
+  w.player().transform().set_position(start + Vec3(0.f, 1.f, 5.f));
+  brain.health_level = 0.f;
+  brain.die();
+  w.frames(40);  // the health bar has caught up
+  w.shoot("hud_death");
+  w.tap(SDLK_RETURN);
+  EXPECT_FLOAT_EQ(brain.health_level, 1.f);
+  w.frames(130);
+  EXPECT_FALSE(brain.die_diag->active_self());
+  EXPECT_LT(glm::length(w.player().transform().position() - start), 0.3f);
+
+  // the on-screen joystick pushed up by the mouse walks the player forward
+  const Rect stick = w.rect_of("Joystick");
+  const Vec3 before = w.player().transform().position();
+  w.mouse(SDL_MOUSEMOTION, stick.center());
+  w.mouse(SDL_MOUSEBUTTONDOWN, stick.center());
+  w.frame();
+  w.mouse(SDL_MOUSEMOTION, stick.center() + Vec2(0.f, stick.size.y * 0.45f));
+  w.frames(60);
+  w.mouse(SDL_MOUSEBUTTONUP, stick.center() + Vec2(0.f, stick.size.y * 0.45f));
+  w.frame();
+  const Vec3 moved = w.player().transform().position() - before;
+  EXPECT_GT(glm::dot(moved, w.player().transform().forward()), 5.f);
+
+  // dragging with the right button held over the view turns the close camera
+  auto& follow = *w.scene().find("Camera1")->get_component<CameraFollow2>();
+  const float yaw = follow.rotY;
+  const Vec2 middle(kWidth * 0.5f, kHeight * 0.6f);
+  w.mouse(SDL_MOUSEMOTION, middle);
+  w.mouse(SDL_MOUSEBUTTONDOWN, middle, SDL_BUTTON_RIGHT);
+  w.frame();
+  for (int i = 1; i <= 5; ++i) {
+    w.mouse(SDL_MOUSEMOTION, middle + Vec2(20.f * static_cast<float>(i), 0.f));
+    w.frame();
+  }
+  w.mouse(SDL_MOUSEBUTTONUP, middle + Vec2(100.f, 0.f), SDL_BUTTON_RIGHT);
+  w.frame();
+  EXPECT_GT(follow.rotY - yaw, 5.f);
+  const float after_look = follow.rotY;
+  w.mouse(SDL_MOUSEMOTION, middle);  // without the button the mouse is only a pointer
+  w.frames(3);
+  EXPECT_FLOAT_EQ(follow.rotY, after_look);
 }
 
 }  // namespace
