@@ -169,6 +169,18 @@ struct FollowRig {
   CameraFollow2& follow = pivot.add_component<CameraFollow2>();
 };
 
+TEST(CameraFollow, StartsFromItsOwnPitchAndYaw) {
+  FollowRig rig;
+  rig.pivot.transform().set_local_euler_angles({20.f, 200.f, 0.f});
+  rig.scene.frame(kDt);
+  EXPECT_NEAR(rig.follow.rotX, 20.f, 1e-3f);
+  EXPECT_NEAR(rig.follow.rotY, 200.f, 1e-3f);
+  EXPECT_NEAR(
+      math::angle_between(rig.pivot.transform().rotation(), math::from_euler({20.f, 200.f, 0.f})),
+      0.f, 1e-2f)
+      << "no look without the mouse";
+}
+
 TEST(CameraFollow, PitchNeverLeavesTheClampWhileLooking) {
   for (float motion : {4000.f, -4000.f}) {
     FollowRig rig;
