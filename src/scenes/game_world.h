@@ -24,8 +24,8 @@ struct GameWorld {
   std::vector<Ref<GameObject>> spawners;
   std::map<std::string, Ref<GameObject>> templates;  // inactive, by name
   std::vector<std::string> piece_kinds;              // templates of the pieces the player can build
-  Ref<GameObject> player;         // the object named "player"
-  Ref<GameObject> player_screen;  // the player's interface
+  Ref<GameObject> player;                            // the object named "player"
+  Ref<GameObject> player_screen;                     // the player's interface
 
   GameObject* find_template(const std::string& name) const;
 };
