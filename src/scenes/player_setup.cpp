@@ -1,6 +1,8 @@
 // The player: its body with the three character models, its movement and needs, the cameras'
 // motion, the zone environment and the player's screen.
 
+#include <cctype>
+#include <functional>
 #include <string>
 
 #include "colony/ant_colony.h"

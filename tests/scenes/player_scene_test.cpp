@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
-#include <map>
 #include <string>
 
 #include "agents/ant_brain.h"
