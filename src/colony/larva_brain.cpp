@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "presentation/camera_manager.h"
 #include "presentation/info.h"
 #include "world/grabable_object.h"
 
@@ -111,9 +112,16 @@ std::string Larva_Brain::label_text(bool refresh) const {
          std::to_string(percent(life_timer / kPupaLifeCycle)) + " %";
 }
 
+Camera* Larva_Brain::label_camera() const {
+  if (camera_manager)
+    if (GameObject* live = camera_manager->get_current_camer())
+      if (Camera* camera = live->get_component_in_children<Camera>()) return camera;
+  return scene().find_component<Camera>();
+}
+
 void Larva_Brain::place_label(GameObject& label) const {
   auto* rect = label.get_component<RectTransform>();
-  Camera* camera = scene().find_component<Camera>();
+  Camera* camera = label_camera();
   if (!rect || !camera) return;
   const Vec3 screen = camera->world_to_screen_point(transform().position());
   rect->set_screen_position(Vec2(screen.x, screen.y));

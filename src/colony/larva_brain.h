@@ -13,6 +13,7 @@ namespace myrmex {
 
 class AntColony;
 class Ant_Brain;
+class Camera;
 class Camera_Manager;
 class Info;
 
@@ -79,6 +80,8 @@ class Larva_Brain final : public ComponentOf<Larva_Brain> {
   void call_carrier();
   void update_label();
   void place_label(GameObject& label) const;
+  // The camera of the player's current view (any live one without a camera manager).
+  Camera* label_camera() const;
   Routine Puppate();
   // The adult the stored food decides, switched on and booked into its colony list.
   Ant_Brain* emerge();

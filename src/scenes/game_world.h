@@ -31,6 +31,8 @@ struct GameWorld {
   Ref<GameObject> food_generator;                    // holds the scene's FoodSourceGenerator
   std::map<std::string, Ref<GameObject>> templates;  // inactive, by name
   std::vector<std::string> piece_kinds;              // templates of the pieces the player can build
+  Ref<GameObject> player;                            // the object named "player"
+  Ref<GameObject> player_screen;                     // the player's interface
 
   GameObject* find_template(const std::string& name) const;
 };
@@ -57,5 +59,10 @@ void build_colony(Scene& scene, GameWorld& world);
 // "Game_Info" object asks for a saved one (needs the templates; add it once the navigation mesh
 // exists, or the ants cannot reach it).
 Loader& build_loader(Scene& scene, GameWorld& world);
+// The ticker writes the player's message line; larvae label themselves for the player's camera
+// (needs the player).
+void connect_colony_to_player(Scene& scene, GameWorld& world);
+// The player, its screen, the camera manager and the zone environment (needs the rest).
+void build_player(Scene& scene, GameWorld& world);
 
 }  // namespace myrmex

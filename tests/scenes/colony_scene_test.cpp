@@ -9,8 +9,10 @@
 #include "colony/colony_task_manager.h"
 #include "colony/egg.h"
 #include "colony/larva_brain.h"
+#include "engine/ui/graphic.h"
 #include "persistence/data_manager.h"
 #include "persistence/loader.h"
+#include "presentation/camera_manager.h"
 #include "presentation/info.h"
 #include "scenes/game_world.h"
 #include "scenes/species.h"
@@ -60,6 +62,17 @@ TEST_F(ColonySceneTest, EggsHatchIntoTheLarvaWhichEmergesAsTheSpeciesAdults) {
   ASSERT_TRUE(larva->txt_template);
   EXPECT_EQ(larva->player_ui.get(), world_->labels.get());
   EXPECT_NE(find("Larva")->get_component<Grabable_Object>(), nullptr) << "ants carry larvae";
+  // labels show to the player, placed for the camera of the player's view
+  EXPECT_EQ(larva->player.get(), world_->player.get());
+  ASSERT_TRUE(larva->player);
+  EXPECT_EQ(larva->camera_manager.get(), scene_->find_component<Camera_Manager>());
+  EXPECT_TRUE(larva->camera_manager);
+}
+
+TEST_F(ColonySceneTest, TheTickerWritesThePlayersMessageLine) {
+  GameObject* line = scene_->find("Info_Text");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(info()->txt.get(), line->get_component<Text>());
 }
 
 TEST_F(ColonySceneTest, QueensAndPrincessesCarryTheQueensMindAndWings) {
