@@ -118,6 +118,37 @@ TEST(Pheromon, PointsAtItsTargetWhereverItIsUnlessAFixedSpotIsSet) {
   }
 }
 
+TEST(AntTrail, TheMotorDropsAMarkerAtTheAntPointingAtWhatItIsGiven) {
+  struct Case {
+    const char* label;
+    bool enemy_trail;
+    float asked_life;
+  };
+  for (Case c : {Case{"food trail", false, 5.f}, Case{"enemy trail", true, 1000.f}}) {
+    SCOPED_TRACE(c.label);
+    test::AntRig rig;
+    GameObject& original = marker_template(rig);
+    Pheromon& settings = *original.get_component<Pheromon>();
+    settings.info = "grub";
+    settings.life_time = 30.f;
+    AntCore& core = rig.start_at({400.f, 0.f, 300.f});
+    GameObject& pointer = c.enemy_trail ? rig.insect_at({420.f, 0.f, 320.f})
+                                        : test::make_object(rig.scene, "food", {300.f, 0.f, 350.f});
+    if (c.enemy_trail)
+      core.set_pheromon_to_enemy(&original, &pointer, c.asked_life);
+    else
+      core.set_pheromon(&original, {0.f, 0.f, 0.f}, &pointer, c.asked_life);
+    std::vector<Pheromon*> dropped = rig.scene.find_components<Pheromon>();
+    ASSERT_EQ(dropped.size(), 1u);
+    const Pheromon& marker = *dropped[0];
+    EXPECT_EQ(marker.transform().position(), rig.position()) << "at the ant, not at pos";
+    EXPECT_EQ(marker.targetObject.get(), &pointer);
+    EXPECT_FLOAT_EQ(marker.life_time, 60.f);
+    EXPECT_TRUE(marker.info.empty());
+    EXPECT_EQ(marker.game_object().layer, layers::kMarkers);
+  }
+}
+
 // A forager carrying food home: trail on, walk far, trail off, with the food as its destination
 // object.
 struct TrailRig : test::AntRig {
