@@ -176,6 +176,19 @@ TEST(PhysicsQueryTest, ChildCollidersFollowTheirParent) {
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->point.y, 1.f, kTol);
   EXPECT_FALSE(physics.raycast({5.f, 10.f, 0.f}, -kVecUp, 100.f));
+
+  // Later moves of any ancestor, and a move to another parent, reach the collider too.
+  GameObject& root = make_object(scene, "root", {0.f, 0.f, 0.f});
+  parent.transform().set_parent(&root.transform(), false);
+  scene.frame(scene.time().fixed_delta_time);
+  root.transform().set_position({0.f, 0.f, -40.f});
+  scene.frame(scene.time().fixed_delta_time);
+  EXPECT_TRUE(physics.raycast({5.f, 10.f, 10.f}, -kVecUp, 100.f));
+  GameObject& other = make_object(scene, "other", {30.f, 0.f, 0.f});
+  child.transform().set_parent(&other.transform(), false);
+  scene.frame(scene.time().fixed_delta_time);
+  EXPECT_TRUE(physics.raycast({35.f, 10.f, 0.f}, -kVecUp, 100.f));
+  EXPECT_FALSE(physics.raycast({5.f, 10.f, 10.f}, -kVecUp, 100.f));
 }
 
 TEST(PhysicsQueryTest, MeshColliderFrontFacesOnly) {
