@@ -184,6 +184,9 @@ struct ColliderEntry {
   bool controller = false;
   int32_t body = -1;        // slot of the rigid body on the same object
   bool pose_stale = false;  // co's transform lags the object's; see fresh()
+  // New, not yet seen by a step: it is filed in a grid and given a twin only then, once it is
+  // known whether code moves it (most new colliders belong to things that walk at once).
+  bool joining = true;
   bool mover() const { return moved || controller || body >= 0; }
   btCollisionObject co;  // in the query world; last, it is large and cold
 };
@@ -427,7 +430,9 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
   }
   Near& n = near[slot_of(e)];
   n.box = {to_vec(lo), to_vec(hi)};
-  if (e.mover() && !e.trigger) {
+  if (e.joining) {
+    // filed at its first step
+  } else if (e.mover() && !e.trigger) {
     unfile(e);  // a moving solid finds its pairs itself
   } else if (!e.in_grid || !(e.grid_box.contains(n.box.min) && e.grid_box.contains(n.box.max))) {
     unfile(e);
@@ -528,8 +533,8 @@ void PhysicsWorldImpl::unfile(ColliderEntry& e) {
 }
 
 void PhysicsWorldImpl::update_twin(ColliderEntry& e) {
-  bool wanted = e.in_bullet && !e.trigger && e.body < 0 && (!e.moved || e.controller) &&
-                e.shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
+  bool wanted = !e.joining && e.in_bullet && !e.trigger && e.body < 0 &&
+                (!e.moved || e.controller) && e.shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
   if (!wanted) {
     drop_twin(e);
     return;
@@ -816,6 +821,14 @@ void PhysicsWorldImpl::sync(bool everything) {
     Watch& w = watch[slot];
     if (!w.collider || !w.settling) continue;
     if (!everything) check(slot, true, true);
+    ColliderEntry& e = *colliders[slot];
+    if (e.joining) {
+      e.joining = false;
+      if (e.in_bullet) {
+        place(e);
+        update_twin(e);
+      }
+    }
     if (w.settle > 0) --w.settle;
     if (w.settle > 0) {
       settling[kept++] = slot;
