@@ -295,8 +295,8 @@ struct PhysicsWorldImpl {
   void find_triggers_near(int32_t mover, const BoundsGrid::Search& search);
   void test_exactly(int32_t a, int32_t b);
   // Mover `a` against a sphere or capsule (segment centre, half length, axis, radius) of slot b.
-  void test_round(int32_t a, const RoundShape& ra, int32_t b, Vec3 center, float half, Vec3 axis,
-                  float radius);
+  void test_round(int32_t a, const RoundShape& ra, int32_t b, uint32_t b_serial, Vec3 center,
+                  float half, Vec3 axis, float radius);
   bool body_may_touch(const BodyEntry& body, const ColliderEntry& c) const;
 
   static int32_t slot_of(const ColliderEntry& e) { return e.slot; }
@@ -513,7 +513,7 @@ void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
 
 void PhysicsWorldImpl::file(ColliderEntry& e, const Bounds& box) {
   int32_t data = e.layer | (e.trigger ? kItemTrigger : 0) | (e.mover() ? kItemMover : 0);
-  BoundsGrid::Item item{box, e.object, slot_of(e), data};
+  BoundsGrid::Item item{box, e.object, slot_of(e), data, e.serial};
   // A still sphere is tested straight from the grid.
   const RoundShape& r = rounds[slot_of(e)];
   if (!e.mover() && r.round == Round::sphere) {
@@ -883,7 +883,7 @@ void PhysicsWorldImpl::find_triggers_near(int32_t mover, const BoundsGrid::Searc
       if ((self.trigger && other < mover) || !near[other].box.intersects(box)) return;
     }
     if (item.radius >= 0.f && me.round != Round::none) {
-      test_round(mover, me, other, item.center, 0.f, kVecUp, item.radius);
+      test_round(mover, me, other, item.serial, item.center, 0.f, kVecUp, item.radius);
     } else {
       test_exactly(mover, other);
     }
@@ -910,8 +910,8 @@ struct PairProbe final : btCollisionWorld::ContactResultCallback {
 };
 }  // namespace
 
-void PhysicsWorldImpl::test_round(int32_t a, const RoundShape& ra, int32_t b, Vec3 center,
-                                  float half, Vec3 axis, float radius) {
+void PhysicsWorldImpl::test_round(int32_t a, const RoundShape& ra, int32_t b, uint32_t b_serial,
+                                  Vec3 center, float half, Vec3 axis, float radius) {
   Vec3 ca, cb;
   closest_on_segments(ra.center - ra.axis * ra.half, ra.axis * (2.f * ra.half),
                       center - axis * half, axis * (2.f * half), ca, cb);
@@ -921,15 +921,14 @@ void PhysicsWorldImpl::test_round(int32_t a, const RoundShape& ra, int32_t b, Ve
   if (d2 >= reach * reach) return;
   float d = std::sqrt(d2);
   Vec3 normal = d > 1e-6f ? gap / d : kVecUp;  // from b towards a
-  scratch.push_back(
-      {pair_key(ra.serial, rounds[b].serial), a, b, cb + normal * radius, normal, true});
+  scratch.push_back({pair_key(ra.serial, b_serial), a, b, cb + normal * radius, normal, true});
 }
 
 void PhysicsWorldImpl::test_exactly(int32_t a, int32_t b) {
   const RoundShape& ra = rounds[a];
   const RoundShape& rb = rounds[b];
   if (ra.round != Round::none && rb.round != Round::none) {
-    test_round(a, ra, b, rb.center, rb.half, rb.axis, rb.radius);
+    test_round(a, ra, b, rb.serial, rb.center, rb.half, rb.axis, rb.radius);
     return;
   }
   // Other shapes: Bullet's algorithm for the pair.
