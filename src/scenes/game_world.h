@@ -24,6 +24,8 @@ struct GameWorld {
   std::vector<Ref<GameObject>> spawners;
   std::map<std::string, Ref<GameObject>> templates;  // inactive, by name
   std::vector<std::string> piece_kinds;              // templates of the pieces the player can build
+  Ref<GameObject> player;                            // the object named "player"
+  Ref<GameObject> player_screen;                     // the player's interface
 
   GameObject* find_template(const std::string& name) const;
 };
@@ -43,5 +45,7 @@ void build_templates(Scene& scene, GameWorld& world);
 void build_surroundings(Scene& scene, GameWorld& world);
 // The colony's record over the nest's places (needs the nest).
 void build_colony(Scene& scene, GameWorld& world);
+// The player, its screen, the camera manager and the zone environment (needs the rest).
+void build_player(Scene& scene, GameWorld& world);
 
 }  // namespace myrmex

@@ -68,6 +68,7 @@ Routine WorldBuilder::build() {
   show_progress(0.5f, "Hatching the creatures");
   co_await next_frame();
   build_templates(s, world_);
+  build_player(s, world_);
   show_progress(0.6f, "Laying out the paths");
   co_await next_frame();
   NavigationWorld& navigation = s.system<NavigationWorld>();
