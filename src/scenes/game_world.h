@@ -25,6 +25,8 @@ struct GameWorld {
   Ref<GameObject> food_generator;                    // holds the scene's FoodSourceGenerator
   std::map<std::string, Ref<GameObject>> templates;  // inactive, by name
   std::vector<std::string> piece_kinds;              // templates of the pieces the player can build
+  Ref<GameObject> player;                            // the object named "player"
+  Ref<GameObject> player_screen;                     // the player's interface
 
   GameObject* find_template(const std::string& name) const;
 };
@@ -46,5 +48,7 @@ void build_surroundings(Scene& scene, GameWorld& world);
 void build_world_objects(Scene& scene, GameWorld& world);
 // The colony's record over the nest's places (needs the nest).
 void build_colony(Scene& scene, GameWorld& world);
+// The player, its screen, the camera manager and the zone environment (needs the rest).
+void build_player(Scene& scene, GameWorld& world);
 
 }  // namespace myrmex

@@ -60,6 +60,9 @@ enum Kind : int { kColliderKind = 0, kBodyKind = 1 };
 
 // Longest ray we trace; the world is a few kilometres across.
 constexpr float kMaxRayLength = 1e5f;
+// Bodies fall and bounce in steps of at most this long whatever the scene's step, so that a
+// long step does not carry a small falling piece through a thin floor.
+constexpr float kMaxBodyStep = 0.02f;
 // Solid contacts count while the surfaces are this close, so resting bodies do not flicker.
 constexpr float kSolidTouchDistance = 0.01f;
 
@@ -1330,7 +1333,11 @@ void PhysicsWorld::fixed_step(float dt) {
   // The ray index never runs Bullet's pair pass, which would also keep its tree in shape.
   w.query_broadphase.m_sets[0].optimizeIncremental(1);
   w.sync(false);
-  if (w.live_bodies > 0) w.world.stepSimulation(dt, 0, dt);
+  if (w.live_bodies > 0) {
+    const int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxBodyStep - 1e-3f)));
+    const float step = dt / static_cast<float>(steps);
+    for (int i = 0; i < steps; ++i) w.world.stepSimulation(step, 0, step);
+  }
   w.write_back();
   w.gather_contacts();
 }
