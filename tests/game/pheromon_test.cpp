@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "game/ant_rig.h"
 #include "player/pheromon.h"
 
@@ -36,6 +40,61 @@ TEST(Pheromon, MarkerIsGoneOnceItsLifeTimeRanOut) {
   }
 }
 
+TEST(Pheromon, EachOfManyMarkersGoesAtItsOwnTime) {
+  test::AntRig rig;
+  GameObject& original = marker_template(rig);
+  // lives of 0.5 to 10.45 s, dropped in a shuffled order
+  std::vector<std::pair<float, Ref<GameObject>>> markers;
+  for (int i = 0; i < 200; ++i) {
+    const int k = (i * 73) % 200;
+    GameObject& m = rig.scene.instantiate(original, {500.f, 0.f, 500.f}, kQuatIdentity);
+    const float life = 0.5f + 0.05f * static_cast<float>(k);
+    m.get_component<Pheromon>()->life_time = life;
+    markers.emplace_back(life, Ref<GameObject>(m));
+  }
+  for (int second = 1; second <= 11; ++second) {
+    rig.seconds(1.f);
+    const float now = static_cast<float>(second);
+    for (const auto& [life, marker] : markers) {
+      // a margin of two frames either side of its time
+      if (life < now - 2.f * kDt) {
+        EXPECT_FALSE(marker) << life << " at " << now;
+      } else if (life > now + 2.f * kDt) {
+        EXPECT_TRUE(marker) << life << " at " << now;
+      }
+    }
+  }
+  EXPECT_TRUE(rig.scene.find_components<Pheromon>().empty());
+}
+
+TEST(Pheromon, AMarkerSwitchedOffOrOutOfTheWorldWaits) {
+  struct Case {
+    const char* label;
+    std::function<void(GameObject&, bool)> set;
+  };
+  for (const Case& c :
+       {Case{"component disabled",
+             [](GameObject&m, bool on) { m.get_component<Pheromon>()->set_enabled(on); }},
+        Case{"object inactive", [](GameObject&m, bool on) { m.set_active(on); }}}) {
+    SCOPED_TRACE(c.label);
+    test::AntRig rig;
+    GameObject& marker = rig.scene.instantiate(marker_template(rig));
+    marker.get_component<Pheromon>()->life_time = 1.f;
+    Ref<GameObject> alive(marker);
+    rig.seconds(0.5f);
+    c.set(marker, false);
+    const float left = marker.get_component<Pheromon>()->life_time;
+    rig.seconds(3.f);
+    ASSERT_TRUE(alive);
+    EXPECT_FLOAT_EQ(marker.get_component<Pheromon>()->life_time, left) << "no countdown";
+    c.set(marker, true);
+    rig.seconds(0.4f);
+    EXPECT_TRUE(alive);
+    rig.seconds(0.2f);
+    EXPECT_FALSE(alive) << "the rest of its life after it came back";
+  }
+}
+
 TEST(Pheromon, PointsAtItsTargetWhereverItIsUnlessAFixedSpotIsSet) {
   struct Case {
     const char* label;
@@ -56,6 +115,37 @@ TEST(Pheromon, PointsAtItsTargetWhereverItIsUnlessAFixedSpotIsSet) {
     rig.frames(2);
     EXPECT_EQ(marker.get_pointer_pos(),
               c.follows_target ? target.transform().position() : c.pointer_static);
+  }
+}
+
+TEST(AntTrail, TheMotorDropsAMarkerAtTheAntPointingAtWhatItIsGiven) {
+  struct Case {
+    const char* label;
+    bool enemy_trail;
+    float asked_life;
+  };
+  for (Case c : {Case{"food trail", false, 5.f}, Case{"enemy trail", true, 1000.f}}) {
+    SCOPED_TRACE(c.label);
+    test::AntRig rig;
+    GameObject& original = marker_template(rig);
+    Pheromon& settings = *original.get_component<Pheromon>();
+    settings.info = "grub";
+    settings.life_time = 30.f;
+    AntCore& core = rig.start_at({400.f, 0.f, 300.f});
+    GameObject& pointer = c.enemy_trail ? rig.insect_at({420.f, 0.f, 320.f})
+                                        : test::make_object(rig.scene, "food", {300.f, 0.f, 350.f});
+    if (c.enemy_trail)
+      core.set_pheromon_to_enemy(&original, &pointer, c.asked_life);
+    else
+      core.set_pheromon(&original, {0.f, 0.f, 0.f}, &pointer, c.asked_life);
+    std::vector<Pheromon*> dropped = rig.scene.find_components<Pheromon>();
+    ASSERT_EQ(dropped.size(), 1u);
+    const Pheromon& marker = *dropped[0];
+    EXPECT_EQ(marker.transform().position(), rig.position()) << "at the ant, not at pos";
+    EXPECT_EQ(marker.targetObject.get(), &pointer);
+    EXPECT_FLOAT_EQ(marker.life_time, 60.f);
+    EXPECT_TRUE(marker.info.empty());
+    EXPECT_EQ(marker.game_object().layer, layers::kMarkers);
   }
 }
 
