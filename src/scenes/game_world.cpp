@@ -248,6 +248,12 @@ void build_colony(Scene& scene, GameWorld& world) {
   // foragers roam a square reaching 120 m out on each side, and 150 m deep into the meadow
   colony.terrain_area_x = {-120.f, 120.f};
   colony.terrain_area_z = {12.f, 150.f};
+  // the scene's own pieces stand built: their places are where nest ants go about their work
+  for (const Ref<GameObject>& piece : world.nest_pieces)
+    if (piece)
+      for (const Transform* child : piece->transform().children())
+        if (child->game_object().compare_tag("pos_point"))
+          colony.nest_chambers.push_back(child->position());
   ColonyTaskManager& tasks = o.add_component<ColonyTaskManager>();
   tasks.colony = Ref<AntColony>(colony);
   colony.task_manager = Ref<ColonyTaskManager>(tasks);

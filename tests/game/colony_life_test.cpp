@@ -9,6 +9,7 @@
 #include "colony/larva_brain.h"
 #include "engine/core/engine.h"
 #include "persistence/game_info.h"
+#include "persistence/loader.h"
 #include "scenes/scene_registry.h"
 #include "scenes/species.h"
 #include "scenes/world_builder.h"
@@ -45,7 +46,8 @@ TEST(ColonyLife, ANewWorldRaisesAdultsFromTheQueensEggsOnFoodTheForagersBring) {
   const ColonyReport& first = reports.front();
   const ColonyReport& last = reports.back();
   // the loader's size-1 world: 18 foragers, 6 nest ants and the queen
-  EXPECT_GE(first.foragers + first.soldiers, 18);
+  const int first_foragers = Loader::kWorldSizes[1].foragers;
+  EXPECT_GE(first.foragers + first.soldiers, first_foragers);
   EXPECT_EQ(first.nest_ants, 6);
   EXPECT_TRUE(first.queen_alive);
 
@@ -62,9 +64,10 @@ TEST(ColonyLife, ANewWorldRaisesAdultsFromTheQueensEggsOnFoodTheForagersBring) {
   // emerged was fed by nest ants from that store.
   ASSERT_LT(Larva_Brain().food, 7 * Larva_Brain::kFoodPerStep);
   EXPECT_GE(last.adults_emerged, 1);
-  // emerged adults join the colony's lists (a worn-out ant may have died meanwhile)
+  // emerged adults join the colony's lists (a worn-out ant may have died meanwhile); the
+  // first report may already count them, so the world's own first foragers are the base
   const int adults = last.foragers + last.soldiers + last.males + last.princesses;
-  EXPECT_GT(adults, first.foragers + first.soldiers);
+  EXPECT_GT(adults, first_foragers);
 
   // The same seed is the same colony: a second, shorter run repeats the first reports.
   const std::vector<ColonyReport> again = live_colony(11, 600.0, cache.path());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "colony/ant_colony.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
@@ -173,6 +176,13 @@ TEST_F(GameWorldTest, NavigationJoinsTheSurfaceAndEveryChamber) {
     NavPath path = navigation.find_path(entrance, world_->places.at(name)->transform().position());
     EXPECT_EQ(path.status, NavPathStatus::complete) << name;
   }
+  // the places nest ants go about their work: every built piece's, the nest point among them
+  const auto& chambers = world_->colony->get_component<AntColony>()->nest_chambers;
+  EXPECT_GE(chambers.size(), 4u);
+  EXPECT_NE(std::find(chambers.begin(), chambers.end(), layout::kNestPoint), chambers.end());
+  for (Vec3 p : chambers)
+    EXPECT_EQ(navigation.find_path(entrance, p).status, NavPathStatus::complete)
+        << p.x << ", " << p.y << ", " << p.z;
   // and out into the foraging area
   Vec3 field{481.f, 0.f, 120.f};
   field.y = world_->terrain->get_component<Terrain>()->sample_height(field);

@@ -239,7 +239,9 @@ TEST(PlayerWindow, DialogsAnswerTheirKeysTheStickWalksAndTheRightButtonLooks) {
   EXPECT_FALSE(brain.die_diag->active_self());
   EXPECT_LT(glm::length(w.player().transform().position() - start), 0.3f);
 
-  // the on-screen joystick pushed up by the mouse walks the player forward
+  // the on-screen joystick pushed up by the mouse walks the player forward (out onto the open
+  // meadow, where no nest ant is in the way)
+  w.player().transform().set_rotation(kQuatIdentity);
   const Rect stick = w.rect_of("Joystick");
   const Vec3 before = w.player().transform().position();
   w.mouse(SDL_MOUSEMOTION, stick.center());
