@@ -141,7 +141,9 @@ void Ant_Brain::update() {
   trail_step();
   caste_timer_step();
   update_params();
-  if (current_object_in_mandibula && collider) collider->set_enabled(false);
+  // Off while something is held; on again once the hands are empty, or a forager would never
+  // touch food or a trail again after its first load.
+  if (collider) collider->set_enabled(!current_object_in_mandibula);
 }
 
 void Ant_Brain::trail_step() {

@@ -263,7 +263,8 @@ void AntCore::perfom_eat() {
 
 void AntCore::take_object(GameObject* obj, Transform* trans) {
   if (obj) {
-    if (auto* collider = obj->get_component<Collider>()) collider->set_enabled(false);
+    // a piece may carry a touch trigger beside its body: a held thing touches nothing
+    for (Collider* collider : obj->get_components<Collider>()) collider->set_enabled(false);
     if (auto* rb = obj->get_component<RigidBody>()) {
       rb->use_gravity = false;
       rb->is_kinematic = true;
@@ -294,7 +295,7 @@ void AntCore::release_object(GameObject* obj) {
   if (grabable) grabable->is_reservated = false;
   obj->transform().set_parent(nullptr);
   obj->transform().translate(Vec3(0.f, 2.f, 0.f));
-  if (auto* collider = obj->get_component<Collider>()) collider->set_enabled(true);
+  for (Collider* collider : obj->get_components<Collider>()) collider->set_enabled(true);
   if (auto* rb = obj->get_component<RigidBody>()) {
     rb->use_gravity = true;
     rb->is_kinematic = false;

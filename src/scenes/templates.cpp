@@ -35,6 +35,10 @@ void build_piece_templates(Scene& scene, GameObject& templates, GameWorld& world
 
 namespace {
 
+constexpr float kFruitScale = 2.5f;
+constexpr float kFruitTouchRadius = 4.5f;  // world metres
+constexpr float kPieceTouchRadius = 0.6f;
+
 struct Maker {
   Scene& scene;
   GameObject& root;
@@ -216,6 +220,8 @@ void food(Maker& m) {
     GameObject& o = m.add(p.name, 0, "obj");
     build::renderer(o, p.model, p.colour, Vec3(p.radius));
     o.add_component<SphereCollider>(p.radius);
+    // what an ant walking by touches: the body itself is too small to meet its legs
+    o.add_component<SphereCollider>(kPieceTouchRadius).is_trigger = true;
     o.add_component<RigidBody>().mass = 0.05f;
     auto& piece = o.add_component<Grabable_Object>();
     piece.piece_name = p.piece_name;
@@ -238,9 +244,10 @@ void food(Maker& m) {
   };
   for (Fruit f : {Fruit{"Apple", "apple", {0.78f, 0.12f, 0.10f, 1.f}, 1, "Apple piece"},
                   Fruit{"Orange", "orange", {0.95f, 0.55f, 0.08f, 1.f}, 0, "Orange piece"}}) {
-    GameObject& o = m.add(f.name, 0, "food_source", Vec3(2.5f));
+    GameObject& o = m.add(f.name, 0, "food_source", Vec3(kFruitScale));
     build::renderer(o, f.model, f.colour, Vec3(0.5f));
-    auto& touch = o.add_component<SphereCollider>(0.75f);
+    // reaches past the 4 m at which an ant sent to the fruit stops
+    auto& touch = o.add_component<SphereCollider>(kFruitTouchRadius / kFruitScale);
     touch.is_trigger = true;
     o.add_component<SphereCollider>(0.5f);
     auto& source = o.add_component<Food_Source>();
@@ -303,6 +310,8 @@ void insects(Maker& m) {
   };
   for (const Insect& k : kinds) {
     GameObject& o = creature(m, k.name, k.model, k.colour, k.length, layers::kInsects);
+    // the insect's trigger: ants and the player that come this close meet it
+    o.add_component<SphereCollider>(k.length * 0.6f).is_trigger = true;
     // dormant until a spawner (or the world's author) makes a living copy
     Insect_Brain& brain = o.add_component<Insect_Brain>();
     if (m.world.terrain) brain.terrain = m.world.terrain->get_component<Terrain>();

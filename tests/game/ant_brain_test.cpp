@@ -375,6 +375,7 @@ TEST(AntBrainStates, PickingUpHoldingAndDelivering) {
   EXPECT_TRUE(rig.colony.apple_list.empty());
   EXPECT_FALSE(b.has_object_in_mandibula()) << "delivered and destroyed";
   EXPECT_EQ(b.state, 18);
+  EXPECT_TRUE(b.collider->enabled()) << "empty-handed, it touches things again";
 }
 
 TEST(AntBrainStates, FeedingWithAFoodItemThatVanishedDropsItsStaleEntry) {

@@ -74,8 +74,10 @@ TEST(RulesWorld, ForagersBringFruitHomeAlongTrailsThatOthersFollow) {
       w.generator.load_food_source(fruit_at, 1)->get_component<Food_Source>());
   // An ant sent to a fruit stops 4 m short of its centre; the fruit's touch sphere must reach
   // that far, or followers arrive beside it without noticing it.
+  float touch = 0.f;
   for (SphereCollider* sphere : fruit->game_object().get_components<SphereCollider>())
-    if (sphere->is_trigger) sphere->set_radius(4.5f / fruit->transform().local_scale().x);
+    if (sphere->is_trigger) touch = sphere->radius() * fruit->transform().local_scale().x;
+  ASSERT_GT(touch, 4.f);
 
   const GameObject* fruit_object = &fruit->game_object();
   // one forager finds the fruit at once; the others leave the entrance one every 40 s
@@ -105,10 +107,12 @@ TEST(RulesWorld, ForagersBringFruitHomeAlongTrailsThatOthersFollow) {
   }
 
   SCOPED_TRACE(testing::PrintToString(stock_by_minute));
-  ASSERT_TRUE(fruit) << "twenty pieces were not all taken";
-  const int pieces_taken = static_cast<int>((1.f - fruit->size) / fruit->reduce_size + 0.5f);
+  // a used-up fruit is gone (and replaced far away): all twenty of its pieces were taken
+  const int pieces_taken =
+      fruit ? static_cast<int>((1.f - fruit->size) / fruit->reduce_size + 0.5f) : 20;
   const size_t stored = w.colony.food.size();
   EXPECT_GE(stored, 6u);
+  EXPECT_GT(stored, kForagers) << "an ant that put its load down goes back for more";
   EXPECT_LE(stored, static_cast<size_t>(pieces_taken)) << "every stored piece came off the fruit";
   EXPECT_GT(stock_by_minute[9], stock_by_minute[4]) << "still rising in the second five minutes";
   EXPECT_GT(stock_by_minute[4], 0u);
