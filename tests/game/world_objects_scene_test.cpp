@@ -156,5 +156,42 @@ TEST_F(WorldObjectsScene, EverySpawnerMakesDormantInsectsOfItsKind) {
   }
 }
 
+// The player walking into a spawner of the real world: its insects appear on the ground around
+// it, living copies, and the spawner is gone; the other spawners wait.
+TEST(WorldSpawners, ThePlayerSetsOffTheSpawnerItWalksInto) {
+  Scene scene(5);
+  GameWorld world = build_game_world(scene, {});
+  scene.frame(1.f / 60.f);
+  ASSERT_TRUE(world.player);
+  GameObject& spawner_object = *world.spawners[4];  // ladybugs, scattered
+  Ref<GameObject> spawner(spawner_object);
+  const Spawner& settings = *spawner_object.get_component<Spawner>();
+  const int n = settings.N;
+  const std::string kind = settings.spawn_template->name;
+  const float reach = 2.f * spawner_object.get_component<SphereCollider>()->bounds().extents().x;
+  const Vec3 centre = spawner_object.transform().position();
+  for (int i = 0; i < 3; ++i) scene.frame(1.f / 60.f);
+  EXPECT_TRUE(spawner) << "nobody has come yet";
+
+  world.player->transform().set_position(centre + Vec3(0.f, 1.f, 0.f));
+  for (int i = 0; i < 5; ++i) scene.frame(1.f / 60.f);
+  EXPECT_FALSE(spawner);
+  std::vector<Insect_Brain*> made;
+  for (Insect_Brain* insect : scene.find_components<Insect_Brain>())
+    if (insect->game_object().name.rfind(kind, 0) == 0) made.push_back(insect);
+  ASSERT_EQ(static_cast<int>(made.size()), n);
+  for (Insect_Brain* insect : made) {
+    EXPECT_FALSE(insect->is_template);
+    EXPECT_FALSE(insect->is_updating) << "dormant until insects live";
+    const Vec3 p = insect->transform().position();
+    EXPECT_LE(std::abs(p.x - centre.x), reach);
+    EXPECT_LE(std::abs(p.z - centre.z), reach);
+    EXPECT_NEAR(insect->start_pos.y, centre.y, 0.01f) << "home on the ground at the spawner";
+  }
+  size_t waiting = 0;
+  for (const Ref<GameObject>& other : world.spawners) waiting += static_cast<bool>(other);
+  EXPECT_EQ(waiting, world.spawners.size() - 1);
+}
+
 }  // namespace
 }  // namespace myrmex
