@@ -3,8 +3,8 @@
 // with the markers of the last minute already lying along the trails (about 14,000 alive, some
 // 240 laid and as many removed every second). The same foragers with their trail off give the
 // cost without markers: the difference in whole frames is what the markers cost (contacts with
-// the ants, countdown, creation and removal). The physics step and the countdown are also
-// measured alone.
+// the ants, countdown, creation and removal). Profiled frames give the physics world's and the
+// countdown's own time inside real frames; the countdown is also measured alone.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +18,6 @@
 #include "colony/ant_colony.h"
 #include "engine/core/scene.h"
 #include "engine/navigation/navigation_world.h"
-#include "engine/physics/physics_world.h"
 #include "engine/terrain/terrain.h"
 #include "player/pheromon.h"
 #include "scenes/game_world.h"
@@ -155,14 +154,28 @@ BENCHMARK(BM_TrailFrame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
-// One physics step (every ant's contacts with the markers around it) as the frame leaves it.
-void BM_TrailPhysicsStep(benchmark::State& state) {
+// Whole frames with the scene's profile on: the time the physics world (the ants' contacts
+// with the markers, and everything else it does) and the markers' countdown take inside real
+// frames, per frame.
+void BM_TrailFrameProfiled(benchmark::State& state) {
   TrailWorld& w = world_of(state.range(0) != 0);
-  PhysicsWorld& physics = w.scene.system<PhysicsWorld>();
-  for (auto _ : state) physics.fixed_step(w.scene.time().fixed_delta_time);
+  FrameProfile& profile = w.scene.profile();
+  profile.clear();
+  profile.enabled = true;
+  for (auto _ : state) w.scene.frame(kDt);
+  profile.enabled = false;
+  const double frames = static_cast<double>(state.iterations());
+  for (const FrameProfile::Entry& e : profile.entries())
+    if (e.name == "PhysicsWorld" || e.name == "PheromonUpkeep")
+      state.counters[e.name + "_ms"] = e.seconds * 1e3 / frames;
   marker_counters(state, w);
 }
-BENCHMARK(BM_TrailPhysicsStep)->ArgName("markers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrailFrameProfiled)
+    ->ArgName("markers")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 // The countdown of every live marker (a zero time step, so none expires while measuring).
 void BM_MarkerUpkeep(benchmark::State& state) {
