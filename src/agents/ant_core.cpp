@@ -312,7 +312,7 @@ void AntCore::place_marker(const GameObject* pheromon, GameObject* pointer) {
   GameObject& marker = scene().instantiate(*pheromon, body().position(), kQuatIdentity);
   if (auto* mark = marker.get_component<Pheromon>()) {
     mark->targetObject = pointer;
-    mark->life_time = kAntMarkerLifeTime;  // an ant's markers last as long whatever was asked
+    mark->life_time = kAntMarkerLifeTime;  // whatever the caller asked for
     mark->info.clear();
   }
 }

@@ -24,6 +24,13 @@ void Pheromon::hash_state(StateHasher& hasher) const {
   hasher.add(pointer_direction);
 }
 
+PheromonUpkeep::~PheromonUpkeep() {
+  for (Pheromon* marker : live_) {
+    marker->upkeep_ = nullptr;
+    marker->slot_ = -1;
+  }
+}
+
 void PheromonUpkeep::add(Pheromon& marker) {
   if (marker.upkeep_) return;
   marker.upkeep_ = this;

@@ -59,6 +59,8 @@ class Pheromon final : public ComponentOf<Pheromon> {
 class PheromonUpkeep final : public SceneSystem {
  public:
   explicit PheromonUpkeep(Scene& scene) : SceneSystem(scene) {}
+  // A marker that outlives the system (kept across a scene change) just stops counting.
+  ~PheromonUpkeep() override;
 
   void add(Pheromon& marker);
   void remove(Pheromon& marker);
