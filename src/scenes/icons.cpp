@@ -120,7 +120,7 @@ SpriteImage draw_icon(const std::string& name, const Vec4& colour) {
     c.ellipse({19.f, 21.f}, {5.f, 4.f}, {1.f, 1.f, 1.f, 0.35f});
     c.line({24.f, 12.f}, {26.f, 5.f}, 2.5f, {0.35f, 0.25f, 0.12f, 1.f});
     c.ellipse({31.f, 8.f}, {5.f, 2.5f}, {0.25f, 0.55f, 0.2f, 1.f});
-  } else if (name == "Apple piece" || name == "Insect protein") {
+  } else if (name == "Apple piece" || name == "Orange piece" || name == "Insect protein") {
     c.ellipse({24.f, 26.f}, {15.f, 11.f}, shade(base, 0.8f));
     c.ellipse({22.f, 23.f}, {12.f, 8.f}, base);
   } else if (name == "Dirt" || name == "Rock" || name == "Wall" || contains(name, "Obstacle")) {
