@@ -9,29 +9,16 @@
 #include "player/animator_object.h"
 #include "scenes/game_world.h"
 #include "scenes/world_layout.h"
+#include "support/shared_world.h"
 #include "world/grabable_object.h"
 
 namespace myrmex {
 namespace {
 
-// One world for the suite: building the terrain is the slow part.
-class ColonyWorldTest : public ::testing::Test {
+class ColonyWorldTest : public test::SharedGameWorld<ColonyWorldTest, 3> {
  protected:
-  static void SetUpTestSuite() {
-    scene_ = new Scene(3);
-    world_ = new GameWorld(build_game_world(*scene_, {}));
-    scene_->frame(1.f / 60.f);
-  }
-  static void TearDownTestSuite() {
-    delete world_;
-    delete scene_;
-  }
   static AntColony& colony() { return *world_->colony->get_component<AntColony>(); }
-  static Scene* scene_;
-  static GameWorld* world_;
 };
-Scene* ColonyWorldTest::scene_ = nullptr;
-GameWorld* ColonyWorldTest::world_ = nullptr;
 
 TEST_F(ColonyWorldTest, ColonyKnowsTheNestPlacesAndAForagingAreaOnTheTerrain) {
   ASSERT_TRUE(world_->colony);

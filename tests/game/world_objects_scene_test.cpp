@@ -11,6 +11,7 @@
 #include "player/pheromon.h"
 #include "scenes/game_world.h"
 #include "scenes/species.h"
+#include "support/shared_world.h"
 #include "world/food_source.h"
 #include "world/food_source_generator.h"
 #include "world/grabable_object.h"
@@ -19,20 +20,8 @@
 namespace myrmex {
 namespace {
 
-class WorldObjectsScene : public ::testing::Test {
+class WorldObjectsScene : public test::SharedGameWorld<WorldObjectsScene, 3> {
  protected:
-  static void SetUpTestSuite() {
-    scene_ = new Scene(3);
-    world_ = new GameWorld(build_game_world(*scene_, {}));
-    scene_->frame(1.f / 60.f);
-  }
-  static void TearDownTestSuite() {
-    delete world_;
-    delete scene_;
-  }
-  static Scene* scene_;
-  static GameWorld* world_;
-
   static FoodSourceGenerator& generator() {
     return *world_->food_generator->get_component<FoodSourceGenerator>();
   }
@@ -43,8 +32,6 @@ class WorldObjectsScene : public ::testing::Test {
     return sphere && sphere->is_trigger;
   }
 };
-Scene* WorldObjectsScene::scene_ = nullptr;
-GameWorld* WorldObjectsScene::world_ = nullptr;
 
 TEST_F(WorldObjectsScene, FruitTemplatesAreFoodSourcesOfTheSceneGenerator) {
   struct Case {

@@ -10,28 +10,15 @@
 #include "engine/terrain/terrain.h"
 #include "scenes/game_world.h"
 #include "scenes/world_layout.h"
+#include "support/shared_world.h"
 
 namespace myrmex {
 namespace {
 
-// One world for the whole suite: building the terrain is the slow part.
-class GameWorldTest : public ::testing::Test {
+class GameWorldTest : public test::SharedGameWorld<GameWorldTest, 1> {
  protected:
-  static void SetUpTestSuite() {
-    scene_ = new Scene(1);
-    world_ = new GameWorld(build_game_world(*scene_, {}));
-    scene_->frame(1.f / 60.f);
-  }
-  static void TearDownTestSuite() {
-    delete world_;
-    delete scene_;
-  }
-  static Scene* scene_;
-  static GameWorld* world_;
   PhysicsWorld& physics() { return scene_->system<PhysicsWorld>(); }
 };
-Scene* GameWorldTest::scene_ = nullptr;
-GameWorld* GameWorldTest::world_ = nullptr;
 
 TEST_F(GameWorldTest, TerrainCarriesTheEntranceAtItsHeight) {
   GameObject& terrain = *world_->terrain;
