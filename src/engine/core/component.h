@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeindex>
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
@@ -53,6 +55,11 @@ class Component : public Object {
   virtual void hash_state(StateHasher& /*hasher*/) const {}
   virtual std::unique_ptr<Component> clone() const = 0;
 
+  // Which per-frame hooks the concrete type overrides: the scene calls only those.
+  enum Hook : uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4 };
+  virtual uint8_t hook_mask() const { return kHookUpdate | kHookLateUpdate | kHookFixedUpdate; }
+  virtual std::type_index component_type() const { return typeid(*this); }
+
   // Timed routines owned by this component; they die with it and when its object goes inactive.
   RoutineId start_routine(Routine routine);
   void stop_routine(RoutineId id);
@@ -79,6 +86,16 @@ class ComponentOf : public Base {
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
+  uint8_t hook_mask() const override {
+    // A hook left alone is still Component's own; its member pointer type says so.
+    constexpr auto own = [](auto hook) {
+      return !std::is_same_v<decltype(hook), void (Component::*)()>;
+    };
+    return (own(&Derived::update) ? Component::kHookUpdate : 0) |
+           (own(&Derived::late_update) ? Component::kHookLateUpdate : 0) |
+           (own(&Derived::fixed_update) ? Component::kHookFixedUpdate : 0);
+  }
+  std::type_index component_type() const override { return typeid(Derived); }
 };
 
 }  // namespace myrmex

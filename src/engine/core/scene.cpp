@@ -48,7 +48,7 @@ Scene::~Scene() {
     for (auto& c : object->components_) registry_->remove(*c);
     registry_->remove(*object);
   }
-  components_.clear();
+  for (auto* list : {&components_, &updaters_, &late_updaters_, &fixed_updaters_}) list->clear();
   objects_.clear();
   systems_.clear();
 }
@@ -73,8 +73,21 @@ void Scene::register_component(Component& component) {
     return;
   }
   components_.push_back(&component);
+  list_hooks(component);
   pending_start_.push_back(&component);
   awake_if_active(component);
+}
+
+void Scene::list_hooks(Component& component) {
+  const uint8_t hooks = component.hook_mask();
+  if (hooks & Component::kHookUpdate) updaters_.push_back(&component);
+  if (hooks & Component::kHookLateUpdate) late_updaters_.push_back(&component);
+  if (hooks & Component::kHookFixedUpdate) fixed_updaters_.push_back(&component);
+}
+
+void Scene::unlist_where(bool (*doomed)(Component*)) {
+  for (auto* list : {&components_, &updaters_, &late_updaters_, &fixed_updaters_})
+    std::erase_if(*list, doomed);
 }
 
 void Scene::awake_if_active(Component& c) {
@@ -309,12 +322,9 @@ void Scene::run_fixed_steps(float dt) {
     ++time_.fixed_step_count;
     time_.in_fixed_step = true;
     time_.delta_time = time_.fixed_delta_time;
-    size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
-      if (c->started_ && c->is_active_and_enabled()) c->fixed_update();
-    }
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixed_step(time_.fixed_delta_time);
+    run_hook(fixed_updaters_, &Component::fixed_update);
+    const float fixed_dt = time_.fixed_delta_time;
+    run_systems([fixed_dt](SceneSystem& s) { s.fixed_step(fixed_dt); });
     time_.in_fixed_step = false;
   }
   if (steps == time_.max_fixed_steps)
@@ -347,21 +357,52 @@ void Scene::frame(float dt) {
   run_starts();  // a component's start comes before its first fixed_update too
   run_fixed_steps(dt);
   run_starts();
-  size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->is_active_and_enabled()) c->update();
+  run_hook(updaters_, &Component::update);
+  run_systems([dt](SceneSystem& s) { s.update(dt); });
+  if (profile_.enabled) {
+    const auto since = FrameProfile::Clock::now();
+    run_routines();
+    profile_.add(profile_.entry(std::string("routines")), since);
+  } else {
+    run_routines();
   }
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->update(dt);
-  run_routines();
-  count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->is_active_and_enabled()) c->late_update();
-  }
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->late_update(dt);
+  run_hook(late_updaters_, &Component::late_update);
+  run_systems([dt](SceneSystem& s) { s.late_update(dt); });
   destroy_pending();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->end_frame();
+  run_systems([](SceneSystem& s) { s.end_frame(); });
+}
+
+void Scene::run_hook(const std::vector<Component*>& list, void (Component::*hook)()) {
+  // Indexed: components created by a hook are appended and wait for the next frame.
+  const size_t count = list.size();
+  if (!profile_.enabled) {
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = list[i];
+      if (c->started_ && c->is_active_and_enabled()) (c->*hook)();
+    }
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = list[i];
+    if (!c->started_ || !c->is_active_and_enabled()) continue;
+    const auto since = FrameProfile::Clock::now();
+    (c->*hook)();
+    profile_.add(profile_.entry(c->component_type()), since);
+  }
+}
+
+template <class Call>
+void Scene::run_systems(Call call) {
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    SceneSystem& system = *systems_[i];
+    if (!profile_.enabled) {
+      call(system);
+      continue;
+    }
+    const auto since = FrameProfile::Clock::now();
+    call(system);
+    profile_.add(profile_.entry(std::type_index(typeid(system))), since);
+  }
 }
 
 void Scene::destroy_pending() {
@@ -419,7 +460,8 @@ void Scene::destroy_pending() {
     std::erase_if(components, [](Component* c) { return c->owner_->destroy_pending_; });
     for (Component* c : components) {
       std::erase(pending_start_, c);
-      std::erase(components_, c);
+      for (auto* list : {&components_, &updaters_, &late_updaters_, &fixed_updaters_})
+        std::erase(*list, c);
       auto& owned = c->owner_->components_;
       auto it =
           std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; });
@@ -428,7 +470,7 @@ void Scene::destroy_pending() {
     }
     if (!doomed.empty()) {
       for (GameObject* root : roots) root->transform_->detach_from_parent();
-      std::erase_if(components_, [](Component* c) { return c->owner_->destroy_pending_; });
+      unlist_where([](Component* c) { return c->owner_->destroy_pending_; });
       std::erase_if(pending_start_, [](Component* c) { return c->owner_->destroy_pending_; });
       for (GameObject* o : doomed) {
         for (auto& c : o->components_) registry_->remove(*c);
@@ -460,10 +502,12 @@ void Scene::move_to(GameObject& root, Scene& target) {
     o->scene_ = &target;
     for (auto& c : o->components_) {
       if (dynamic_cast<Transform*>(c.get())) continue;
-      std::erase(components_, c.get());
+      for (auto* list : {&components_, &updaters_, &late_updaters_, &fixed_updaters_})
+        std::erase(*list, c.get());
       std::erase(pending_start_, c.get());
       stop_routines_of(*c);
       target.components_.push_back(c.get());
+      target.list_hooks(*c);
       if (!c->started_) target.pending_start_.push_back(c.get());
     }
   }

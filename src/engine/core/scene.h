@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/frame_profile.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
@@ -103,6 +104,7 @@ class Scene {
     return services().get<T>();
   }
   uint64_t state_hash() const;
+  FrameProfile& profile() { return profile_; }
 
   // Routines (normally reached through Component::start_routine).
   RoutineId start_routine(Component& owner, Routine routine);
@@ -139,6 +141,11 @@ class Scene {
                              std::vector<GameObject*>& created);
   void mark_for_destroy(GameObject& object);
   void run_fixed_steps(float dt);
+  void run_hook(const std::vector<Component*>& list, void (Component::*hook)());
+  template <class Call>
+  void run_systems(Call call);
+  void list_hooks(Component& component);
+  void unlist_where(bool (*doomed)(Component*));
   void run_starts();
   void run_routines();
   void resume(size_t index);
@@ -155,6 +162,8 @@ class Scene {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  // The components whose type overrides each per-frame hook, in creation order.
+  std::vector<Component*> updaters_, late_updaters_, fixed_updaters_;
   std::vector<Component*> pending_start_;
   std::vector<GameObject*> pending_destroy_objects_;
   std::vector<Component*> pending_destroy_components_;
@@ -168,6 +177,7 @@ class Scene {
 
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unordered_map<std::type_index, size_t> system_index_;
+  FrameProfile profile_;
 };
 
 }  // namespace myrmex
