@@ -1,6 +1,7 @@
 // Per-ant cost of wandering foragers in the real game world: the brain and motor step alone,
 // and whole frames (brain, motor, animation driver, physics contacts). Memory per ant is the
-// heap growth of placing the ants, divided by their number.
+// heap growth of placing the ants, divided by their number: right after their first frame, and
+// again once they have all walked for a second.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -34,6 +35,7 @@ struct AntWorld {
   GameWorld world;
   std::vector<Ant_Brain*> brains;
   size_t bytes_per_ant = 0;
+  size_t bytes_per_walking_ant = 0;  // the same, once every ant has walked a second
 
   explicit AntWorld(int count) {
     world = build_game_world(scene, {});
@@ -62,6 +64,7 @@ struct AntWorld {
     scene.frame(kDt);  // starts: every brain makes its motor
     bytes_per_ant = (mallinfo2().uordblks - before) / static_cast<size_t>(count);
     for (int i = 0; i < 60; ++i) scene.frame(kDt);  // every ant is on its way
+    bytes_per_walking_ant = (mallinfo2().uordblks - before) / static_cast<size_t>(count);
   }
 };
 
@@ -81,6 +84,7 @@ void BM_AntBrainAndMotor(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["bytes_per_ant"] = static_cast<double>(w.bytes_per_ant);
+  state.counters["bytes_per_walking_ant"] = static_cast<double>(w.bytes_per_walking_ant);
 }
 BENCHMARK(BM_AntBrainAndMotor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -113,6 +113,45 @@ void BM_ContactStep10kAntsAmong50kMarkers(benchmark::State& state) {
 }
 BENCHMARK(BM_ContactStep10kAntsAmong50kMarkers)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// Markers come and go while the ants walk: ~15,000 alive, ~250 replaced a second (five per fixed
+// step). A replacement is one marker trigger leaving the world and one joining elsewhere, timed
+// apart from the step.
+void BM_MarkerTriggerLeaveAndJoin(benchmark::State& state) {
+  AntField field(10000, 15000);
+  std::vector<SphereCollider*> markers;
+  for (SphereCollider* c : field.scene.find_components<SphereCollider>())
+    if (c->is_trigger) markers.push_back(c);
+  for (int i = 0; i < 5; ++i) {
+    field.walk();
+    field.physics.fixed_step(0.02f);
+  }
+  std::uniform_real_distribution<float> pos(0.f, kWorld);
+  std::vector<double> replace_us;
+  size_t next = 0;
+  for (auto _ : state) {
+    field.walk();
+    field.physics.fixed_step(0.02f);
+    for (int i = 0; i < 5; ++i) {
+      SphereCollider& marker = *markers[next++ % markers.size()];
+      Vec3 at{pos(field.rng), 0.f, pos(field.rng)};
+      auto start = std::chrono::steady_clock::now();
+      marker.set_enabled(false);
+      marker.transform().set_position(at);
+      marker.set_enabled(true);
+      replace_us.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count());
+    }
+  }
+  std::sort(replace_us.begin(), replace_us.end());
+  state.counters["replace_median_us"] =
+      replace_us.empty() ? 0.0 : replace_us[replace_us.size() / 2];
+  state.counters["replace_p99_us"] =
+      replace_us.empty() ? 0.0 : replace_us[replace_us.size() * 99 / 100];
+  state.counters["markers"] = static_cast<double>(markers.size());
+}
+BENCHMARK(BM_MarkerTriggerLeaveAndJoin)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // A stand-in for a nest piece: a floor disc under a hemisphere of radius 6 m, 272 triangles.
 std::shared_ptr<TriangleMesh> nest_piece_mesh() {
   auto mesh = std::make_shared<TriangleMesh>();

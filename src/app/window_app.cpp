@@ -4,20 +4,17 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/camera_rig.h"
 #include "app/demo_scene.h"
 #include "app/lineup_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/quality.h"
-#include "engine/terrain/terrain.h"
 #include "persistence/game_info.h"
 #include "render/front_end.h"
 #include "render/mesh_library.h"
 #include "scenes/lineup.h"
 #include "scenes/scene_registry.h"
 #include "scenes/world_builder.h"
-#include "scenes/world_layout.h"
 
 namespace myrmex {
 
@@ -60,28 +57,6 @@ void finish_loading(Engine& engine, render::FrontEnd& front) {
   }
 }
 
-// Until the player walks the world, the window looks at it through a camera the stick, keys
-// and mouse move. True once the world stands and the camera is in place.
-bool attach_viewer(Engine& engine) {
-  auto* builder = engine.scene() ? engine.scene()->find_component<WorldBuilder>() : nullptr;
-  if (!builder) return true;  // not a game scene
-  if (!builder->done()) return false;
-  GameWorld& world = builder->world();
-  Ref<GameObject> camera = world.cameras["Camera1"];
-  const Terrain* terrain = world.terrain ? world.terrain->get_component<Terrain>() : nullptr;
-  if (!camera || !terrain) return true;
-  use_camera(world, "Camera1");
-  CameraRig& rig = camera->add_component<CameraRig>();
-  rig.ground = [terrain](float x, float z) {
-    return terrain->position().y + terrain->sample_height({x, 0.f, z});
-  };
-  rig.target = layout::kNestEntrance + Vec3(0.f, 0.f, 4.f);
-  rig.yaw = 195.f;
-  rig.pitch = 24.f;
-  rig.distance = 16.f;
-  return true;
-}
-
 }  // namespace
 
 int run_window(const PlayOptions& options) {
@@ -96,7 +71,6 @@ int run_window(const PlayOptions& options) {
     engine.load(register_scenes_for(engine, front, options.scene, options.data_folder));
     if (options.scene > 0 && (options.size >= 0 || options.sandbox))
       choose_new_game(*engine.scene(), options.size, options.sandbox ? 1 : 0);
-    bool viewer_ready = false;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const auto started = last;
@@ -107,7 +81,6 @@ int run_window(const PlayOptions& options) {
       const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.f, 0.1f);
       last = now;
       engine.frame(dt);
-      if (!viewer_ready) viewer_ready = attach_viewer(engine);
       front.present(dt);
       ++frames;
       if (options.seconds > 0.0 &&

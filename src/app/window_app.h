@@ -1,6 +1,6 @@
 #pragma once
-// The windowed commands: play (open the window on the demo scene) and screenshot (render the
-// scene offscreen after some frames and write a PNG).
+// The windowed commands: play (open the window on a game scene, where the player walks, or on
+// the demo) and screenshot (render the scene offscreen after some frames and write a PNG).
 
 #include <cstdint>
 #include <filesystem>

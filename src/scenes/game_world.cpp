@@ -30,27 +30,33 @@ namespace myrmex {
 
 namespace {
 
+// Each player camera is a pivot that follows the player (its motion is given with the player)
+// and carries the camera itself as a child, set back along the view so that the pivot stays in
+// sight; the child's own pitch tilts the view a little further down.
 void build_cameras(Scene& scene, GameWorld& world) {
   const Vec3 e = layout::kNestEntrance;
   struct View {
     const char* name;
-    Vec3 position;
-    Vec3 euler;
+    Vec3 pivot_euler;    // pitch and yaw of the pivot
+    Vec3 camera_offset;  // from the pivot, in its local space
+    float camera_pitch;
     float fov;
   };
-  // close behind the player, further back, and high above; all start near the entrance
-  const View views[] = {{"Camera1", e + Vec3(1.5f, 3.f, 9.f), {14.f, 190.f, 0.f}, 60.f},
-                        {"Camera2", e + Vec3(8.f, 9.f, 26.f), {17.f, 197.f, 0.f}, 60.f},
-                        {"Camera3", e + Vec3(20.f, 40.f, 70.f), {27.f, 196.f, 0.f}, 55.f}};
+  // close behind the player, further back, and high above
+  const View views[] = {{"Camera1", {12.f, 180.f, 0.f}, {0.f, 1.2f, -3.6f}, 8.f, 60.f},
+                        {"Camera2", {16.f, 180.f, 0.f}, {0.f, 3.5f, -8.5f}, 6.f, 60.f},
+                        {"Camera3", {48.f, 180.f, 0.f}, {0.f, 12.f, -36.f}, 4.f, 55.f}};
   for (const View& v : views) {
-    GameObject& o = build::object(scene, v.name, nullptr, {v.position, v.euler});
+    GameObject& pivot = build::object(scene, v.name, nullptr, {e, v.pivot_euler});
+    GameObject& o = build::object(scene, std::string(v.name) + "_View", &pivot.transform(),
+                                  {v.camera_offset, {v.camera_pitch, 0.f, 0.f}});
     Camera& camera = o.add_component<Camera>();
     camera.field_of_view = v.fov;
     camera.near_clip_plane = 0.1f;
     camera.far_clip_plane = 900.f;
     camera.set_layer_rendered(layers::kMarkers, false);  // pheromones are shown on request
-    o.set_active(std::string_view(v.name) == "Camera1");
-    world.cameras[v.name] = Ref<GameObject>(o);
+    pivot.set_active(std::string_view(v.name) == "Camera1");
+    world.cameras[v.name] = Ref<GameObject>(pivot);
   }
   // the nest camera looks straight down on the nest; it sees nest pieces, not the terrain
   Vec3 nest_view = layout::kQueenChamber.centre + Vec3(0.f, 45.f, 0.f);
@@ -74,14 +80,16 @@ void build_lights(Scene& scene, GameWorld& world) {
     Vec3 colour;
     float intensity;
   };
+  // The zone environment gives every lamp the same intensity (full under the open sky, dimmer
+  // below), so each lamp's strength lives in its colour.
   for (Lamp l : {Lamp{"Sun", {50.f, 210.f, 0.f}, {1.f, 0.96f, 0.88f}, 1.f},
                  Lamp{"Sky_Fill", {70.f, 30.f, 0.f}, {0.55f, 0.65f, 0.85f}, 0.35f},
                  Lamp{"Bounce", {-30.f, 120.f, 0.f}, {0.60f, 0.50f, 0.35f}, 0.2f}}) {
     GameObject& o = build::object(scene, l.name, &lights.transform(), {{0.f, 0.f, 0.f}, l.euler});
     Light& light = o.add_component<Light>();
     light.type = LightType::Directional;
-    light.color = l.colour;
-    light.intensity = l.intensity;
+    light.color = l.colour * l.intensity;
+    light.intensity = 1.f;
   }
   world.lights = Ref<GameObject>(lights);
 }
@@ -303,7 +311,11 @@ GameWorld build_game_world(Scene& scene, const WorldOptions& options) {
   build_nest(scene, world);
   build_surroundings(scene, world);
   build_templates(scene, world);
+<<<<<<< HEAD
   build_world_objects(scene, world);
+=======
+  build_player(scene, world);
+>>>>>>> main
   return world;
 }
 

@@ -31,6 +31,8 @@ struct GameWorld {
   Ref<GameObject> food_generator;                    // holds the scene's FoodSourceGenerator
   std::map<std::string, Ref<GameObject>> templates;  // inactive, by name
   std::vector<std::string> piece_kinds;              // templates of the pieces the player can build
+  Ref<GameObject> player;                            // the object named "player"
+  Ref<GameObject> player_screen;                     // the player's interface
 
   GameObject* find_template(const std::string& name) const;
 };
@@ -53,9 +55,14 @@ void build_world_objects(Scene& scene, GameWorld& world);
 // The colony's record over the nest's places, its task manager, the message ticker and the
 // save component (needs the nest).
 void build_colony(Scene& scene, GameWorld& world);
+<<<<<<< HEAD
 // The Loader that populates the world 1.3 s after the scene starts: a new world unless the
 // "Game_Info" object asks for a saved one (needs the templates; add it once the navigation mesh
 // exists, or the ants cannot reach it).
 Loader& build_loader(Scene& scene, GameWorld& world);
+=======
+// The player, its screen, the camera manager and the zone environment (needs the rest).
+void build_player(Scene& scene, GameWorld& world);
+>>>>>>> main
 
 }  // namespace myrmex

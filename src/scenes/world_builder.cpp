@@ -69,6 +69,7 @@ Routine WorldBuilder::build() {
   co_await next_frame();
   build_templates(s, world_);
   build_world_objects(s, world_);
+  build_player(s, world_);
   show_progress(0.6f, "Laying out the paths");
   co_await next_frame();
   NavigationWorld& navigation = s.system<NavigationWorld>();

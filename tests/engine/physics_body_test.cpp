@@ -103,6 +103,36 @@ TEST_F(GroundFixture, InstantiatedBodyGetsItsOwnSimulation) {
   EXPECT_EQ(physics.body_count(), 2u);
 }
 
+// A solid collider that joins while a body is falling stops it when it stands still, and not
+// when code moves it from the start; one that leaves lets it fall on.
+TEST_F(GroundFixture, ShelfMadeDuringTheFallCatchesTheBodyUnlessCodeMovesIt) {
+  struct Case {
+    const char* name;
+    bool code_moves_shelf;
+    float rest_height;
+  };
+  const Case cases[] = {{"still shelf", false, 2.5f}, {"shelf moved every step", true, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& o = ball({20.f, 6.f, 20.f});
+    o.add_component<RigidBody>();
+    run_steps(scene, 5);
+    GameObject& shelf = make_object(scene, "shelf", {20.f, 1.5f, 20.f});
+    BoxCollider& box = shelf.add_component<BoxCollider>(Vec3(4.f, 1.f, 4.f));
+    for (int i = 0; i < 150; ++i) {
+      if (c.code_moves_shelf) shelf.transform().set_position({20.f, 1.5f, 20.f + 1e-3f * i});
+      run_steps(scene, 1);
+    }
+    EXPECT_NEAR(o.transform().position().y, c.rest_height, 0.05f);
+    box.set_enabled(false);
+    run_steps(scene, 100);
+    EXPECT_NEAR(o.transform().position().y, 0.5f, 0.05f) << "the shelf is gone";
+    scene.destroy(o);
+    scene.destroy(shelf);
+    scene.frame(0.02f);
+  }
+}
+
 // ---- character controller ----
 
 struct ControllerFixture : GroundFixture {

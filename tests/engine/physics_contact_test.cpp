@@ -203,6 +203,55 @@ TEST(PhysicsContactTest, MovingColliderEntersTriggersOfEveryShape) {
   }
 }
 
+// The colliders of one object share the report of its moves: whichever of them leaves the
+// world, the others go on following the object into and out of triggers.
+TEST(PhysicsContactTest, CollidersOfOneObjectFollowItWhicheverLeaves) {
+  struct Case {
+    const char* name;
+    int leaving;
+    bool destroy;
+  };
+  const Case cases[] = {
+      {"first disabled", 0, false},
+      {"middle disabled", 1, false},
+      {"last destroyed", 2, true},
+      {"first destroyed", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    GameObject& marker = make_object(scene, "marker", {10.f, 0.f, 0.f}, layers::kMarkers);
+    marker.add_component<SphereCollider>(1.f).is_trigger = true;
+    ContactRecorder& marker_log = marker.add_component<ContactRecorder>();
+    GameObject& ant = make_object(scene, "ant", {0.f, 0.f, 0.f});
+    Collider* parts[] = {&ant.add_component<SphereCollider>(0.3f),
+                         &ant.add_component<CapsuleCollider>(0.25f, 1.f),
+                         &ant.add_component<BoxCollider>(Vec3(0.5f))};
+    auto walk_to = [&](float x) {
+      ant.transform().set_position({x, 0.f, 0.f});
+      scene.frame(scene.time().fixed_delta_time);
+    };
+    walk_to(3.f);
+    if (c.destroy) {
+      scene.destroy(*parts[c.leaving]);
+    } else {
+      parts[c.leaving]->set_enabled(false);
+    }
+    scene.frame(scene.time().fixed_delta_time);
+    walk_to(10.f);
+    EXPECT_EQ(marker_log.count("trigger:ant"), 2);
+    walk_to(0.f);
+    walk_to(10.f);
+    EXPECT_EQ(marker_log.count("trigger:ant"), 4);
+    if (!c.destroy) {
+      parts[c.leaving]->set_enabled(true);
+      walk_to(0.f);
+      walk_to(10.f);
+      EXPECT_EQ(marker_log.count("trigger:ant"), 7) << "back in the world, it follows too";
+    }
+  }
+}
+
 TEST(PhysicsContactTest, TwoMovingTriggersMeetOnce) {
   Scene scene;
   GameObject& a = make_object(scene, "a", {-5.f, 0.f, 0.f});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
 #include "support/physics_helpers.h"
 
@@ -176,6 +177,49 @@ TEST(PhysicsQueryTest, ChildCollidersFollowTheirParent) {
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->point.y, 1.f, kTol);
   EXPECT_FALSE(physics.raycast({5.f, 10.f, 0.f}, -kVecUp, 100.f));
+
+  // Later moves of any ancestor, and a move to another parent, reach the collider too.
+  GameObject& root = make_object(scene, "root", {0.f, 0.f, 0.f});
+  parent.transform().set_parent(&root.transform(), false);
+  scene.frame(scene.time().fixed_delta_time);
+  root.transform().set_position({0.f, 0.f, -40.f});
+  scene.frame(scene.time().fixed_delta_time);
+  EXPECT_TRUE(physics.raycast({5.f, 10.f, 10.f}, -kVecUp, 100.f));
+  GameObject& other = make_object(scene, "other", {30.f, 0.f, 0.f});
+  child.transform().set_parent(&other.transform(), false);
+  scene.frame(scene.time().fixed_delta_time);
+  EXPECT_TRUE(physics.raycast({35.f, 10.f, 0.f}, -kVecUp, 100.f));
+  EXPECT_FALSE(physics.raycast({5.f, 10.f, 10.f}, -kVecUp, 100.f));
+}
+
+// A kept object outlives the physics world of the scene it came from: moving it afterwards is
+// safe, and once its collider is switched off and on it is found in the new scene.
+TEST(PhysicsQueryTest, KeptColliderOutlivesItsOldSceneAndRejoinsTheNewOne) {
+  Engine engine(3);
+  engine.register_scene(0, [](Scene& s) { make_object(s, "old ground", {0.f, -5.f, 0.f}); });
+  engine.register_scene(1, [](Scene&) {});
+  ASSERT_TRUE(engine.load(0));
+  engine.frame(0.02f);
+  GameObject& crate = make_object(*engine.scene(), "crate", {0.f, 0.f, 0.f});
+  BoxCollider& box = crate.add_component<BoxCollider>(Vec3(2.f));
+  engine.keep_alive(crate);
+  engine.frame(0.02f);
+  crate.transform().set_position({3.f, 0.f, 0.f});
+  engine.frame(0.02f);
+  ASSERT_TRUE(engine.load(1));
+  engine.frame(0.02f);
+  ASSERT_EQ(&crate.scene(), engine.scene());
+  crate.transform().set_position({20.f, 0.f, 0.f});
+  engine.frame(0.02f);
+  box.set_enabled(false);
+  box.set_enabled(true);
+  crate.transform().set_position({30.f, 0.f, 0.f});
+  engine.frame(0.02f);
+  PhysicsWorld& physics = engine.scene()->system<PhysicsWorld>();
+  EXPECT_EQ(physics.collider_count(), 1u);
+  auto hit = physics.raycast({30.f, 10.f, 0.f}, -kVecUp, 100.f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, &box);
 }
 
 TEST(PhysicsQueryTest, MeshColliderFrontFacesOnly) {

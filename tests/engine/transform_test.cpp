@@ -68,6 +68,68 @@ TEST_F(Rig, ReparentingKeepsWorldPoseOrLocalPose) {
   EXPECT_EQ(child->parent(), nullptr);
 }
 
+// A watched transform reports the first change of its world pose once, until rearmed, whatever
+// changed it: its own setters, an ancestor's move or a new parent. Reading does not count.
+TEST_F(Rig, MovesAreReportedOnceUntilRearmed) {
+  Transform& other = scene.create("other").transform();
+  struct Case {
+    const char* name;
+    void (*move)(Transform& parent, Transform& child, Transform& other);
+  };
+  const Case cases[] = {
+      {"own position",
+       [](Transform&, Transform& c, Transform&) {
+         c.set_position({1, 2, 3});
+       }},
+      {"own rotation",
+       [](Transform&, Transform& c, Transform&) {
+         c.set_rotation(math::from_euler({0, 30, 0}));
+       }},
+      {"own scale",
+       [](Transform&, Transform& c, Transform&) {
+         c.set_local_scale({3, 3, 3});
+       }},
+      {"parent moved",
+       [](Transform& p, Transform&, Transform&) {
+         p.translate({0, 1, 0});
+       }},
+      {"grandparent moved",
+       [](Transform&, Transform&, Transform& o) {
+         o.rotate({0.f, 45.f, 0.f});
+       }},
+      {"new parent",
+       [](Transform& p, Transform& c, Transform& o) { c.set_parent(c.parent() == &o ? &p : &o); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    parent->set_parent(&other);
+    child->set_parent(parent);
+    (void)child->position();  // bring every cached world pose up to date
+    std::vector<int32_t> log;
+    child->set_move_log(&log, 7);
+    EXPECT_EQ(log, std::vector<int32_t>{7}) << "setting the log counts as a move";
+    log.clear();
+    child->rearm_move_log();
+    (void)child->position();
+    (void)other.position();
+    EXPECT_TRUE(log.empty()) << "reading is no move";
+    c.move(*parent, *child, other);
+    c.move(*parent, *child, other);
+    EXPECT_EQ(log, std::vector<int32_t>{7}) << "one report until rearmed";
+    (void)child->position();
+    child->rearm_move_log();
+    c.move(*parent, *child, other);
+    EXPECT_EQ(log, (std::vector<int32_t>{7, 7})) << "reported again after rearming";
+    child->set_move_log(nullptr, 0);
+    child->rearm_move_log();
+    (void)child->position();
+    c.move(*parent, *child, other);
+    EXPECT_EQ(log.size(), 2u) << "no log, no reports";
+    parent->set_parent(nullptr);
+    child->set_parent(parent);
+  }
+}
+
 TEST(Math, LookRotationPointsForwardAndKeepsUp) {
   const Vec3 directions[] = {
       {1.f, 0.f, 0.f}, {0.f, 0.f, -1.f}, {1.f, 1.f, 1.f}, {0.f, 1.f, 0.f}, {0.f, -3.f, 0.f}};

@@ -17,9 +17,20 @@ Transform::Transform(const Transform& other)
 
 void Transform::mark_dirty() {
   ++version_;
+  if (move_log_ && !move_logged_) {
+    move_logged_ = true;
+    move_log_->push_back(move_token_);
+  }
   if (dirty_) return;  // descendants of a dirty node are dirty already
   dirty_ = true;
   for (Transform* child : children_) child->mark_dirty();
+}
+
+void Transform::set_move_log(std::vector<int32_t>* log, int32_t token) {
+  move_log_ = log;
+  move_token_ = log ? token : -1;
+  move_logged_ = log != nullptr;
+  if (log) log->push_back(token);
 }
 
 void Transform::update_world() const {

@@ -67,6 +67,14 @@ class Transform final : public ComponentOf<Transform> {
 
   uint64_t version() const { return version_; }
 
+  // A system that keeps its own copy of world poses (physics) can have moves reported instead of
+  // polling version(): the first change of the world pose after arming appends `token` to `log`,
+  // once, until rearm_move_log(). Setting a log counts as a move. Null stops the reports.
+  void set_move_log(std::vector<int32_t>* log, int32_t token);
+  std::vector<int32_t>* move_log() const { return move_log_; }
+  int32_t move_token() const { return move_token_; }
+  void rearm_move_log() { move_logged_ = false; }
+
   void hash_state(StateHasher& hasher) const override;
 
  private:
@@ -83,6 +91,9 @@ class Transform final : public ComponentOf<Transform> {
   std::vector<Transform*> children_;
 
   mutable bool dirty_ = true;
+  bool move_logged_ = false;
+  int32_t move_token_ = -1;
+  std::vector<int32_t>* move_log_ = nullptr;
   mutable Vec3 world_position_{0.f};
   mutable Quat world_rotation_{kQuatIdentity};
   mutable Vec3 world_scale_{1.f};

@@ -156,9 +156,10 @@ struct NavigationWorld::Impl {
     a.crowd_index = -1;
   }
 
-  // A larger crowd, holding the same agents with their paths and motion.
+  // A larger crowd, holding the same agents with their paths and motion. A slot costs a few
+  // kilobytes (its corridor and steering state), so the crowd grows by a quarter, not double.
   void grow_crowd() {
-    const int capacity = std::max(kFirstCrowdCapacity, crowd_capacity * 2);
+    const int capacity = std::max(kFirstCrowdCapacity, crowd_capacity + crowd_capacity / 4);
     Crowd bigger = make_crowd(capacity);
     if (!bigger) return;
     for (Agent& a : agents) {
@@ -311,7 +312,7 @@ struct NavigationWorld::Impl {
     crowd_capacity = 0;
     if (!mesh.built()) return;
     crowd_capacity = kFirstCrowdCapacity;
-    while (static_cast<size_t>(crowd_capacity) < live_agents) crowd_capacity *= 2;
+    while (static_cast<size_t>(crowd_capacity) < live_agents) crowd_capacity += crowd_capacity / 4;
     crowd = make_crowd(crowd_capacity);
     for (Agent& a : agents) {
       if (!a.component) continue;

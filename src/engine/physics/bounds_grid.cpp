@@ -104,7 +104,12 @@ BoundsGrid::Search BoundsGrid::begin(const Bounds& box) const {
 
 void BoundsGrid::load(Search& search) const {
   search.first = find(key(search.range.lo[0], search.range.lo[1], search.range.lo[2]));
-  if (search.first && !search.first->items.empty()) __builtin_prefetch(search.first->items.data());
+  if (search.first && !search.first->items.empty()) {
+    // A cell holds a few items: their first two cache lines.
+    const char* items = reinterpret_cast<const char*>(search.first->items.data());
+    __builtin_prefetch(items);
+    if (search.first->items.size() > 1) __builtin_prefetch(items + 64);
+  }
 }
 
 }  // namespace myrmex

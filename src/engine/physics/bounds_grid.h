@@ -17,7 +17,8 @@ class BoundsGrid {
     Bounds box;
     const void* tag;  // the caller's, handed back with the id
     int32_t id;
-    int32_t data;  // the caller's
+    int32_t data;         // the caller's
+    uint32_t serial = 0;  // the caller's
     // A sphere the caller may keep with the item (radius below zero: none).
     Vec3 center{0.f};
     float radius = -1.f;

@@ -23,7 +23,8 @@ void Bounds::encapsulate(Vec3 p) {
 }
 
 Collider::~Collider() {
-  if (world_) world_->remove(*this);
+  // The object's other components, its transform among them, may be gone already.
+  if (world_) world_->remove(*this, false);
 }
 
 void Collider::on_enable() {

@@ -5,12 +5,13 @@
 //   padded bounds, so the tree changes only when one has walked out of its padding, and Bullet's
 //   copy of their pose is refreshed only when a query reaches them.
 // - Trigger pairs are found by our own search: each moving collider looks in a grid of cells
-//   around it (triggers in one grid, solids in another) and tests what it finds, spheres and
+//   around it (triggers in one grid, still solids in another) and tests what it finds, spheres and
 //   capsules directly, other shapes with Bullet's algorithm for the pair. The pairs touching now
 //   are diffed with those of the last step to find the new ones.
 // - Rigid bodies live in a small btDiscreteDynamicsWorld with stand-ins ("twins") for the still
 //   solid colliders they can land on; its contacts give on_collision_enter.
-// - Each step polls every collider's transform version; trigger flag, layer and shape in turns.
+// - Transforms report their moves to the world's move log, so each step visits only the
+//   colliders that moved; trigger flag, layer and shape are polled in turns.
 #include "engine/physics/physics_world.h"
 
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
@@ -59,6 +60,9 @@ enum Kind : int { kColliderKind = 0, kBodyKind = 1 };
 
 // Longest ray we trace; the world is a few kilometres across.
 constexpr float kMaxRayLength = 1e5f;
+// Bodies fall and bounce in steps of at most this long whatever the scene's step, so that a
+// long step does not carry a small falling piece through a thin floor.
+constexpr float kMaxBodyStep = 0.02f;
 // Solid contacts count while the surfaces are this close, so resting bodies do not flicker.
 constexpr float kSolidTouchDistance = 0.01f;
 
@@ -68,10 +72,8 @@ uint64_t pair_key(uint64_t a, uint64_t b) {
 
 // Moving colliders sit in the ray index and in the trigger grid with bounds this much larger than
 // their shape, so that one walking a few centimetres per step only touches them now and then.
-// Solid movers are searched only by moving triggers, which are few: give them more room.
 constexpr float kQueryMargin = 10.f;
 constexpr float kTriggerGridMargin = 0.5f;
-constexpr float kSolidGridMargin = 4.f;
 // Grid cells: about the size of markers and of what walks into them; tall, because most things
 // lie within a few metres of the ground.
 constexpr float kGridCell = 4.f;
@@ -132,8 +134,13 @@ struct Watch {
   uint64_t shape_revision = 0;  // shape revision last built
   int layer = 0;
   bool trigger = false;
-  bool mover = false;  // likely to have moved: worth fetching its entry ahead
-  uint8_t settle = 0;  // steps left in which everything is polled, not only the transform
+  bool mover = false;     // likely to have moved: worth fetching its entry ahead
+  bool settling = false;  // on the settling list
+  uint8_t settle = 0;     // steps left in which everything is polled, not only the transform
+  // The other colliders whose moves their transform reports under one token, that of the first
+  // (-1: none).
+  int32_t next_on_transform = -1;
+  int32_t prev_on_transform = -1;
 };
 
 // Sphere or capsule as a segment with a radius, for the direct trigger test.
@@ -180,6 +187,9 @@ struct ColliderEntry {
   bool controller = false;
   int32_t body = -1;        // slot of the rigid body on the same object
   bool pose_stale = false;  // co's transform lags the object's; see fresh()
+  // New, not yet seen by a step: it is filed in a grid and given a twin only then, once it is
+  // known whether code moves it (most new colliders belong to things that walk at once).
+  bool joining = true;
   bool mover() const { return moved || controller || body >= 0; }
   btCollisionObject co;  // in the query world; last, it is large and cold
 };
@@ -217,6 +227,15 @@ struct ContactRecord {
   bool trigger;
 };
 
+// One side of a new pair, as its object's components hear it.
+struct ContactEvent {
+  Collider* self;
+  Collider* other;
+  Vec3 point;
+  Vec3 normal;
+  bool trigger;
+};
+
 struct PhysicsWorldImpl {
   PhysicsWorldImpl(PhysicsWorld& owner, Scene& scene);
   ~PhysicsWorldImpl();
@@ -238,8 +257,8 @@ struct PhysicsWorldImpl {
   btNullPairCache no_pairs;
   btDbvtBroadphase query_broadphase{&no_pairs};
   btCollisionWorld query{&query_dispatcher, &query_broadphase, &configuration};
-  // Trigger pairs are found by searching near each moving collider: static triggers in one
-  // grid, solid colliders in another (only a moving trigger looks there).
+  // Trigger pairs are found by searching near each moving collider: triggers in one grid, still
+  // solid colliders in another (only a moving trigger looks there). Moving solids are in neither.
   BoundsGrid trigger_grid{kGridCell, kGridCellHeight};
   BoundsGrid solid_grid{2.f * kGridCell, kGridCellHeight};
   std::vector<int32_t> movers;  // slots
@@ -261,7 +280,17 @@ struct PhysicsWorldImpl {
   size_t live_bodies = 0;
   uint32_t next_serial = 1;
   std::vector<uint64_t> touching;  // sorted pair keys of the last step
+  // Buffers of the step, kept so that it allocates nothing once warm.
   std::vector<ContactRecord> scratch;
+  std::vector<ContactRecord> fresh_pairs;
+  std::vector<uint64_t> now_touching;
+  std::vector<ContactEvent> event_buffer;
+  // Transforms append the token of their first collider here when they move (see
+  // Transform::set_move_log); the step takes the list.
+  std::vector<int32_t> move_log;
+  std::vector<int32_t> moves_taken;
+  // Slots read in full at every step for a few steps: new colliders and those told of a change.
+  std::vector<int32_t> settling;
 
   bool may_touch(const btCollisionObject* a, const btCollisionObject* b) const;
   void file(ColliderEntry& e, const Bounds& box);
@@ -269,8 +298,8 @@ struct PhysicsWorldImpl {
   void find_triggers_near(int32_t mover, const BoundsGrid::Search& search);
   void test_exactly(int32_t a, int32_t b);
   // Mover `a` against a sphere or capsule (segment centre, half length, axis, radius) of slot b.
-  void test_round(int32_t a, const RoundShape& ra, int32_t b, Vec3 center, float half, Vec3 axis,
-                  float radius);
+  void test_round(int32_t a, const RoundShape& ra, int32_t b, uint32_t b_serial, Vec3 center,
+                  float half, Vec3 axis, float radius);
   bool body_may_touch(const BodyEntry& body, const ColliderEntry& c) const;
 
   static int32_t slot_of(const ColliderEntry& e) { return e.slot; }
@@ -309,7 +338,13 @@ struct PhysicsWorldImpl {
     return btTransform(bt(b.transform->rotation()), bt(b.transform->position()));
   }
 
+  void watch_transform(int32_t slot);
+  void unwatch_transform(int32_t slot, bool transform_alive);
+  void settle(int32_t slot);
   void sync(bool everything);
+  // Brings one collider up to date: its pose if its transform moved (looked at only when
+  // `look_at_version`), and its settings when `full`.
+  void check(int32_t slot, bool full, bool look_at_version);
   size_t sync_count = 0;
   void write_back();
   void gather_contacts();
@@ -336,6 +371,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
     }
   for (auto& c : colliders)
     if (c) {
+      unwatch_transform(c->slot, true);
       withdraw(*c);
       drop_twin(*c);
       c->collider->world_ = nullptr;
@@ -397,9 +433,13 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
   }
   Near& n = near[slot_of(e)];
   n.box = {to_vec(lo), to_vec(hi)};
-  if (!e.in_grid || !(e.grid_box.contains(n.box.min) && e.grid_box.contains(n.box.max))) {
+  if (e.joining) {
+    // filed at its first step
+  } else if (e.mover() && !e.trigger) {
+    unfile(e);  // a moving solid finds its pairs itself
+  } else if (!e.in_grid || !(e.grid_box.contains(n.box.min) && e.grid_box.contains(n.box.max))) {
     unfile(e);
-    float margin = !e.mover() ? 0.f : e.trigger ? kTriggerGridMargin : kSolidGridMargin;
+    float margin = e.mover() ? kTriggerGridMargin : 0.f;
     file(e, {n.box.min - Vec3(margin), n.box.max + Vec3(margin)});
   }
   if (!e.mover()) {
@@ -476,7 +516,7 @@ void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
 
 void PhysicsWorldImpl::file(ColliderEntry& e, const Bounds& box) {
   int32_t data = e.layer | (e.trigger ? kItemTrigger : 0) | (e.mover() ? kItemMover : 0);
-  BoundsGrid::Item item{box, e.object, slot_of(e), data};
+  BoundsGrid::Item item{box, e.object, slot_of(e), data, e.serial};
   // A still sphere is tested straight from the grid.
   const RoundShape& r = rounds[slot_of(e)];
   if (!e.mover() && r.round == Round::sphere) {
@@ -496,8 +536,8 @@ void PhysicsWorldImpl::unfile(ColliderEntry& e) {
 }
 
 void PhysicsWorldImpl::update_twin(ColliderEntry& e) {
-  bool wanted = e.in_bullet && !e.trigger && e.body < 0 && (!e.moved || e.controller) &&
-                e.shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
+  bool wanted = !e.joining && e.in_bullet && !e.trigger && e.body < 0 &&
+                (!e.moved || e.controller) && e.shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
   if (!wanted) {
     drop_twin(e);
     return;
@@ -655,69 +695,151 @@ void PhysicsWorldImpl::withdraw_body(BodyEntry& b) {
 
 // ---- the step ----
 
+void PhysicsWorldImpl::watch_transform(int32_t slot) {
+  Watch& w = watch[slot];
+  Transform& t = *w.transform;
+  w.prev_on_transform = w.next_on_transform = -1;
+  if (t.move_log() != &move_log) {
+    t.set_move_log(&move_log, slot);
+    return;
+  }
+  // Another collider of this transform holds the token: join its chain.
+  int32_t head = t.move_token();
+  w.prev_on_transform = head;
+  w.next_on_transform = watch[head].next_on_transform;
+  if (w.next_on_transform >= 0) watch[w.next_on_transform].prev_on_transform = slot;
+  watch[head].next_on_transform = slot;
+}
+
+void PhysicsWorldImpl::unwatch_transform(int32_t slot, bool transform_alive) {
+  Watch& w = watch[slot];
+  if (w.prev_on_transform >= 0) watch[w.prev_on_transform].next_on_transform = w.next_on_transform;
+  if (w.next_on_transform >= 0) watch[w.next_on_transform].prev_on_transform = w.prev_on_transform;
+  if (w.prev_on_transform < 0 && transform_alive && w.transform->move_log() == &move_log &&
+      w.transform->move_token() == slot) {
+    // The next collider of the chain takes the token.
+    int32_t next = w.next_on_transform;
+    w.transform->set_move_log(next >= 0 ? &move_log : nullptr, next);
+  }
+  w.prev_on_transform = w.next_on_transform = -1;
+}
+
+void PhysicsWorldImpl::settle(int32_t slot) {
+  Watch& w = watch[slot];
+  w.settle = kSettleSteps;
+  if (w.settling) return;
+  w.settling = true;
+  settling.push_back(slot);
+}
+
+void PhysicsWorldImpl::check(int32_t i, bool full, bool look_at_version) {
+  Watch& w = watch[i];
+  if (!w.collider) return;
+  uint64_t version = look_at_version ? w.transform->version() : w.version;
+  bool moved = version != w.version;
+  if (!full && !moved) return;
+  bool trigger = full ? w.collider->is_trigger : w.trigger;
+  int layer = full ? w.object->layer : w.layer;
+  bool reshaped = full && w.collider->shape_revision() != w.shape_revision;
+  if (trigger == w.trigger && layer == w.layer && !moved && !reshaped) return;
+  ColliderEntry& e = *colliders[i];
+  bool refilter_needed = trigger != w.trigger || layer != w.layer;
+  if (trigger != w.trigger && e.body >= 0) bodies[e.body]->shape_dirty = true;
+  w.trigger = e.trigger = trigger;
+  w.layer = e.layer = layer;
+  if (reshaped || (moved && glm::abs(e.transform->lossy_scale()) != e.scale)) {
+    withdraw(e);
+    rebuild_shape(e);
+    refilter_needed = true;
+    if (e.body >= 0) bodies[e.body]->shape_dirty = true;
+  }
+  if (moved || reshaped) {
+    if (moved && !e.moved && e.body < 0) {
+      e.moved = true;
+      refilter_needed = true;
+    }
+    place(e);
+  }
+  if (refilter_needed) refilter(e);
+}
+
 void PhysicsWorldImpl::sync(bool everything) {
-  const size_t count = watch.size();
   const size_t phase = sync_count++ % kPollRound;
-  for (size_t i = 0; i < count; ++i) {
-    // The loads below miss the cache for most colliders: ask for them a few slots ahead.
-    if (i + kPollAhead < count) {
-      const Watch& ahead = watch[i + kPollAhead];
-      if (ahead.collider) {
-        // The version is the transform's last member.
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + sizeof(Transform) -
-                           sizeof(uint64_t));
-        if ((i + kPollAhead) % kPollRound == phase) {
+  // Colliders whose transforms reported a move, in slot order. A token is stale when its
+  // transform has handed the chain to another slot since; that slot is on the list too.
+  moves_taken.swap(move_log);
+  std::sort(moves_taken.begin(), moves_taken.end());
+  moves_taken.erase(std::unique(moves_taken.begin(), moves_taken.end()), moves_taken.end());
+  const size_t moved_count = moves_taken.size();
+  for (size_t k = 0; k < moved_count; ++k) {
+    // Each moved collider misses the cache several times: fetch a few ahead.
+    if (k + 2 * kMoverAhead < moved_count)
+      __builtin_prefetch(&watch[moves_taken[k + 2 * kMoverAhead]]);
+    if (k + kMoverAhead < moved_count) {
+      const int32_t ahead = moves_taken[k + kMoverAhead];
+      const char* transform = reinterpret_cast<const char*>(watch[ahead].transform);
+      const char* entry = reinterpret_cast<const char*>(colliders[ahead].get());
+      if (transform) {
+        __builtin_prefetch(entry);
+        __builtin_prefetch(entry + 64);
+        __builtin_prefetch(entry + 128);
+        __builtin_prefetch(transform);
+        __builtin_prefetch(transform + 64);
+        __builtin_prefetch(transform + 128);
+        __builtin_prefetch(transform + sizeof(Transform) - 64);
+        __builtin_prefetch(&rounds[ahead]);
+        __builtin_prefetch(&near[ahead]);
+      }
+    }
+    const int32_t head = moves_taken[k];
+    const Watch& w = watch[head];
+    if (!w.collider || w.transform->move_log() != &move_log || w.transform->move_token() != head)
+      continue;
+    w.transform->rearm_move_log();
+    for (int32_t slot = head; slot >= 0; slot = watch[slot].next_on_transform)
+      check(slot, everything || static_cast<size_t>(slot) % kPollRound == phase, true);
+  }
+  moves_taken.clear();
+  const size_t count = watch.size();
+  if (everything) {
+    for (size_t i = 0; i < count; ++i) check(static_cast<int32_t>(i), true, true);
+  } else {
+    // Settings in turns, one slot in kPollRound per step. Moves have all been reported.
+    for (size_t i = phase; i < count; i += kPollRound) {
+      if (i + kPollAhead * kPollRound < count) {
+        const Watch& ahead = watch[i + kPollAhead * kPollRound];
+        if (ahead.collider) {
           __builtin_prefetch(&ahead.collider->is_trigger);
           __builtin_prefetch(&ahead.object->layer);
         }
       }
+      check(static_cast<int32_t>(i), true, false);
     }
-    // A moving collider takes much longer: its own data is fetched only a few slots ahead.
-    if (i + kMoverAhead < count && watch[i + kMoverAhead].mover) {
-      const char* transform = reinterpret_cast<const char*>(watch[i + kMoverAhead].transform);
-      const char* entry = reinterpret_cast<const char*>(colliders[i + kMoverAhead].get());
-      __builtin_prefetch(entry);
-      __builtin_prefetch(entry + 64);
-      __builtin_prefetch(entry + 128);
-      __builtin_prefetch(transform);
-      __builtin_prefetch(transform + 64);
-      __builtin_prefetch(transform + 128);
-      __builtin_prefetch(&rounds[i + kMoverAhead]);
-      __builtin_prefetch(&near[i + kMoverAhead]);
-    }
-    Watch& w = watch[i];
-    if (!w.collider) continue;
-    // Transforms are read every step. The trigger flag, layer and shape are read in turns, one
-    // slot in kPollRound per step, unless the collider is new or was told of.
-    uint64_t version = w.transform->version();
-    bool moved = version != w.version;
-    bool full = everything || w.settle > 0 || i % kPollRound == phase;
-    if (!full && !moved) continue;
-    if (w.settle > 0) --w.settle;
-    bool trigger = full ? w.collider->is_trigger : w.trigger;
-    int layer = full ? w.object->layer : w.layer;
-    bool reshaped = full && w.collider->shape_revision() != w.shape_revision;
-    if (trigger == w.trigger && layer == w.layer && !moved && !reshaped) continue;
-    ColliderEntry& e = *colliders[i];
-    bool refilter_needed = trigger != w.trigger || layer != w.layer;
-    if (trigger != w.trigger && e.body >= 0) bodies[e.body]->shape_dirty = true;
-    w.trigger = e.trigger = trigger;
-    w.layer = e.layer = layer;
-    if (reshaped || (moved && glm::abs(e.transform->lossy_scale()) != e.scale)) {
-      withdraw(e);
-      rebuild_shape(e);
-      refilter_needed = true;
-      if (e.body >= 0) bodies[e.body]->shape_dirty = true;
-    }
-    if (moved || reshaped) {
-      if (moved && !e.moved && e.body < 0) {
-        e.moved = true;
-        refilter_needed = true;
-      }
-      place(e);
-    }
-    if (refilter_needed) refilter(e);
   }
+  // New colliders and those told of a change are read in full for a few steps.
+  std::sort(settling.begin(), settling.end());
+  settling.erase(std::unique(settling.begin(), settling.end()), settling.end());
+  size_t kept = 0;
+  for (int32_t slot : settling) {
+    Watch& w = watch[slot];
+    if (!w.collider || !w.settling) continue;
+    if (!everything) check(slot, true, true);
+    ColliderEntry& e = *colliders[slot];
+    if (e.joining) {
+      e.joining = false;
+      if (e.in_bullet) {
+        place(e);
+        update_twin(e);
+      }
+    }
+    if (w.settle > 0) --w.settle;
+    if (w.settle > 0) {
+      settling[kept++] = slot;
+    } else {
+      w.settling = false;
+    }
+  }
+  settling.resize(kept);
   for (auto& slot : bodies) {
     if (!slot) continue;
     BodyEntry& b = *slot;
@@ -758,12 +880,13 @@ void PhysicsWorldImpl::find_triggers_near(int32_t mover, const BoundsGrid::Searc
       return;
     if (!self.trigger && !(item.data & kItemTrigger)) return;
     if (item.data & kItemMover) {
-      // Two movers find each other; the one in the lower slot tests the pair. Movers are filed
-      // with room to move, so check their own bounds too.
-      if (other < mover || !near[other].box.intersects(box)) return;
+      // A moving trigger. Two of them find each other, and the one in the lower slot tests the
+      // pair; a moving solid is in no grid, so it tests its pairs with moving triggers itself.
+      // Movers are filed with room to move: check their own bounds too.
+      if ((self.trigger && other < mover) || !near[other].box.intersects(box)) return;
     }
     if (item.radius >= 0.f && me.round != Round::none) {
-      test_round(mover, me, other, item.center, 0.f, kVecUp, item.radius);
+      test_round(mover, me, other, item.serial, item.center, 0.f, kVecUp, item.radius);
     } else {
       test_exactly(mover, other);
     }
@@ -790,8 +913,8 @@ struct PairProbe final : btCollisionWorld::ContactResultCallback {
 };
 }  // namespace
 
-void PhysicsWorldImpl::test_round(int32_t a, const RoundShape& ra, int32_t b, Vec3 center,
-                                  float half, Vec3 axis, float radius) {
+void PhysicsWorldImpl::test_round(int32_t a, const RoundShape& ra, int32_t b, uint32_t b_serial,
+                                  Vec3 center, float half, Vec3 axis, float radius) {
   Vec3 ca, cb;
   closest_on_segments(ra.center - ra.axis * ra.half, ra.axis * (2.f * ra.half),
                       center - axis * half, axis * (2.f * half), ca, cb);
@@ -801,15 +924,14 @@ void PhysicsWorldImpl::test_round(int32_t a, const RoundShape& ra, int32_t b, Ve
   if (d2 >= reach * reach) return;
   float d = std::sqrt(d2);
   Vec3 normal = d > 1e-6f ? gap / d : kVecUp;  // from b towards a
-  scratch.push_back(
-      {pair_key(ra.serial, rounds[b].serial), a, b, cb + normal * radius, normal, true});
+  scratch.push_back({pair_key(ra.serial, b_serial), a, b, cb + normal * radius, normal, true});
 }
 
 void PhysicsWorldImpl::test_exactly(int32_t a, int32_t b) {
   const RoundShape& ra = rounds[a];
   const RoundShape& rb = rounds[b];
   if (ra.round != Round::none && rb.round != Round::none) {
-    test_round(a, ra, b, rb.center, rb.half, rb.axis, rb.radius);
+    test_round(a, ra, b, rb.serial, rb.center, rb.half, rb.axis, rb.radius);
     return;
   }
   // Other shapes: Bullet's algorithm for the pair.
@@ -877,30 +999,27 @@ void PhysicsWorldImpl::gather_contacts() {
                   [](const ContactRecord& x, const ContactRecord& y) { return x.key == y.key; }),
       scratch.end());
 
+  // Callbacks may run another step (through a scene they drive): deliver from a list of our own.
   std::vector<ContactRecord> fresh;
-  std::vector<uint64_t> now;
-  now.reserve(scratch.size());
+  fresh.swap(fresh_pairs);
+  fresh.clear();
+  now_touching.clear();
   auto old = touching.begin();
   for (const ContactRecord& r : scratch) {
-    now.push_back(r.key);
+    now_touching.push_back(r.key);
     while (old != touching.end() && *old < r.key) ++old;
     if (old == touching.end() || *old != r.key) fresh.push_back(r);
   }
-  touching.swap(now);
+  touching.swap(now_touching);
   if (!fresh.empty()) deliver(fresh);
+  if (fresh_pairs.capacity() < fresh.capacity()) fresh_pairs.swap(fresh);
 }
 
 void PhysicsWorldImpl::deliver(const std::vector<ContactRecord>& fresh) {
-  struct Event {
-    Collider* self;
-    Collider* other;
-    Vec3 point;
-    Vec3 normal;
-    bool trigger;
-  };
   // Resolve everything first: callbacks may take colliders out of the world.
-  std::vector<Event> events;
-  events.reserve(fresh.size() * 2);
+  std::vector<ContactEvent> events;
+  events.swap(event_buffer);
+  events.clear();
   for (const ContactRecord& r : fresh) {
     Collider* a = colliders[r.a]->collider;
     Collider* b = colliders[r.b]->collider;
@@ -913,7 +1032,7 @@ void PhysicsWorldImpl::deliver(const std::vector<ContactRecord>& fresh) {
       events.push_back({a, b, r.point, r.normal, r.trigger});
     }
   }
-  for (const Event& ev : events) {
+  for (const ContactEvent& ev : events) {
     if (!ev.self->in_world() || !ev.other->in_world()) continue;
     GameObject& object = ev.self->game_object();
     Collision collision;
@@ -937,6 +1056,7 @@ void PhysicsWorldImpl::deliver(const std::vector<ContactRecord>& fresh) {
       }
     }
   }
+  if (event_buffer.capacity() < events.capacity()) event_buffer.swap(events);
 }
 
 // ---- queries ----
@@ -1055,7 +1175,15 @@ void PhysicsWorld::add(Collider& collider) {
   e.co.setUserIndex(slot);
   e.co.setUserIndex2(kColliderKind);
   w.colliders[slot] = std::move(entry);
-  w.watch[slot] = {&collider, e.transform, e.object, 0, 0, e.layer, e.trigger, false, kSettleSteps};
+  Watch& watch = w.watch[slot];
+  watch = {};
+  watch.collider = &collider;
+  watch.transform = e.transform;
+  watch.object = e.object;
+  watch.layer = e.layer;
+  watch.trigger = e.trigger;
+  w.settle(slot);
+  w.watch_transform(slot);
   collider.world_ = this;
   collider.slot_ = slot;
   ++w.live_colliders;
@@ -1066,11 +1194,12 @@ void PhysicsWorld::add(Collider& collider) {
   if (e.body >= 0) w.attach_colliders(e.body);
 }
 
-void PhysicsWorld::remove(Collider& collider) {
+void PhysicsWorld::remove(Collider& collider, bool transform_alive) {
   if (collider.world_ != this || collider.slot_ < 0) return;
   PhysicsWorldImpl& w = *impl_;
   int32_t slot = collider.slot_;
   ColliderEntry& e = *w.colliders[slot];
+  w.unwatch_transform(slot, transform_alive);
   w.withdraw(e);
   w.drop_twin(e);
   int32_t body = e.body;
@@ -1190,8 +1319,7 @@ void PhysicsWorld::sync_transforms() {
 }
 
 void PhysicsWorld::changed(Collider& collider) {
-  if (collider.world_ == this && collider.slot_ >= 0)
-    impl_->watch[collider.slot_].settle = kSettleSteps;
+  if (collider.world_ == this && collider.slot_ >= 0) impl_->settle(collider.slot_);
 }
 size_t PhysicsWorld::collider_count() const {
   return impl_->live_colliders;
@@ -1205,7 +1333,11 @@ void PhysicsWorld::fixed_step(float dt) {
   // The ray index never runs Bullet's pair pass, which would also keep its tree in shape.
   w.query_broadphase.m_sets[0].optimizeIncremental(1);
   w.sync(false);
-  if (w.live_bodies > 0) w.world.stepSimulation(dt, 0, dt);
+  if (w.live_bodies > 0) {
+    const int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxBodyStep - 1e-3f)));
+    const float step = dt / static_cast<float>(steps);
+    for (int i = 0; i < steps; ++i) w.world.stepSimulation(step, 0, step);
+  }
   w.write_back();
   w.gather_contacts();
 }

@@ -93,7 +93,8 @@ class PhysicsWorld final : public SceneSystem {
 
   // Engine side: components join and leave through these.
   void add(Collider& collider);
-  void remove(Collider& collider);
+  // Without transform_alive the collider's transform is not touched (it may be gone already).
+  void remove(Collider& collider, bool transform_alive = true);
   void add(RigidBody& body);
   void remove(RigidBody& body);
   // A character controller's move against the world.

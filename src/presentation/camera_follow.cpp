@@ -1,0 +1,111 @@
+#include "presentation/camera_follow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+
+namespace myrmex {
+
+void CameraFollow2::start() {
+  const Vec3 euler = transform().local_euler_angles();
+  rotY = math::wrap_degrees(euler.y);
+  rotX = math::wrap_degrees(euler.x);
+}
+
+void CameraFollow2::update() {
+  Input& input = scene().service<Input>();
+  if (input.get_key_down(lock_key)) {
+    input.cursor_locked = !input.cursor_locked;
+    input.cursor_visible = !input.cursor_locked;
+  }
+  const bool looking = input.cursor_locked || input.get_mouse_button(kLookButton);
+  mouseX = looking ? input.get_axis("Mouse X") : 0.f;
+  mouseY = looking ? input.get_axis("Mouse Y") : 0.f;
+  finalInputX = mouseX;
+  finalInputY = mouseY;
+  const float dt = scene().time().delta_time;
+  rotY += finalInputX * inputSensitivity * dt;
+  rotX += finalInputY * inputSensitivity * dt;
+  rotX = std::clamp(rotX, -clampAngle, clampAngle);
+  transform().set_rotation(math::from_euler(Vec3(rotX, rotY, 0.f)));
+}
+
+float CameraFollow2::heading_of(Quat rotation) {
+  const Vec3 forward = rotation * kVecForward;
+  return glm::degrees(std::atan2(forward.x, forward.z));
+}
+
+void CameraFollow2::track_followed(Vec3& position, Quat& rotation) {
+  const Transform& t = CamerFollowObj->transform();
+  const Time& time = scene().time();
+  StepPoses& f = followed_;
+  if (!f.valid || t.position() != f.last_position || t.rotation() != f.last_rotation) {
+    if (f.valid && time.fixed_step_count == f.step + 1) {
+      f.previous_position = f.last_position;
+      f.previous_rotation = f.last_rotation;
+    } else {
+      // first look, a jump, or a move made outside the physics steps: no glide
+      f.previous_position = t.position();
+      f.previous_rotation = t.rotation();
+    }
+    f.last_position = t.position();
+    f.last_rotation = t.rotation();
+    f.step = time.fixed_step_count;
+    f.valid = true;
+  } else if (time.fixed_step_count != f.step) {
+    f.previous_position = f.last_position;  // stood still for a step
+    f.previous_rotation = f.last_rotation;
+    f.step = time.fixed_step_count;
+  }
+  const float alpha =
+      time.fixed_delta_time > 0.f
+          ? std::clamp(static_cast<float>(time.fixed_accumulator / time.fixed_delta_time), 0.f, 1.f)
+          : 1.f;
+  position = glm::mix(f.previous_position, f.last_position, alpha);
+  rotation = glm::slerp(f.previous_rotation, f.last_rotation, alpha);
+}
+
+void CameraFollow2::late_update() {
+  if (!CamerFollowObj) return;
+  Vec3 followed;
+  Quat followed_rotation;
+  track_followed(followed, followed_rotation);
+  if (follow_heading) {
+    const float heading = heading_of(followed_rotation);
+    if (heading_known_) {
+      float turn = heading - last_heading_;
+      turn -= 360.f * std::round(turn / 360.f);
+      rotY += turn;
+      transform().set_rotation(math::from_euler(Vec3(rotX, rotY, 0.f)));
+    }
+    last_heading_ = heading;
+    heading_known_ = true;
+  }
+  const Vec3 target =
+      followed + Vec3(camDistanceXToPlayer, camDistanceYToPlayer, camDistanceZToPlayer);
+  const float step = CamerMoveSpeed * scene().time().delta_time;
+  transform().set_position(math::move_towards(transform().position(), target, step));
+}
+
+void CameraCollsion::awake() {
+  const Vec3 local = transform().local_position();
+  distance = glm::length(local);
+  dollyDir = distance < 0.00001f ? Vec3(0.f) : local / distance;
+}
+
+void CameraCollsion::update() {
+  Transform* pivot = transform().parent();
+  if (!pivot) return;
+  const Vec3 desired = pivot->transform_point(dollyDir * maxDistance);
+  auto hit = scene().system<PhysicsWorld>().linecast(pivot->position(), desired, collision_layers);
+  distance = hit ? std::clamp(hit->distance * kHitShare, minDistance, maxDistance) : maxDistance;
+  const float t = std::clamp(scene().time().delta_time * smooth, 0.f, 1.f);
+  transform().set_local_position(math::lerp(transform().local_position(), dollyDir * distance, t));
+}
+
+}  // namespace myrmex

@@ -1,0 +1,276 @@
+// A game scene in a real window, played through the window's own events: keys walk the player
+// from the meadow into the queen's chamber, a mouse click and a key work the character panel,
+// and pictures of the screen are kept (in the build's screens/ folder) to be looked at.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
+#include "engine/ui/rect_transform.h"
+#include "player/player_brain.h"
+#include "presentation/camera_follow.h"
+#include "render/front_end.h"
+#include "scenes/scene_registry.h"
+#include "scenes/world_builder.h"
+#include "scenes/world_layout.h"
+
+namespace myrmex::render {
+namespace {
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 540;  // 16:9
+constexpr float kFrame = 1.f / 60.f;
+
+struct GameWindow {
+  GameWindow() {
+    register_scenes(engine, {});
+    FrontEndOptions options;
+    options.window.width = kWidth;
+    options.window.height = kHeight;
+    options.window.hidden = true;
+    options.window.vsync = false;
+    options.audio = false;
+    front = std::make_unique<FrontEnd>(engine, options);
+    engine.load(1);
+    for (int i = 0; i < 600; ++i) {
+      frame();
+      auto* builder = engine.scene()->find_component<WorldBuilder>();
+      if (builder && builder->done()) break;
+    }
+    frames(30);
+  }
+  Scene& scene() { return *engine.scene(); }
+  GameObject& player() { return *scene().find("player"); }
+  void frame() {
+    front->pump_events();
+    engine.frame(kFrame);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  void key(SDL_Keycode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(front->window().sdl_window());
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = code;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  void tap(SDL_Keycode code) {
+    key(code, true);
+    frame();
+    key(code, false);
+    frame();
+  }
+  void click(Vec2 screen) {
+    const int x = static_cast<int>(screen.x), y = kHeight - static_cast<int>(screen.y);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = SDL_GetWindowID(front->window().sdl_window());
+    move.motion.x = x;
+    move.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&move), 1);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.windowID = move.motion.windowID;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+      ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    frame();
+  }
+  void mouse(Uint32 type, Vec2 screen, Uint8 button = SDL_BUTTON_LEFT) {
+    const int x = static_cast<int>(screen.x), y = kHeight - static_cast<int>(screen.y);
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = SDL_GetWindowID(front->window().sdl_window());
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.state = buttons;
+    } else {
+      e.button.windowID = SDL_GetWindowID(front->window().sdl_window());
+      e.button.button = button;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+      const Uint32 mask = SDL_BUTTON(button);
+      buttons = type == SDL_MOUSEBUTTONDOWN ? buttons | mask : buttons & ~mask;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  // Where a screen object lies, in window pixels.
+  Rect rect_of(const std::string& name) {
+    GameObject* o = scene().find(name);
+    return o ? RectTransform::screen_rect_of(*o) : Rect{};
+  }
+  RgbaImage shoot(const std::string& name) {
+    RgbaImage image = front->capture(kWidth, kHeight, kFrame);
+    const std::filesystem::path folder = MYRMEX_SCREENS_DIR;
+    std::filesystem::create_directories(folder);
+    write_png(folder / (name + ".png"), image);
+    return image;
+  }
+
+  // Steers by the keys: left/right arrows towards the target, up arrow while facing it.
+  bool walk_to(Vec3 target) {
+    bool held[3] = {false, false, false};
+    const SDL_Keycode keys[3] = {SDLK_UP, SDLK_LEFT, SDLK_RIGHT};
+    auto hold = [&](int k, bool down) {
+      if (held[k] != down) key(keys[k], down);
+      held[k] = down;
+    };
+    for (int i = 0; i < 60 * 30; ++i) {
+      const Vec3 p = player().transform().position();
+      const Vec3 f = player().transform().forward();
+      const Vec2 to(target.x - p.x, target.z - p.z);
+      if (glm::length(to) < 1.2f) {
+        for (int k = 0; k < 3; ++k) hold(k, false);
+        frame();
+        return true;
+      }
+      float error = glm::degrees(std::atan2(to.x, to.y) - std::atan2(f.x, f.z));
+      error -= 360.f * std::round(error / 360.f);
+      hold(0, std::abs(error) < 35.f);
+      hold(1, error < -6.f);
+      hold(2, error > 6.f);
+      frame();
+    }
+    return false;
+  }
+
+  Engine engine;
+  std::unique_ptr<FrontEnd> front;
+  Uint32 buttons = 0;
+};
+
+Vec3 rgb(const RgbaImage& image, Vec2 screen) {
+  const uint32_t p =
+      image.pixel(static_cast<int>(screen.x), image.height - 1 - static_cast<int>(screen.y));
+  return Vec3(static_cast<float>((p >> 24) & 0xFF), static_cast<float>((p >> 16) & 0xFF),
+              static_cast<float>((p >> 8) & 0xFF)) /
+         255.f;
+}
+
+TEST(PlayerWindow, KeysWalkThePlayerIntoTheNestUnderItsScreen) {
+  GameWindow w;
+  ASSERT_NE(w.scene().find("player"), nullptr);
+  Player_Brain& brain = *w.player().get_component<Player_Brain>();
+
+  // on the meadow: the bars full, the open sky, the sun at full strength
+  const RgbaImage surface = w.shoot("hud_surface");
+  const Rect energy = w.rect_of("Energy_Bar");
+  const Vec3 bar = rgb(surface, energy.min + energy.size * Vec2(0.8f, 0.5f));
+  EXPECT_GT(bar.r, 0.8f);
+  EXPECT_GT(bar.g, 0.55f);
+  EXPECT_LT(bar.b, 0.35f) << "the energy bar's yellow";
+  const Rect mandibles = w.rect_of("Mandible_Button");
+  EXPECT_GT(mandibles.size.x, 90.f) << "a button a finger or a mouse finds";
+  EXPECT_TRUE(w.scene().system<Environment>().sky == Sky::standard());
+
+  // the arrow keys walk it along its facing, into the nest
+  const Vec3 start = w.player().transform().position();
+  std::vector<Vec3> way = layout::entrance_tunnel_path();
+  way.push_back(layout::kNestPoint);
+  for (const Vec3& p : way) ASSERT_TRUE(w.walk_to(p)) << "stuck before z " << p.z;
+  const Vec3 inside = w.player().transform().position();
+  EXPECT_LT(inside.z, -8.f);
+  EXPECT_NEAR(inside.y, layout::kNestFloor + 0.45f, 0.3f);
+  EXPECT_GT(glm::length(inside - start), 25.f);
+  w.frames(20);  // the camera settles in the chamber
+
+  const RgbaImage nest = w.shoot("hud_nest");
+  EXPECT_TRUE(w.scene().system<Environment>().sky == Sky::alternative());
+  const Camera* live = Camera::live(w.scene());
+  ASSERT_NE(live, nullptr);
+  EXPECT_FALSE(live->renders_layer(11)) << "no terrain over the chamber";
+  for (Light* light : w.scene().find_components<Light>()) EXPECT_FLOAT_EQ(light->intensity, 0.6f);
+  EXPECT_NE(nest.distinct_colours(), surface.distinct_colours());
+
+  // the character panel by a click, a character by its key
+  const Rect character = w.rect_of("Character_Button");
+  w.click(character.center());
+  ASSERT_TRUE(brain.chracter_change_panel->active_self());
+  w.shoot("hud_nest_characters");
+  w.tap(SDLK_4);
+  EXPECT_EQ(brain.current_chracter, 3);
+  EXPECT_FALSE(brain.chracter_change_panel->active_self());
+  EXPECT_TRUE(brain.fly_button->active_self());
+  w.frames(5);
+  w.shoot("hud_nest_winged_queen");
+}
+
+TEST(PlayerWindow, DialogsAnswerTheirKeysTheStickWalksAndTheRightButtonLooks) {
+  GameWindow w;
+  Player_Brain& brain = *w.player().get_component<Player_Brain>();
+
+  // the message dialog, closed by its key
+  brain.show_info_diag(Player_Brain::kLowEnergyText);
+  w.frames(2);
+  w.shoot("hud_message");
+  w.tap(SDLK_RETURN);
+  EXPECT_FALSE(brain.info_dialog->active_self());
+
+  // dead: the dialog's key brings the player back to the start after two seconds
+  const Vec3 start = brain.start_trafo;
+  w.player().transform().set_position(start + Vec3(0.f, 1.f, 5.f));
+  brain.health_level = 0.f;
+  brain.die();
+  w.frames(40);  // the health bar has caught up
+  w.shoot("hud_death");
+  w.tap(SDLK_RETURN);
+  EXPECT_FLOAT_EQ(brain.health_level, 1.f);
+  w.frames(130);
+  EXPECT_FALSE(brain.die_diag->active_self());
+  EXPECT_LT(glm::length(w.player().transform().position() - start), 0.3f);
+
+  // the on-screen joystick pushed up by the mouse walks the player forward
+  const Rect stick = w.rect_of("Joystick");
+  const Vec3 before = w.player().transform().position();
+  w.mouse(SDL_MOUSEMOTION, stick.center());
+  w.mouse(SDL_MOUSEBUTTONDOWN, stick.center());
+  w.frame();
+  w.mouse(SDL_MOUSEMOTION, stick.center() + Vec2(0.f, stick.size.y * 0.45f));
+  w.frames(60);
+  w.mouse(SDL_MOUSEBUTTONUP, stick.center() + Vec2(0.f, stick.size.y * 0.45f));
+  w.frame();
+  const Vec3 moved = w.player().transform().position() - before;
+  EXPECT_GT(glm::dot(moved, w.player().transform().forward()), 5.f);
+
+  // dragging with the right button held over the view turns the close camera
+  auto& follow = *w.scene().find("Camera1")->get_component<CameraFollow2>();
+  const float yaw = follow.rotY;
+  const Vec2 middle(kWidth * 0.5f, kHeight * 0.6f);
+  w.mouse(SDL_MOUSEMOTION, middle);
+  w.mouse(SDL_MOUSEBUTTONDOWN, middle, SDL_BUTTON_RIGHT);
+  w.frame();
+  for (int i = 1; i <= 5; ++i) {
+    w.mouse(SDL_MOUSEMOTION, middle + Vec2(20.f * static_cast<float>(i), 0.f));
+    w.frame();
+  }
+  w.mouse(SDL_MOUSEBUTTONUP, middle + Vec2(100.f, 0.f), SDL_BUTTON_RIGHT);
+  w.frame();
+  EXPECT_GT(follow.rotY - yaw, 5.f);
+  const float after_look = follow.rotY;
+  w.mouse(SDL_MOUSEMOTION, middle);  // without the button the mouse is only a pointer
+  w.frames(3);
+  EXPECT_FLOAT_EQ(follow.rotY, after_look);
+}
+
+}  // namespace
+}  // namespace myrmex::render
