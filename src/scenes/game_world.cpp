@@ -311,11 +311,8 @@ GameWorld build_game_world(Scene& scene, const WorldOptions& options) {
   build_nest(scene, world);
   build_surroundings(scene, world);
   build_templates(scene, world);
-<<<<<<< HEAD
   build_world_objects(scene, world);
-=======
   build_player(scene, world);
->>>>>>> main
   return world;
 }
 

@@ -55,14 +55,11 @@ void build_world_objects(Scene& scene, GameWorld& world);
 // The colony's record over the nest's places, its task manager, the message ticker and the
 // save component (needs the nest).
 void build_colony(Scene& scene, GameWorld& world);
-<<<<<<< HEAD
 // The Loader that populates the world 1.3 s after the scene starts: a new world unless the
 // "Game_Info" object asks for a saved one (needs the templates; add it once the navigation mesh
 // exists, or the ants cannot reach it).
 Loader& build_loader(Scene& scene, GameWorld& world);
-=======
 // The player, its screen, the camera manager and the zone environment (needs the rest).
 void build_player(Scene& scene, GameWorld& world);
->>>>>>> main
 
 }  // namespace myrmex

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "colony/colony_task_manager.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/terrain/terrain.h"
 #include "game/ant_rig.h"
@@ -48,6 +49,8 @@ TEST(AntWorld, TenForagersWanderTheForagingAreaForFiveMinutes) {
   AntColony& colony = *world.colony->get_component<AntColony>();
   const Terrain& terrain = *world.terrain->get_component<Terrain>();
   GameObject& worker = *world.find_template(std::string(kSpecies[0].worker_name));
+  // wandering only: no guards posted from among these foragers
+  scene.destroy(*colony.task_manager.get());
 
   std::vector<Ant_Brain*> ants;
   for (int i = 0; i < 10; ++i) {
