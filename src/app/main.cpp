@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0001, 1.0));
   run->add_option("--scene", run_options.scene, "Scene to load: 0 the menu, 1..3 the species")
       ->check(CLI::Range(0, 3));
-  run->add_option("--size", run_options.size, "World size of a new game: 0..3")
-      ->check(CLI::Range(0, 3));
+  run->add_option("--size", run_options.size, "World size of a new game: 0..5")
+      ->check(CLI::Range(0, 5));
   run->add_flag("--sandbox", run_options.sandbox, "The new game is a sandbox game");
   run->add_option("--report-every", run_options.report_every,
                   "Print a colony report every this many simulated seconds")
@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
   play->add_option("--scene", play_options.scene,
                    "Scene: 0 the menu, 1..3 the species (default: 1)")
       ->check(CLI::Range(0, 3));
-  play->add_option("--size", play_options.size, "World size of a new game: 0..3")
-      ->check(CLI::Range(0, 3));
+  play->add_option("--size", play_options.size, "World size of a new game: 0..5")
+      ->check(CLI::Range(0, 5));
   play->add_flag("--sandbox", play_options.sandbox, "The new game is a sandbox game");
   bool demo = false;
   play->add_flag("--demo", demo, "Open the demo meadow instead of a game scene");

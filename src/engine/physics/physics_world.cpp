@@ -1077,6 +1077,52 @@ struct QueryFilter {
   }
 };
 
+// First entry of the ray o + t * d (d of unit length, t >= 0) into a sphere; none when it misses
+// or starts inside.
+std::optional<float> ray_enters_sphere(Vec3 o, Vec3 d, Vec3 center, float radius) {
+  Vec3 m = o - center;
+  float b = glm::dot(m, d);
+  float c = glm::dot(m, m) - radius * radius;
+  if (c < 0.f || b > 0.f) return std::nullopt;
+  float disc = b * b - c;
+  if (disc < 0.f) return std::nullopt;
+  return std::max(0.f, -b - std::sqrt(disc));
+}
+
+// The same for a capsule: the segment from a to b swept by a sphere. A capsule is the union of a
+// cylinder and two spheres, so the first entry is the earliest entry into any of them.
+std::optional<float> ray_enters_capsule(Vec3 o, Vec3 d, Vec3 a, Vec3 b, float radius) {
+  Vec3 ab = b - a;
+  Vec3 ao = o - a;
+  float abab = glm::dot(ab, ab);
+  float abd = glm::dot(ab, d);
+  float abao = glm::dot(ab, ao);
+  float along = abab > 0.f ? std::clamp(abao / abab, 0.f, 1.f) : 0.f;
+  Vec3 off = ao - ab * along;
+  if (glm::dot(off, off) < radius * radius) return std::nullopt;  // starts inside
+  std::optional<float> first;
+  auto take = [&](std::optional<float> t) {
+    if (t && (!first || *t < *first)) first = t;
+  };
+  // The cylinder: |(ao + t d) x ab|^2 = r^2 |ab|^2, entered where 0 < projection < |ab|^2.
+  float qa = abab - abd * abd;
+  if (qa > 1e-8f * abab) {
+    float qb = abab * glm::dot(d, ao) - abao * abd;
+    float qc = abab * glm::dot(ao, ao) - abao * abao - radius * radius * abab;
+    float disc = qb * qb - qa * qc;
+    if (disc >= 0.f) {
+      float t = (-qb - std::sqrt(disc)) / qa;
+      float y = abao + t * abd;
+      if (t >= 0.f && y > 0.f && y < abab) take(t);
+    }
+  }
+  take(ray_enters_sphere(o, d, a, radius));
+  take(ray_enters_sphere(o, d, b, radius));
+  return first;
+}
+
+// Collects the nearest hit (or all hits). Spheres and capsules, most of what walks, are tested
+// here in closed form as the tree reaches them; Bullet's narrow phase sees only the other shapes.
 struct RayCollector final : btCollisionWorld::RayResultCallback {
   RayCollector(QueryFilter f, Vec3 o, Vec3 d, float len, bool want_all)
       : filter(f), origin(o), direction(d), length(len), all(want_all) {
@@ -1087,10 +1133,33 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   Vec3 direction;
   float length;
   bool all;
-  std::vector<RaycastHit> hits;
+  // Filled from needsCollision, which Bullet declares const.
+  mutable std::vector<RaycastHit> hits;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!filter.accepts(co)) return false;
+    const ColliderEntry& e = *filter.impl->entry_of(co);
+    const RoundShape& round = filter.impl->rounds[static_cast<size_t>(e.slot)];
+    if (round.round == Round::none) return true;
+    const btTransform& pose = co->getWorldTransform();
+    const Vec3 center = to_vec(pose.getOrigin());
+    const Vec3 axis = to_vec(pose.getBasis().getColumn(1)) * round.half;
+    std::optional<float> t =
+        round.round == Round::sphere
+            ? ray_enters_sphere(origin, direction, center, round.radius)
+            : ray_enters_capsule(origin, direction, center - axis, center + axis, round.radius);
+    if (!t || *t > length) return false;
+    const float fraction = *t / length;
+    if (!all && fraction >= m_closestHitFraction) return false;
+    const Vec3 point = origin + direction * *t;
+    Vec3 core = center;
+    if (round.round == Round::capsule) {
+      const float s = glm::dot(point - center, axis) / std::max(glm::dot(axis, axis), 1e-12f);
+      core = center + axis * std::clamp(s, -1.f, 1.f);
+    }
+    const_cast<RayCollector*>(this)->record(e, fraction, co, point - core);
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
     const ColliderEntry* e = filter.impl->entry_of(r.m_collisionObject);
@@ -1098,16 +1167,20 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     Vec3 normal = to_vec(normal_in_world ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() *
                                                r.m_hitNormalLocal);
-    float distance = r.m_hitFraction * length;
-    RaycastHit hit{e->collider, origin + direction * distance, math::normalized(normal), distance};
+    return record(*e, r.m_hitFraction, r.m_collisionObject, normal);
+  }
+  btScalar record(const ColliderEntry& e, float fraction, const btCollisionObject* co,
+                  Vec3 normal) {
+    float distance = fraction * length;
+    RaycastHit hit{e.collider, origin + direction * distance, math::normalized(normal), distance};
     if (all) {
       hits.push_back(hit);
       return m_closestHitFraction;
     }
     hits.assign(1, hit);
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    return r.m_hitFraction;
+    m_closestHitFraction = fraction;
+    m_collisionObject = co;
+    return fraction;
   }
 };
 
