@@ -1135,6 +1135,7 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   bool all;
   // Filled from needsCollision, which Bullet declares const.
   mutable std::vector<RaycastHit> hits;
+  uint32_t best_serial = 0;  // of the nearest hit so far
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -1151,7 +1152,10 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
             : ray_enters_capsule(origin, direction, center - axis, center + axis, round.radius);
     if (!t || *t > length) return false;
     const float fraction = *t / length;
-    if (!all && fraction >= m_closestHitFraction) return false;
+    // Equal distances go to the earlier joined, so the answer does not hang on the tree's shape.
+    if (!all && (fraction > m_closestHitFraction ||
+                 (fraction == m_closestHitFraction && !hits.empty() && best_serial <= e.serial)))
+      return false;
     const Vec3 point = origin + direction * *t;
     Vec3 core = center;
     if (round.round == Round::capsule) {
@@ -1178,6 +1182,7 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
       return m_closestHitFraction;
     }
     hits.assign(1, hit);
+    best_serial = e.serial;
     m_closestHitFraction = fraction;
     m_collisionObject = co;
     return fraction;
