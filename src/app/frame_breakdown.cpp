@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string_view>
+
+#include "engine/core/scene.h"
 
 namespace myrmex {
 namespace {
@@ -43,6 +46,36 @@ std::vector<FrameShare> frame_breakdown(const FrameProfile& profile) {
     it->seconds += e.seconds;
   }
   return shares;
+}
+
+}  // namespace myrmex
+
+namespace myrmex {
+
+std::optional<std::vector<std::string>> FrameOverlay::add_frame(Scene& scene, double render_seconds,
+                                                                float dt) {
+  ++frames_;
+  render_ += render_seconds;
+  wall_ += dt;
+  if (wall_ < 0.5) return std::nullopt;
+  FrameProfile& profile = scene.profile();
+  const double per_frame = 1000.0 / frames_;
+  std::vector<std::string> lines;
+  char text[128];
+  std::snprintf(text, sizeof text, "%.1f frames per second", frames_ / wall_);
+  lines.emplace_back(text);
+  for (const FrameShare& share : frame_breakdown(profile)) {
+    std::snprintf(text, sizeof text, "%-26s %7.2f ms", share.part.c_str(),
+                  share.seconds * per_frame);
+    lines.emplace_back(text);
+  }
+  std::snprintf(text, sizeof text, "%-26s %7.2f ms", "rendering", render_ * per_frame);
+  lines.emplace_back(text);
+  profile.clear();
+  frames_ = 0;
+  render_ = 0.0;
+  wall_ = 0.0;
+  return lines;
 }
 
 }  // namespace myrmex
