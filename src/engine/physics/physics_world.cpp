@@ -2,8 +2,8 @@
 // every step:
 // - Every collider is a btCollisionObject in a query world that is never stepped: a tree that
 //   rays, overlaps and controller sweeps search. Colliders that code moves are filed there with
-//   padded bounds, so the tree changes only when one has walked out of its padding, and Bullet's
-//   copy of their pose is refreshed only when a query reaches them.
+//   padded bounds, so the tree changes only when one has walked out of its padding. Queries see
+//   the poses of the last step whatever the padding (spheres and capsules are tested directly).
 // - Trigger pairs are found by our own search: each moving collider looks in a grid of cells
 //   around it (triggers in one grid, still solids in another) and tests what it finds, spheres and
 //   capsules directly, other shapes with Bullet's algorithm for the pair. The pairs touching now
@@ -72,7 +72,7 @@ uint64_t pair_key(uint64_t a, uint64_t b) {
 
 // Moving colliders sit in the ray index and in the trigger grid with bounds this much larger than
 // their shape, so that one walking a few centimetres per step only touches them now and then.
-constexpr float kQueryMargin = 10.f;
+constexpr float kQueryMargin = 2.f;
 constexpr float kTriggerGridMargin = 0.5f;
 // Grid cells: about the size of markers and of what walks into them; tall, because most things
 // lie within a few metres of the ground.
@@ -185,8 +185,7 @@ struct ColliderEntry {
   bool moved = false;  // code moved it after it joined, or it is a controller
   bool in_bullet = false;
   bool controller = false;
-  int32_t body = -1;        // slot of the rigid body on the same object
-  bool pose_stale = false;  // co's transform lags the object's; see fresh()
+  int32_t body = -1;  // slot of the rigid body on the same object
   // New, not yet seen by a step: it is filed in a grid and given a twin only then, once it is
   // known whether code moves it (most new colliders belong to things that walk at once).
   bool joining = true;
@@ -311,12 +310,6 @@ struct PhysicsWorldImpl {
   }
 
   btTransform pose_of(const ColliderEntry& e) const;
-  // Brings Bullet's copy of the pose up to date before a query looks at the collider.
-  void fresh(ColliderEntry& e) const {
-    if (!e.pose_stale) return;
-    e.co.setWorldTransform(pose_of(e));
-    e.pose_stale = false;
-  }
   void place(ColliderEntry& e);
   void rebuild_shape(ColliderEntry& e);
   void insert(ColliderEntry& e);
@@ -411,9 +404,7 @@ btTransform PhysicsWorldImpl::pose_of(const ColliderEntry& e) const {
 
 void PhysicsWorldImpl::place(ColliderEntry& e) {
   const btTransform pose = pose_of(e);
-  // Bullet's own copy of a mover's pose is brought up to date only when a query reaches it.
-  e.pose_stale = e.in_bullet && e.mover() && !e.controller;
-  if (!e.pose_stale) e.co.setWorldTransform(pose);
+  e.co.setWorldTransform(pose);
   watch[slot_of(e)].version = e.transform->version();
   RoundShape& r = rounds[slot_of(e)];
   r.center = to_vec(pose.getOrigin());
@@ -935,8 +926,6 @@ void PhysicsWorldImpl::test_exactly(int32_t a, int32_t b) {
     return;
   }
   // Other shapes: Bullet's algorithm for the pair.
-  fresh(*colliders[a]);
-  fresh(*colliders[b]);
   PairProbe probe;
   probe.first = &colliders[a]->co;
   query.contactPairTest(&colliders[a]->co, &colliders[b]->co, probe);
@@ -1072,7 +1061,6 @@ struct QueryFilter {
     if (!e) return false;
     if (!Layers::contains(mask, e->layer)) return false;
     if (triggers == QueryTriggers::ignore && e->collider->is_trigger) return false;
-    impl->fresh(*e);
     return true;
   }
 };
@@ -1139,30 +1127,29 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!filter.accepts(co)) return false;
-    const ColliderEntry& e = *filter.impl->entry_of(co);
-    const RoundShape& round = filter.impl->rounds[static_cast<size_t>(e.slot)];
-    if (round.round == Round::none) return true;
-    const btTransform& pose = co->getWorldTransform();
-    const Vec3 center = to_vec(pose.getOrigin());
-    const Vec3 axis = to_vec(pose.getBasis().getColumn(1)) * round.half;
-    std::optional<float> t =
-        round.round == Round::sphere
-            ? ray_enters_sphere(origin, direction, center, round.radius)
-            : ray_enters_capsule(origin, direction, center - axis, center + axis, round.radius);
+    // The proxy's filter group is the slot: a crowd's misses cost no visit to their entries.
+    const RoundShape& round =
+        filter.impl->rounds[static_cast<size_t>(proxy->m_collisionFilterGroup)];
+    if (round.round == Round::none) return filter.accepts(co);
+    const Vec3 axis = round.axis * round.half;
+    std::optional<float> t = round.round == Round::sphere
+                                 ? ray_enters_sphere(origin, direction, round.center, round.radius)
+                                 : ray_enters_capsule(origin, direction, round.center - axis,
+                                                      round.center + axis, round.radius);
     if (!t || *t > length) return false;
     const float fraction = *t / length;
     // Equal distances go to the earlier joined, so the answer does not hang on the tree's shape.
-    if (!all && (fraction > m_closestHitFraction ||
-                 (fraction == m_closestHitFraction && !hits.empty() && best_serial <= e.serial)))
+    if (!all && (fraction > m_closestHitFraction || (fraction == m_closestHitFraction &&
+                                                     !hits.empty() && best_serial <= round.serial)))
       return false;
+    if (!filter.accepts(co)) return false;
     const Vec3 point = origin + direction * *t;
-    Vec3 core = center;
+    Vec3 core = round.center;
     if (round.round == Round::capsule) {
-      const float s = glm::dot(point - center, axis) / std::max(glm::dot(axis, axis), 1e-12f);
-      core = center + axis * std::clamp(s, -1.f, 1.f);
+      const float s = glm::dot(point - round.center, axis) / std::max(glm::dot(axis, axis), 1e-12f);
+      core = round.center + axis * std::clamp(s, -1.f, 1.f);
     }
-    const_cast<RayCollector*>(this)->record(e, fraction, co, point - core);
+    const_cast<RayCollector*>(this)->record(*filter.impl->entry_of(co), fraction, co, point - core);
     return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
@@ -1506,7 +1493,6 @@ struct SweepCollector final : btCollisionWorld::ClosestConvexResultCallback {
     if (!e || e == self || e->collider->is_trigger || e->object == self->object ||
         !impl->owner.collision_matrix().collides(self->layer, e->layer))
       return false;
-    impl->fresh(*e);
     return true;
   }
 };
@@ -1522,7 +1508,6 @@ struct PenetrationCollector final : btCollisionWorld::ContactResultCallback {
     if (!e || e == self || e->collider->is_trigger || e->object == self->object ||
         !impl->owner.collision_matrix().collides(self->layer, e->layer))
       return false;
-    impl->fresh(*e);
     return true;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
