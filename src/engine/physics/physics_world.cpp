@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -339,6 +340,19 @@ struct PhysicsWorldImpl {
   // `look_at_version`), and its settings when `full`.
   void check(int32_t slot, bool full, bool look_at_version);
   size_t sync_count = 0;
+  // Bumped by everything that changes what a query sees; memoized rays hold only within one.
+  uint64_t epoch = 0;
+  struct RayMemo {
+    Vec3 origin{0.f};
+    Vec3 direction{0.f};
+    float length = 0.f;
+    LayerMask mask = 0;
+    QueryTriggers triggers = QueryTriggers::ignore;
+    uint64_t epoch = ~uint64_t{0};
+    std::optional<RaycastHit> hit;
+  };
+  // Ants standing on one spot cast the same ray: between two changes it has the same answer.
+  std::array<RayMemo, 64> ray_memo;
   void write_back();
   void gather_contacts();
   void deliver(const std::vector<ContactRecord>& fresh);
@@ -403,6 +417,7 @@ btTransform PhysicsWorldImpl::pose_of(const ColliderEntry& e) const {
 }
 
 void PhysicsWorldImpl::place(ColliderEntry& e) {
+  ++epoch;
   const btTransform pose = pose_of(e);
   e.co.setWorldTransform(pose);
   watch[slot_of(e)].version = e.transform->version();
@@ -449,6 +464,7 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
 }
 
 void PhysicsWorldImpl::rebuild_shape(ColliderEntry& e) {
+  ++epoch;
   drop_twin(e);
   e.scale = glm::abs(e.transform->lossy_scale());
   watch[slot_of(e)].shape_revision = e.collider->shape_revision();
@@ -471,6 +487,7 @@ void PhysicsWorldImpl::rebuild_shape(ColliderEntry& e) {
 
 void PhysicsWorldImpl::insert(ColliderEntry& e) {
   if (e.in_bullet) return;
+  ++epoch;
   e.co.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   // The proxy's filter group carries the slot: the trigger pass reads it without touching the
   // object.
@@ -493,6 +510,7 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
 
 void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
   if (!e.in_bullet) return;
+  ++epoch;
   query.removeCollisionObject(&e.co);
   e.in_bullet = false;
   unfile(e);
@@ -1124,6 +1142,7 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   // Filled from needsCollision, which Bullet declares const.
   mutable std::vector<RaycastHit> hits;
   uint32_t best_serial = 0;  // of the nearest hit so far
+  bool reads_moved_pose = false;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -1154,6 +1173,9 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
     const ColliderEntry* e = filter.impl->entry_of(r.m_collisionObject);
+    // The inside test reads the transform of now: the answer holds only while it has not moved.
+    if (e->transform->version() != filter.impl->watch[static_cast<size_t>(e->slot)].version)
+      reads_moved_pose = true;
     if (e->collider->contains_point(origin)) return m_closestHitFraction;
     Vec3 normal = to_vec(normal_in_world ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() *
@@ -1380,6 +1402,7 @@ void PhysicsWorld::ignore_layer_collision(int a, int b, bool ignore) {
 }
 
 void PhysicsWorld::sync_transforms() {
+  ++impl_->epoch;
   impl_->sync(true);
 }
 
@@ -1395,6 +1418,7 @@ size_t PhysicsWorld::body_count() const {
 
 void PhysicsWorld::fixed_step(float dt) {
   PhysicsWorldImpl& w = *impl_;
+  ++w.epoch;
   // The ray index never runs Bullet's pair pass, which would also keep its tree in shape.
   w.query_broadphase.m_sets[0].optimizeIncremental(1);
   w.sync(false);
@@ -1413,15 +1437,34 @@ void PhysicsWorld::hash_state(StateHasher& hasher) const {
   hasher.add(static_cast<uint64_t>(impl_->touching.size()));
 }
 
+namespace {
+size_t ray_memo_index(Vec3 origin, Vec3 direction, float length) {
+  uint64_t h = 1469598103934665603ull;
+  for (float f : {origin.x, origin.y, origin.z, direction.x, direction.y, direction.z, length}) {
+    h ^= std::bit_cast<uint32_t>(f);
+    h *= 1099511628211ull;
+  }
+  return static_cast<size_t>(h ^ (h >> 29)) %
+         std::tuple_size_v<decltype(PhysicsWorldImpl::ray_memo)>;
+}
+}  // namespace
+
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
                                                 LayerMask mask, QueryTriggers triggers) {
   float length = std::min(max_distance, kMaxRayLength);
   Vec3 dir = math::normalized(direction);
   if (length <= 0.f || dir == kVecZero) return std::nullopt;
-  RayCollector collector({impl_.get(), mask, triggers}, origin, dir, length, false);
-  impl_->query.rayTest(bt(origin), bt(origin + dir * length), collector);
-  if (collector.hits.empty()) return std::nullopt;
-  return collector.hits.front();
+  PhysicsWorldImpl& w = *impl_;
+  auto& memo = w.ray_memo[ray_memo_index(origin, dir, length)];
+  if (memo.epoch == w.epoch && memo.origin == origin && memo.direction == dir &&
+      memo.length == length && memo.mask == mask && memo.triggers == triggers)
+    return memo.hit;
+  RayCollector collector({&w, mask, triggers}, origin, dir, length, false);
+  w.query.rayTest(bt(origin), bt(origin + dir * length), collector);
+  std::optional<RaycastHit> hit;
+  if (!collector.hits.empty()) hit = collector.hits.front();
+  if (!collector.reads_moved_pose) memo = {origin, dir, length, mask, triggers, w.epoch, hit};
+  return hit;
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float max_distance,
