@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/scene.h"
 #include "engine/physics/physics_world.h"
@@ -128,14 +129,48 @@ TEST(RoundRays, NearestInACrowdAndTiesByJoinOrder) {
   EXPECT_EQ(all.back().collider, &floor);
   for (size_t i = 1; i < all.size(); ++i) EXPECT_LE(all[i - 1].distance, all[i].distance);
 
-  // Moved by code after the step (once it is known to move): rays see where it stands now.
-  crowd[0]->transform().set_position({0, 2, 0});
-  scene.frame(0.02f);
-  crowd[0]->transform().set_position({0, 3, 0});
-  auto moved = physics.raycast({0, 5, 0}, -kVecUp, 10.f);
-  ASSERT_TRUE(moved);
-  EXPECT_EQ(moved->collider, crowd[0]);
-  EXPECT_NEAR(moved->distance, 5.f - 3.8f, kTol);
+  // The same ray asked again, between changes and after each kind of change.
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+    float distance;  // of the nearest hit afterwards
+  };
+  GameObject* lid = nullptr;
+  const Change changes[] = {
+      {"nothing", [] {}, 5.f - 1.8f},
+      {"moved by code: seen at the next step",
+       [&] {
+         crowd[0]->transform().set_position({0, 2, 0});
+       },
+       5.f - 1.8f},
+      {"the step", [&] { scene.frame(0.02f); }, 5.f - 2.8f},
+      {"moved again, then synced",
+       [&] {
+         crowd[0]->transform().set_position({0, 3, 0});
+         physics.sync_transforms();
+       },
+       5.f - 3.8f},
+      {"a new collider above",
+       [&] {
+         lid = &make_object(scene, "lid", {0, 4.5f, 0});
+         lid->add_component<SphereCollider>(0.1f);
+       },
+       0.4f},
+      {"that collider switched off",
+       [&] { lid->get_component<SphereCollider>()->set_enabled(false); }, 5.f - 3.8f},
+      {"the nearest switched off", [&] { crowd[0]->set_enabled(false); }, 5.f - 1.8f},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.apply();
+    auto hit = physics.raycast({0, 5, 0}, -kVecUp, 10.f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, c.distance, kTol);
+    auto again = physics.raycast({0, 5, 0}, -kVecUp, 10.f);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->collider, hit->collider);
+    EXPECT_EQ(again->distance, hit->distance);
+  }
 }
 
 }  // namespace
