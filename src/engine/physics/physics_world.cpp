@@ -340,8 +340,16 @@ struct PhysicsWorldImpl {
   // `look_at_version`), and its settings when `full`.
   void check(int32_t slot, bool full, bool look_at_version);
   size_t sync_count = 0;
-  // Bumped by everything that changes what a query sees; memoized rays hold only within one.
+  // Bumped by every change of what a query sees other than a collider joining or leaving;
+  // remembered rays hold within one. Those that join meanwhile are listed: a remembered ray
+  // is checked against them. One that leaves forgets the rays that ended on it.
   uint64_t epoch = 0;
+  std::vector<int32_t> joined;  // slots, since the epoch began
+  bool inserting = false;
+  void bump() {
+    ++epoch;
+    joined.clear();
+  }
   struct RayMemo {
     Vec3 origin{0.f};
     Vec3 direction{0.f};
@@ -349,6 +357,9 @@ struct PhysicsWorldImpl {
     LayerMask mask = 0;
     QueryTriggers triggers = QueryTriggers::ignore;
     uint64_t epoch = ~uint64_t{0};
+    size_t joined_seen = 0;
+    float fraction = 1.f;
+    uint32_t serial = 0;
     std::optional<RaycastHit> hit;
   };
   // Ants standing on one spot cast the same ray: between two changes it has the same answer.
@@ -417,7 +428,7 @@ btTransform PhysicsWorldImpl::pose_of(const ColliderEntry& e) const {
 }
 
 void PhysicsWorldImpl::place(ColliderEntry& e) {
-  ++epoch;
+  if (!inserting) bump();
   const btTransform pose = pose_of(e);
   e.co.setWorldTransform(pose);
   watch[slot_of(e)].version = e.transform->version();
@@ -464,7 +475,7 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
 }
 
 void PhysicsWorldImpl::rebuild_shape(ColliderEntry& e) {
-  ++epoch;
+  if (e.in_bullet) bump();
   drop_twin(e);
   e.scale = glm::abs(e.transform->lossy_scale());
   watch[slot_of(e)].shape_revision = e.collider->shape_revision();
@@ -487,7 +498,6 @@ void PhysicsWorldImpl::rebuild_shape(ColliderEntry& e) {
 
 void PhysicsWorldImpl::insert(ColliderEntry& e) {
   if (e.in_bullet) return;
-  ++epoch;
   e.co.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   // The proxy's filter group carries the slot: the trigger pass reads it without touching the
   // object.
@@ -504,13 +514,17 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
     e.mover_index = static_cast<int32_t>(movers.size());
     movers.push_back(slot_of(e));
   }
+  inserting = true;
   place(e);
+  inserting = false;
+  joined.push_back(slot_of(e));
   update_twin(e);
 }
 
 void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
   if (!e.in_bullet) return;
-  ++epoch;
+  for (RayMemo& memo : ray_memo)
+    if (memo.hit && memo.hit->collider == e.collider) memo.epoch = ~uint64_t{0};
   query.removeCollisionObject(&e.co);
   e.in_bullet = false;
   unfile(e);
@@ -1402,7 +1416,7 @@ void PhysicsWorld::ignore_layer_collision(int a, int b, bool ignore) {
 }
 
 void PhysicsWorld::sync_transforms() {
-  ++impl_->epoch;
+  impl_->bump();
   impl_->sync(true);
 }
 
@@ -1418,7 +1432,7 @@ size_t PhysicsWorld::body_count() const {
 
 void PhysicsWorld::fixed_step(float dt) {
   PhysicsWorldImpl& w = *impl_;
-  ++w.epoch;
+  w.bump();
   // The ray index never runs Bullet's pair pass, which would also keep its tree in shape.
   w.query_broadphase.m_sets[0].optimizeIncremental(1);
   w.sync(false);
@@ -1457,13 +1471,40 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
   PhysicsWorldImpl& w = *impl_;
   auto& memo = w.ray_memo[ray_memo_index(origin, dir, length)];
   if (memo.epoch == w.epoch && memo.origin == origin && memo.direction == dir &&
-      memo.length == length && memo.mask == mask && memo.triggers == triggers)
-    return memo.hit;
+      memo.length == length && memo.mask == mask && memo.triggers == triggers) {
+    // Bring it up to date with those that joined since; any but a sphere or capsule asks anew.
+    RayCollector update({&w, mask, triggers}, origin, dir, length, false);
+    update.m_closestHitFraction = memo.fraction;
+    update.best_serial = memo.serial;
+    if (memo.hit) update.hits.assign(1, *memo.hit);
+    bool known = true;
+    for (size_t i = memo.joined_seen; i < w.joined.size() && known; ++i) {
+      ColliderEntry* e = w.colliders[static_cast<size_t>(w.joined[i])].get();
+      if (e && e->in_bullet) known = !update.needsCollision(e->co.getBroadphaseHandle());
+    }
+    if (known) {
+      memo.joined_seen = w.joined.size();
+      memo.fraction = update.m_closestHitFraction;
+      memo.serial = update.best_serial;
+      if (!update.hits.empty()) memo.hit = update.hits.front();
+      return memo.hit;
+    }
+  }
   RayCollector collector({&w, mask, triggers}, origin, dir, length, false);
   w.query.rayTest(bt(origin), bt(origin + dir * length), collector);
   std::optional<RaycastHit> hit;
   if (!collector.hits.empty()) hit = collector.hits.front();
-  if (!collector.reads_moved_pose) memo = {origin, dir, length, mask, triggers, w.epoch, hit};
+  if (!collector.reads_moved_pose)
+    memo = {origin,
+            dir,
+            length,
+            mask,
+            triggers,
+            w.epoch,
+            w.joined.size(),
+            collector.m_closestHitFraction,
+            collector.best_serial,
+            hit};
   return hit;
 }
 
