@@ -78,6 +78,10 @@ int run_window(const PlayOptions& options) {
     uint64_t frames = 0;
     double render_seconds = 0.0;
     FrameOverlay overlay;
+    // A line every ten seconds too: a colony's first seconds are not its usual ones.
+    auto period_start = started;
+    uint64_t period_frames = 0;
+    double period_render = 0.0;
     while (front.pump_events()) {
       const auto now = Clock::now();
       // A stall (window dragged, debugger) must not turn into one huge step.
@@ -90,6 +94,16 @@ int run_window(const PlayOptions& options) {
       front.present(dt);
       const double render = std::chrono::duration<double>(Clock::now() - drawn).count();
       render_seconds += render;
+      period_render += render;
+      ++period_frames;
+      const double period = std::chrono::duration<double>(Clock::now() - period_start).count();
+      if (period >= 10.0) {
+        log_info("last {:.0f} s: {:.1f} frames per second, drawing {:.0f} % of the time", period,
+                 period_frames / period, 100.0 * period_render / period);
+        period_start = Clock::now();
+        period_frames = 0;
+        period_render = 0.0;
+      }
       if (front.overlay_shown() && engine.scene())
         if (auto lines = overlay.add_frame(*engine.scene(), render, dt)) front.set_overlay(*lines);
       ++frames;
