@@ -73,7 +73,7 @@ uint64_t pair_key(uint64_t a, uint64_t b) {
 
 // Moving colliders sit in the ray index and in the trigger grid with bounds this much larger than
 // their shape, so that one walking a few centimetres per step only touches them now and then.
-constexpr float kQueryMargin = 2.f;
+constexpr float kQueryMargin = 0.3f;
 constexpr float kTriggerGridMargin = 0.5f;
 // Grid cells: about the size of markers and of what walks into them; tall, because most things
 // lie within a few metres of the ground.
