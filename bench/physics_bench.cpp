@@ -224,6 +224,63 @@ void BM_DownwardRayTerrainAnd200Meshes(benchmark::State& state) {
 }
 BENCHMARK(BM_DownwardRayTerrainAnd200Meshes)->Unit(benchmark::kMicrosecond);
 
+// The colony at its entrance: N ants (capsules, code-moved) packed in a disc of 1 m^2 per ten
+// ants on a floor, each casting its short downward ground probe once per frame, with a step
+// between frames in which every ant moves. Arg 1: a fifth of the ants stand on one spot.
+void BM_GroundProbesInACrowd(benchmark::State& state) {
+  const int ants = static_cast<int>(state.range(0));
+  const bool piled = state.range(1) != 0;
+  Scene scene;
+  PhysicsWorld& physics = scene.system<PhysicsWorld>();
+  GameObject& floor = scene.create("floor");
+  floor.transform().set_position({0.f, -1.f, 0.f});
+  floor.add_component<BoxCollider>(Vec3(400.f, 2.f, 400.f));
+  const float radius = std::sqrt(static_cast<float>(ants) / 10.f / 3.14159f);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(-1.f, 1.f);
+  std::uniform_real_distribution<float> size(0.7f, 1.5f);
+  std::vector<Transform*> crowd;
+  for (int i = 0; i < ants; ++i) {
+    GameObject& ant = scene.create("ant");
+    Vec3 p(0.f, 0.5f, 0.f);
+    if (!piled || i % 5 != 0) p += Vec3(unit(rng) * radius, 0.f, unit(rng) * radius);
+    ant.transform().set_position(p);
+    ant.transform().set_local_scale(Vec3(size(rng)));
+    ant.add_component<CapsuleCollider>(kAntRadius, kAntHeight);
+    crowd.push_back(&ant.transform());
+  }
+  scene.frame(0.02f);
+  int64_t hits = 0;
+  int frame = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < crowd.size(); ++i) {
+      if (piled && i % 5 == 0) continue;  // the pile stands still
+      Vec3 p = crowd[i]->position();
+      const float turn = 0.001f * static_cast<float>(frame + static_cast<int>(i));
+      p += Vec3(std::cos(turn), 0.f, std::sin(turn)) * 0.05f;
+      crowd[i]->set_position(p);
+    }
+    physics.fixed_step(0.02f);
+    for (Transform* t : crowd) {
+      auto hit = physics.raycast(t->position() + kVecUp, -kVecUp, 3.1f);
+      hits += hit.has_value();
+    }
+    ++frame;
+  }
+  state.counters["us_per_probe"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * ants,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["hit_ratio"] =
+      static_cast<double>(hits) /
+      std::max<double>(1.0, static_cast<double>(state.iterations()) * ants);
+}
+BENCHMARK(BM_GroundProbesInACrowd)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
+
 // Heap bytes that a capsule collider adds to an object once code moves it (the world's entry,
 // Bullet's object, shape and broadphase node), averaged over 10,000 ants.
 void BM_MemoryPerCodeMovedCollider(benchmark::State& state) {

@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/colony_bench.h"
 #include "app/headless_run.h"
 #include "app/window_app.h"
 #include "engine/core/log.h"
@@ -52,8 +53,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0001, 1.0));
   run->add_option("--scene", run_options.scene, "Scene to load: 0 the menu, 1..3 the species")
       ->check(CLI::Range(0, 3));
-  run->add_option("--size", run_options.size, "World size of a new game: 0..3")
-      ->check(CLI::Range(0, 3));
+  run->add_option("--size", run_options.size, "World size of a new game: 0..5")
+      ->check(CLI::Range(0, 5));
   run->add_flag("--sandbox", run_options.sandbox, "The new game is a sandbox game");
   run->add_option("--report-every", run_options.report_every,
                   "Print a colony report every this many simulated seconds")
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
   play->add_option("--scene", play_options.scene,
                    "Scene: 0 the menu, 1..3 the species (default: 1)")
       ->check(CLI::Range(0, 3));
-  play->add_option("--size", play_options.size, "World size of a new game: 0..3")
-      ->check(CLI::Range(0, 3));
+  play->add_option("--size", play_options.size, "World size of a new game: 0..5")
+      ->check(CLI::Range(0, 5));
   play->add_flag("--sandbox", play_options.sandbox, "The new game is a sandbox game");
   bool demo = false;
   play->add_flag("--demo", demo, "Open the demo meadow instead of a game scene");
@@ -97,6 +98,25 @@ int main(int argc, char** argv) {
   shot->add_option("--camera", shot_options.camera, "Camera1, Camera2, Camera3 or nest");
   shot->add_flag("--lineup", shot_options.lineup,
                  "Every model side by side; with --scene, every template in front of the nest");
+
+  myrmex::ColonyBenchOptions bench_options;
+  CLI::App* bench = app.add_subcommand("bench", "Measure the game");
+  bench->require_subcommand(1);
+  CLI::App* colony_bench =
+      bench->add_subcommand("colony", "Frame cost of a colony of N ants in a game scene");
+  colony_bench
+      ->add_option("--ants", bench_options.ants, "Number of ants (7 foragers : 3 nest ants)")
+      ->check(CLI::Range(1, 1000000));
+  colony_bench->add_option("--seconds", bench_options.seconds, "Simulated seconds to measure")
+      ->check(kSeconds);
+  colony_bench->add_option("--warmup", bench_options.warmup, "Simulated seconds before measuring")
+      ->check(kSeconds);
+  colony_bench->add_option("--scene", bench_options.scene, "Game scene 1..3")
+      ->check(CLI::Range(1, 3));
+  colony_bench->add_option("--seed", bench_options.seed, "Random seed");
+  colony_bench->add_option("--dt", bench_options.frame_time, "Fixed frame time in seconds")
+      ->check(CLI::Range(0.0001, 1.0));
+  colony_bench->add_option("--csv", bench_options.csv, "Write every measured frame's time here");
 
   try {
     app.parse(argc, argv);
@@ -125,6 +145,8 @@ int main(int argc, char** argv) {
   // `run` never opens a window; --headless says so explicitly.
   run_options.data_folder = folder.root();
   if (*run) return myrmex::run_headless(run_options);
+  bench_options.data_folder = folder.root();
+  if (*colony_bench) return myrmex::run_colony_bench(bench_options);
   if (demo) play_options.scene = -1;
   return myrmex::run_window(play_options);
 }

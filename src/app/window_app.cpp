@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/demo_scene.h"
+#include "app/frame_breakdown.h"
 #include "app/lineup_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -75,21 +76,45 @@ int run_window(const PlayOptions& options) {
     auto last = Clock::now();
     const auto started = last;
     uint64_t frames = 0;
+    double render_seconds = 0.0;
+    FrameOverlay overlay;
+    // A line every ten seconds too: a colony's first seconds are not its usual ones.
+    auto period_start = started;
+    uint64_t period_frames = 0;
+    double period_render = 0.0;
     while (front.pump_events()) {
       const auto now = Clock::now();
       // A stall (window dragged, debugger) must not turn into one huge step.
       const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.f, 0.1f);
       last = now;
+      Scene* scene = engine.scene();
+      if (scene) scene->profile().enabled = front.overlay_shown();
       engine.frame(dt);
+      const auto drawn = Clock::now();
       front.present(dt);
+      const double render = std::chrono::duration<double>(Clock::now() - drawn).count();
+      render_seconds += render;
+      period_render += render;
+      ++period_frames;
+      const double period = std::chrono::duration<double>(Clock::now() - period_start).count();
+      if (period >= 10.0) {
+        log_info("last {:.0f} s: {:.1f} frames per second, drawing {:.0f} % of the time", period,
+                 period_frames / period, 100.0 * period_render / period);
+        period_start = Clock::now();
+        period_frames = 0;
+        period_render = 0.0;
+      }
+      if (front.overlay_shown() && engine.scene())
+        if (auto lines = overlay.add_frame(*engine.scene(), render, dt)) front.set_overlay(*lines);
       ++frames;
       if (options.seconds > 0.0 &&
           std::chrono::duration<double>(now - started).count() >= options.seconds)
         break;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    log_info("{} frames in {:.1f} s ({:.1f} per second)", frames, seconds,
-             seconds > 0.0 ? frames / seconds : 0.0);
+    log_info("{} frames in {:.1f} s ({:.1f} per second), drawing {:.0f} % of the time", frames,
+             seconds, seconds > 0.0 ? frames / seconds : 0.0,
+             seconds > 0.0 ? 100.0 * render_seconds / seconds : 0.0);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "myrmex: cannot open the window: %s\n", e.what());
     return 1;

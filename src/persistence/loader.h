@@ -32,8 +32,9 @@ class Loader final : public ComponentOf<Loader> {
   static constexpr float kMinQueenSize = 1.5f;
   static constexpr float kMaxQueenSize = 3.2f;
   static constexpr float kDropHeight = 2.f;  // loose objects and brood appear this far above
-  // Foragers and nest ants of a new world by Game_Info.size.
-  static constexpr std::array<WorldSize, 4> kWorldSizes{{{8, 4}, {18, 6}, {40, 10}, {70, 30}}};
+  // Foragers and nest ants of a new world by Game_Info.size; 4 and 5 are the large colonies.
+  static constexpr std::array<WorldSize, 6> kWorldSizes{
+      {{8, 4}, {18, 6}, {40, 10}, {70, 30}, {700, 300}, {7000, 3000}}};
 
   Ref<AntColony> colony;
   Ref<Data_Manager> data;

@@ -51,6 +51,11 @@ bool FrontEnd::pump_events() {
       window_.toggle_fullscreen();
       continue;
     }
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F3) {
+      overlay_shown_ = !overlay_shown_;
+      if (!overlay_shown_) widgets_.set_overlay({});
+      continue;
+    }
     Scene* scene = engine_.scene();
     const bool on_widgets = scene && widgets_.handle_event(*scene, event);
     // Typing into a text field is not also a game key.

@@ -5,6 +5,8 @@
 // current scene to the window or to an offscreen image.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "render/gl_renderer.h"
@@ -28,8 +30,8 @@ class FrontEnd {
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
 
-  // Handles the window's pending events: F11 or Alt+Enter toggles fullscreen, closing the
-  // window asks to quit. False once quitting was asked (here or through Engine::quit).
+  // Handles the window's pending events: F11 or Alt+Enter toggles fullscreen, F3 the overlay,
+  // closing the window asks to quit. False once quitting was asked (here or through Engine::quit).
   bool pump_events();
   // Draws the current scene and its widgets to the window and shows it; `dt` is the real time
   // since the last frame.
@@ -41,6 +43,9 @@ class FrontEnd {
   GlRenderer& renderer() { return renderer_; }
   SceneDrawer& scene_drawer() { return drawer_; }
   bool has_audio() const { return audio_ != nullptr; }
+  // F3 toggles the frame breakdown overlay; its lines come from the caller.
+  bool overlay_shown() const { return overlay_shown_; }
+  void set_overlay(std::vector<std::string> lines) { widgets_.set_overlay(std::move(lines)); }
 
  private:
   FrameStats draw_scene(int width, int height, float dt);
@@ -52,6 +57,7 @@ class FrontEnd {
   WidgetDrawer widgets_;
   std::shared_ptr<SdlAudio> audio_;
   bool quit_ = false;
+  bool overlay_shown_ = false;
 };
 
 }  // namespace myrmex::render

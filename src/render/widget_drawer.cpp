@@ -180,6 +180,20 @@ void WidgetDrawer::draw(Scene& scene, int width, int height) {
       draw_dropdown_list(list, *d, canvas ? canvas->scale_factor() : 1.f);
     }
   }
+  if (!overlay_.empty()) {
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    float widest = 0.f;
+    for (const std::string& text : overlay_)
+      widest = std::max(widest, ImGui::CalcTextSize(text.c_str()).x);
+    const ImVec2 origin(8.f, 8.f);
+    list.AddRectFilled(ImVec2(origin.x - 4.f, origin.y - 4.f),
+                       ImVec2(origin.x + widest + 4.f,
+                              origin.y + line * static_cast<float>(overlay_.size()) + 4.f),
+                       IM_COL32(0, 0, 0, 170));
+    for (size_t i = 0; i < overlay_.size(); ++i)
+      list.AddText(ImVec2(origin.x, origin.y + line * static_cast<float>(i)),
+                   IM_COL32(255, 255, 255, 255), overlay_[i].c_str());
+  }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

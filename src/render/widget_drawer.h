@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -42,6 +43,8 @@ class WidgetDrawer {
   bool handle_event(Scene& scene, const SDL_Event& event);
   // Draws every shown widget of `scene` into the bound framebuffer of width × height pixels.
   void draw(Scene& scene, int width, int height);
+  // Lines drawn over everything at the top left (empty: none), e.g. the frame breakdown.
+  void set_overlay(std::vector<std::string> lines) { overlay_ = std::move(lines); }
 
   static std::string font_path();
 
@@ -60,6 +63,7 @@ class WidgetDrawer {
 
   SDL_Window* window_;
   int height_ = 720;  // of the current draw, for flipping y
+  std::vector<std::string> overlay_;
   Vec2 pointer_{-1.f};
   bool pointer_down_ = false;
   ImFont* fonts_[3] = {};

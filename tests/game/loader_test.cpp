@@ -96,8 +96,8 @@ TEST(LoaderNewWorld, WorldSizesSetTheFirstAntsAndTheModeReachesTheSaver) {
     int foragers;
     int nest_ants;
   };
-  const Case cases[] = {{0, 0, 8, 4},   {1, 1, 18, 6},  {2, 0, 40, 10},
-                        {3, 1, 70, 30}, {7, 0, 50, 50}, {std::nullopt, 0, 50, 50}};
+  const Case cases[] = {{0, 0, 8, 4},     {1, 1, 18, 6},  {2, 0, 40, 10},           {3, 1, 70, 30},
+                        {4, 0, 700, 300}, {7, 0, 50, 50}, {std::nullopt, 0, 50, 50}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size ? *c.size : -1);
     LoaderRig rig;

@@ -269,9 +269,11 @@ TEST(PlayerWindow, DialogsAnswerTheirKeysTheStickWalksAndTheRightButtonLooks) {
   w.frame();
   EXPECT_GT(follow.rotY - yaw, 5.f);
   const float after_look = follow.rotY;
-  w.mouse(SDL_MOUSEMOTION, middle);  // without the button the mouse is only a pointer
+  // without the button the mouse is only a pointer (a look would turn it by degrees; the
+  // close camera still follows the player's own slight turns)
+  w.mouse(SDL_MOUSEMOTION, middle);
   w.frames(3);
-  EXPECT_FLOAT_EQ(follow.rotY, after_look);
+  EXPECT_NEAR(follow.rotY, after_look, 0.5f);
 }
 
 }  // namespace

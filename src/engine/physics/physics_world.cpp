@@ -2,8 +2,8 @@
 // every step:
 // - Every collider is a btCollisionObject in a query world that is never stepped: a tree that
 //   rays, overlaps and controller sweeps search. Colliders that code moves are filed there with
-//   padded bounds, so the tree changes only when one has walked out of its padding, and Bullet's
-//   copy of their pose is refreshed only when a query reaches them.
+//   padded bounds, so the tree changes only when one has walked out of its padding. Queries see
+//   the poses of the last step whatever the padding (spheres and capsules are tested directly).
 // - Trigger pairs are found by our own search: each moving collider looks in a grid of cells
 //   around it (triggers in one grid, still solids in another) and tests what it finds, spheres and
 //   capsules directly, other shapes with Bullet's algorithm for the pair. The pairs touching now
@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -72,7 +73,7 @@ uint64_t pair_key(uint64_t a, uint64_t b) {
 
 // Moving colliders sit in the ray index and in the trigger grid with bounds this much larger than
 // their shape, so that one walking a few centimetres per step only touches them now and then.
-constexpr float kQueryMargin = 10.f;
+constexpr float kQueryMargin = 0.3f;
 constexpr float kTriggerGridMargin = 0.5f;
 // Grid cells: about the size of markers and of what walks into them; tall, because most things
 // lie within a few metres of the ground.
@@ -185,8 +186,7 @@ struct ColliderEntry {
   bool moved = false;  // code moved it after it joined, or it is a controller
   bool in_bullet = false;
   bool controller = false;
-  int32_t body = -1;        // slot of the rigid body on the same object
-  bool pose_stale = false;  // co's transform lags the object's; see fresh()
+  int32_t body = -1;  // slot of the rigid body on the same object
   // New, not yet seen by a step: it is filed in a grid and given a twin only then, once it is
   // known whether code moves it (most new colliders belong to things that walk at once).
   bool joining = true;
@@ -311,12 +311,6 @@ struct PhysicsWorldImpl {
   }
 
   btTransform pose_of(const ColliderEntry& e) const;
-  // Brings Bullet's copy of the pose up to date before a query looks at the collider.
-  void fresh(ColliderEntry& e) const {
-    if (!e.pose_stale) return;
-    e.co.setWorldTransform(pose_of(e));
-    e.pose_stale = false;
-  }
   void place(ColliderEntry& e);
   void rebuild_shape(ColliderEntry& e);
   void insert(ColliderEntry& e);
@@ -346,6 +340,30 @@ struct PhysicsWorldImpl {
   // `look_at_version`), and its settings when `full`.
   void check(int32_t slot, bool full, bool look_at_version);
   size_t sync_count = 0;
+  // Bumped by every change of what a query sees other than a collider joining or leaving;
+  // remembered rays hold within one. Those that join meanwhile are listed: a remembered ray
+  // is checked against them. One that leaves forgets the rays that ended on it.
+  uint64_t epoch = 0;
+  std::vector<int32_t> joined;  // slots, since the epoch began
+  bool inserting = false;
+  void bump() {
+    ++epoch;
+    joined.clear();
+  }
+  struct RayMemo {
+    Vec3 origin{0.f};
+    Vec3 direction{0.f};
+    float length = 0.f;
+    LayerMask mask = 0;
+    QueryTriggers triggers = QueryTriggers::ignore;
+    uint64_t epoch = ~uint64_t{0};
+    size_t joined_seen = 0;
+    float fraction = 1.f;
+    uint32_t serial = 0;
+    std::optional<RaycastHit> hit;
+  };
+  // Ants standing on one spot cast the same ray: between two changes it has the same answer.
+  std::array<RayMemo, 64> ray_memo;
   void write_back();
   void gather_contacts();
   void deliver(const std::vector<ContactRecord>& fresh);
@@ -410,10 +428,9 @@ btTransform PhysicsWorldImpl::pose_of(const ColliderEntry& e) const {
 }
 
 void PhysicsWorldImpl::place(ColliderEntry& e) {
+  if (!inserting) bump();
   const btTransform pose = pose_of(e);
-  // Bullet's own copy of a mover's pose is brought up to date only when a query reaches it.
-  e.pose_stale = e.in_bullet && e.mover() && !e.controller;
-  if (!e.pose_stale) e.co.setWorldTransform(pose);
+  e.co.setWorldTransform(pose);
   watch[slot_of(e)].version = e.transform->version();
   RoundShape& r = rounds[slot_of(e)];
   r.center = to_vec(pose.getOrigin());
@@ -458,6 +475,7 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
 }
 
 void PhysicsWorldImpl::rebuild_shape(ColliderEntry& e) {
+  if (e.in_bullet) bump();
   drop_twin(e);
   e.scale = glm::abs(e.transform->lossy_scale());
   watch[slot_of(e)].shape_revision = e.collider->shape_revision();
@@ -496,12 +514,17 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
     e.mover_index = static_cast<int32_t>(movers.size());
     movers.push_back(slot_of(e));
   }
+  inserting = true;
   place(e);
+  inserting = false;
+  joined.push_back(slot_of(e));
   update_twin(e);
 }
 
 void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
   if (!e.in_bullet) return;
+  for (RayMemo& memo : ray_memo)
+    if (memo.hit && memo.hit->collider == e.collider) memo.epoch = ~uint64_t{0};
   query.removeCollisionObject(&e.co);
   e.in_bullet = false;
   unfile(e);
@@ -935,8 +958,6 @@ void PhysicsWorldImpl::test_exactly(int32_t a, int32_t b) {
     return;
   }
   // Other shapes: Bullet's algorithm for the pair.
-  fresh(*colliders[a]);
-  fresh(*colliders[b]);
   PairProbe probe;
   probe.first = &colliders[a]->co;
   query.contactPairTest(&colliders[a]->co, &colliders[b]->co, probe);
@@ -1072,11 +1093,56 @@ struct QueryFilter {
     if (!e) return false;
     if (!Layers::contains(mask, e->layer)) return false;
     if (triggers == QueryTriggers::ignore && e->collider->is_trigger) return false;
-    impl->fresh(*e);
     return true;
   }
 };
 
+// First entry of the ray o + t * d (d of unit length, t >= 0) into a sphere; none when it misses
+// or starts inside.
+std::optional<float> ray_enters_sphere(Vec3 o, Vec3 d, Vec3 center, float radius) {
+  Vec3 m = o - center;
+  float b = glm::dot(m, d);
+  float c = glm::dot(m, m) - radius * radius;
+  if (c < 0.f || b > 0.f) return std::nullopt;
+  float disc = b * b - c;
+  if (disc < 0.f) return std::nullopt;
+  return std::max(0.f, -b - std::sqrt(disc));
+}
+
+// The same for a capsule: the segment from a to b swept by a sphere. A capsule is the union of a
+// cylinder and two spheres, so the first entry is the earliest entry into any of them.
+std::optional<float> ray_enters_capsule(Vec3 o, Vec3 d, Vec3 a, Vec3 b, float radius) {
+  Vec3 ab = b - a;
+  Vec3 ao = o - a;
+  float abab = glm::dot(ab, ab);
+  float abd = glm::dot(ab, d);
+  float abao = glm::dot(ab, ao);
+  float along = abab > 0.f ? std::clamp(abao / abab, 0.f, 1.f) : 0.f;
+  Vec3 off = ao - ab * along;
+  if (glm::dot(off, off) < radius * radius) return std::nullopt;  // starts inside
+  std::optional<float> first;
+  auto take = [&](std::optional<float> t) {
+    if (t && (!first || *t < *first)) first = t;
+  };
+  // The cylinder: |(ao + t d) x ab|^2 = r^2 |ab|^2, entered where 0 < projection < |ab|^2.
+  float qa = abab - abd * abd;
+  if (qa > 1e-8f * abab) {
+    float qb = abab * glm::dot(d, ao) - abao * abd;
+    float qc = abab * glm::dot(ao, ao) - abao * abao - radius * radius * abab;
+    float disc = qb * qb - qa * qc;
+    if (disc >= 0.f) {
+      float t = (-qb - std::sqrt(disc)) / qa;
+      float y = abao + t * abd;
+      if (t >= 0.f && y > 0.f && y < abab) take(t);
+    }
+  }
+  take(ray_enters_sphere(o, d, a, radius));
+  take(ray_enters_sphere(o, d, b, radius));
+  return first;
+}
+
+// Collects the nearest hit (or all hits). Spheres and capsules, most of what walks, are tested
+// here in closed form as the tree reaches them; Bullet's narrow phase sees only the other shapes.
 struct RayCollector final : btCollisionWorld::RayResultCallback {
   RayCollector(QueryFilter f, Vec3 o, Vec3 d, float len, bool want_all)
       : filter(f), origin(o), direction(d), length(len), all(want_all) {
@@ -1087,27 +1153,62 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   Vec3 direction;
   float length;
   bool all;
-  std::vector<RaycastHit> hits;
+  // Filled from needsCollision, which Bullet declares const.
+  mutable std::vector<RaycastHit> hits;
+  uint32_t best_serial = 0;  // of the nearest hit so far
+  bool reads_moved_pose = false;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    // The proxy's filter group is the slot: a crowd's misses cost no visit to their entries.
+    const RoundShape& round =
+        filter.impl->rounds[static_cast<size_t>(proxy->m_collisionFilterGroup)];
+    if (round.round == Round::none) return filter.accepts(co);
+    const Vec3 axis = round.axis * round.half;
+    std::optional<float> t = round.round == Round::sphere
+                                 ? ray_enters_sphere(origin, direction, round.center, round.radius)
+                                 : ray_enters_capsule(origin, direction, round.center - axis,
+                                                      round.center + axis, round.radius);
+    if (!t || *t > length) return false;
+    const float fraction = *t / length;
+    // Equal distances go to the earlier joined, so the answer does not hang on the tree's shape.
+    if (!all && (fraction > m_closestHitFraction || (fraction == m_closestHitFraction &&
+                                                     !hits.empty() && best_serial <= round.serial)))
+      return false;
+    if (!filter.accepts(co)) return false;
+    const Vec3 point = origin + direction * *t;
+    Vec3 core = round.center;
+    if (round.round == Round::capsule) {
+      const float s = glm::dot(point - round.center, axis) / std::max(glm::dot(axis, axis), 1e-12f);
+      core = round.center + axis * std::clamp(s, -1.f, 1.f);
+    }
+    const_cast<RayCollector*>(this)->record(*filter.impl->entry_of(co), fraction, co, point - core);
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
     const ColliderEntry* e = filter.impl->entry_of(r.m_collisionObject);
+    // The inside test reads the transform of now: the answer holds only while it has not moved.
+    if (e->transform->version() != filter.impl->watch[static_cast<size_t>(e->slot)].version)
+      reads_moved_pose = true;
     if (e->collider->contains_point(origin)) return m_closestHitFraction;
     Vec3 normal = to_vec(normal_in_world ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() *
                                                r.m_hitNormalLocal);
-    float distance = r.m_hitFraction * length;
-    RaycastHit hit{e->collider, origin + direction * distance, math::normalized(normal), distance};
+    return record(*e, r.m_hitFraction, r.m_collisionObject, normal);
+  }
+  btScalar record(const ColliderEntry& e, float fraction, const btCollisionObject* co,
+                  Vec3 normal) {
+    float distance = fraction * length;
+    RaycastHit hit{e.collider, origin + direction * distance, math::normalized(normal), distance};
     if (all) {
       hits.push_back(hit);
       return m_closestHitFraction;
     }
     hits.assign(1, hit);
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    return r.m_hitFraction;
+    best_serial = e.serial;
+    m_closestHitFraction = fraction;
+    m_collisionObject = co;
+    return fraction;
   }
 };
 
@@ -1315,6 +1416,7 @@ void PhysicsWorld::ignore_layer_collision(int a, int b, bool ignore) {
 }
 
 void PhysicsWorld::sync_transforms() {
+  impl_->bump();
   impl_->sync(true);
 }
 
@@ -1330,6 +1432,7 @@ size_t PhysicsWorld::body_count() const {
 
 void PhysicsWorld::fixed_step(float dt) {
   PhysicsWorldImpl& w = *impl_;
+  w.bump();
   // The ray index never runs Bullet's pair pass, which would also keep its tree in shape.
   w.query_broadphase.m_sets[0].optimizeIncremental(1);
   w.sync(false);
@@ -1348,15 +1451,61 @@ void PhysicsWorld::hash_state(StateHasher& hasher) const {
   hasher.add(static_cast<uint64_t>(impl_->touching.size()));
 }
 
+namespace {
+size_t ray_memo_index(Vec3 origin, Vec3 direction, float length) {
+  uint64_t h = 1469598103934665603ull;
+  for (float f : {origin.x, origin.y, origin.z, direction.x, direction.y, direction.z, length}) {
+    h ^= std::bit_cast<uint32_t>(f);
+    h *= 1099511628211ull;
+  }
+  return static_cast<size_t>(h ^ (h >> 29)) %
+         std::tuple_size_v<decltype(PhysicsWorldImpl::ray_memo)>;
+}
+}  // namespace
+
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
                                                 LayerMask mask, QueryTriggers triggers) {
   float length = std::min(max_distance, kMaxRayLength);
   Vec3 dir = math::normalized(direction);
   if (length <= 0.f || dir == kVecZero) return std::nullopt;
-  RayCollector collector({impl_.get(), mask, triggers}, origin, dir, length, false);
-  impl_->query.rayTest(bt(origin), bt(origin + dir * length), collector);
-  if (collector.hits.empty()) return std::nullopt;
-  return collector.hits.front();
+  PhysicsWorldImpl& w = *impl_;
+  auto& memo = w.ray_memo[ray_memo_index(origin, dir, length)];
+  if (memo.epoch == w.epoch && memo.origin == origin && memo.direction == dir &&
+      memo.length == length && memo.mask == mask && memo.triggers == triggers) {
+    // Bring it up to date with those that joined since; any but a sphere or capsule asks anew.
+    RayCollector update({&w, mask, triggers}, origin, dir, length, false);
+    update.m_closestHitFraction = memo.fraction;
+    update.best_serial = memo.serial;
+    if (memo.hit) update.hits.assign(1, *memo.hit);
+    bool known = true;
+    for (size_t i = memo.joined_seen; i < w.joined.size() && known; ++i) {
+      ColliderEntry* e = w.colliders[static_cast<size_t>(w.joined[i])].get();
+      if (e && e->in_bullet) known = !update.needsCollision(e->co.getBroadphaseHandle());
+    }
+    if (known) {
+      memo.joined_seen = w.joined.size();
+      memo.fraction = update.m_closestHitFraction;
+      memo.serial = update.best_serial;
+      if (!update.hits.empty()) memo.hit = update.hits.front();
+      return memo.hit;
+    }
+  }
+  RayCollector collector({&w, mask, triggers}, origin, dir, length, false);
+  w.query.rayTest(bt(origin), bt(origin + dir * length), collector);
+  std::optional<RaycastHit> hit;
+  if (!collector.hits.empty()) hit = collector.hits.front();
+  if (!collector.reads_moved_pose)
+    memo = {origin,
+            dir,
+            length,
+            mask,
+            triggers,
+            w.epoch,
+            w.joined.size(),
+            collector.m_closestHitFraction,
+            collector.best_serial,
+            hit};
+  return hit;
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float max_distance,
@@ -1428,7 +1577,6 @@ struct SweepCollector final : btCollisionWorld::ClosestConvexResultCallback {
     if (!e || e == self || e->collider->is_trigger || e->object == self->object ||
         !impl->owner.collision_matrix().collides(self->layer, e->layer))
       return false;
-    impl->fresh(*e);
     return true;
   }
 };
@@ -1444,7 +1592,6 @@ struct PenetrationCollector final : btCollisionWorld::ContactResultCallback {
     if (!e || e == self || e->collider->is_trigger || e->object == self->object ||
         !impl->owner.collision_matrix().collides(self->layer, e->layer))
       return false;
-    impl->fresh(*e);
     return true;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,

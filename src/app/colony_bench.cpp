@@ -1,0 +1,161 @@
+#include "app/colony_bench.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "app/frame_breakdown.h"
+#include "engine/core/engine.h"
+#include "engine/navigation/navigation_world.h"
+#include "engine/physics/physics_world.h"
+#include "persistence/loader.h"
+#include "player/pheromon.h"
+#include "scenes/scene_registry.h"
+#include "scenes/world_builder.h"
+
+namespace myrmex {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Resident memory now, from /proc (the allocator's own view would miss the libraries' pools).
+double resident_bytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+double peak_resident_bytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) * 1024.0;
+}
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
+  return values[index];
+}
+
+// Runs frames until `done` holds or `limit` frames have passed; false when the limit was hit.
+template <class Done>
+bool run_until(Engine& engine, float dt, int limit, Done done) {
+  for (int i = 0; i < limit; ++i) {
+    if (done()) return true;
+    engine.frame(dt);
+  }
+  return done();
+}
+
+}  // namespace
+
+int run_colony_bench(const ColonyBenchOptions& options) {
+  Engine engine(options.seed);
+  SceneSetup setup;
+  if (!options.data_folder.empty()) setup.navigation_cache = options.data_folder / "navcache";
+  register_scenes(engine, setup);
+  if (!engine.load(options.scene)) {
+    std::fprintf(stderr, "myrmex: no scene %d\n", options.scene);
+    return 2;
+  }
+  const float dt = options.frame_time;
+  const int frames_per_second = static_cast<int>(std::lround(1.0 / dt));
+  Scene* scene = nullptr;
+  auto world_built = [&] {
+    scene = engine.scene();
+    auto* builder = scene ? scene->find_component<WorldBuilder>() : nullptr;
+    return builder && builder->done() && scene->find_component<Loader>();
+  };
+  if (!run_until(engine, dt, 60 * frames_per_second, world_built)) {
+    std::fprintf(stderr, "myrmex: scene %d has no world with a loader\n", options.scene);
+    return 1;
+  }
+  // Split like the world sizes: seven foragers to three nest ants.
+  Loader& loader = *scene->find_component<Loader>();
+  loader.n_foruaier = static_cast<int>(std::lround(options.ants * 0.7));
+  loader.n_nest = options.ants - loader.n_foruaier;
+  const double rss_before = resident_bytes();
+  if (!run_until(engine, dt, 10 * frames_per_second, [&] { return loader.is_loaded; })) {
+    std::fprintf(stderr, "myrmex: the loader did not populate the world\n");
+    return 1;
+  }
+  engine.frame(dt);  // the new ants start: each brain makes its motor
+  const double rss_after = resident_bytes();
+
+  const auto warmup_frames = static_cast<int>(std::lround(options.warmup / dt));
+  for (int i = 0; i < warmup_frames; ++i) engine.frame(dt);
+
+  std::ofstream csv;
+  if (!options.csv.empty()) {
+    csv.open(options.csv);
+    if (!csv) {
+      std::fprintf(stderr, "myrmex: cannot write the CSV file %s\n", options.csv.c_str());
+      return 2;
+    }
+    csv << "frame,simulated_seconds,ms\n";
+  }
+  const auto frames = std::max<int>(1, static_cast<int>(std::lround(options.seconds / dt)));
+  std::vector<double> frame_ms;
+  frame_ms.reserve(static_cast<size_t>(frames));
+  const auto started = Clock::now();
+  for (int i = 0; i < frames; ++i) {
+    const auto frame_start = Clock::now();
+    engine.frame(dt);
+    frame_ms.push_back(seconds_since(frame_start) * 1000.0);
+    if (csv) csv << i << ',' << scene->time().time << ',' << frame_ms.back() << '\n';
+  }
+  const double wall = seconds_since(started);
+
+  // Where the frame goes: a shorter profiled run after the measured one (timing every hook
+  // costs a little, so it does not count in the figures above).
+  FrameProfile& profile = scene->profile();
+  profile.clear();
+  profile.enabled = true;
+  const int profiled_frames = std::min(frames, 3 * frames_per_second);
+  const auto profiled_start = Clock::now();
+  for (int i = 0; i < profiled_frames; ++i) engine.frame(dt);
+  const double profiled_wall = seconds_since(profiled_start);
+  profile.enabled = false;
+
+  const double median = percentile(frame_ms, 0.5);
+  const double p95 = percentile(frame_ms, 0.95);
+  const int ants = std::max(1, options.ants);
+  std::printf("colony bench: scene %d, %d ants (%d foragers, %d nest ants), dt %.4f s\n",
+              options.scene, options.ants, loader.n_foruaier, loader.n_nest, dt);
+  std::printf("frames: %d measured after %.1f s of warm-up, wall %.2f s\n", frames, options.warmup,
+              wall);
+  std::printf("ms per frame: median %.3f, 95th percentile %.3f\n", median, p95);
+  std::printf("us per ant per frame: %.3f (median)\n", median * 1000.0 / ants);
+  std::printf("live pheromone markers: %zu\n", scene->find_components<Pheromon>().size());
+  std::printf("live physics objects: %zu colliders, %zu bodies\n",
+              scene->system<PhysicsWorld>().collider_count(),
+              scene->system<PhysicsWorld>().body_count());
+  std::printf("navigation agents in use: %zu\n", scene->system<NavigationWorld>().agent_count());
+  std::printf("memory: peak resident %.1f MB, %.2f KB per ant placed\n",
+              peak_resident_bytes() / 1e6, (rss_after - rss_before) / 1024.0 / ants);
+  std::printf("frame breakdown over %d profiled frames (%.3f ms per frame with profiling):\n",
+              profiled_frames, profiled_wall * 1000.0 / profiled_frames);
+  double total = 0.0;
+  for (const FrameShare& share : frame_breakdown(profile)) total += share.seconds;
+  for (const FrameShare& share : frame_breakdown(profile))
+    std::printf("  %-26s %8.3f ms  %5.1f %%\n", share.part.c_str(),
+                share.seconds * 1000.0 / profiled_frames,
+                total > 0.0 ? 100.0 * share.seconds / total : 0.0);
+  return 0;
+}
+
+}  // namespace myrmex

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace myrmex {
+
+struct ColonyBenchOptions {
+  int ants = 1000;
+  double seconds = 20.0;  // measured simulated time, after the colony is placed
+  double warmup = 5.0;    // simulated seconds run before measuring
+  int scene = 1;
+  uint64_t seed = 1;
+  float frame_time = 1.f / 60.f;
+  std::string csv;  // one row per measured frame
+  std::filesystem::path data_folder;
+};
+
+// Builds a game scene, lets its Loader populate it with `ants` ants split like the world sizes
+// (seven foragers to three nest ants), runs it headless on a fixed frame time and prints the
+// cost per frame and per ant, the live object counts, peak memory and where the frame goes.
+int run_colony_bench(const ColonyBenchOptions& options);
+
+}  // namespace myrmex

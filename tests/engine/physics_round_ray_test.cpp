@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/core/scene.h"
+#include "engine/physics/physics_world.h"
+#include "support/physics_helpers.h"
+
+namespace myrmex {
+namespace {
+
+using test::make_object;
+using test::with_collider;
+
+constexpr float kTol = 1e-4f;
+
+struct RoundRayCase {
+  const char* name;
+  Vec3 origin;
+  Vec3 direction;
+  float length;
+  bool hits;
+  float distance;  // when it hits
+  Vec3 normal;
+};
+
+// An upright capsule at the origin: radius 0.5, 3 m tall, so its segment runs from y -1 to 1.
+TEST(RoundRays, CapsuleBodyCapsAndMisses) {
+  const float cap_x = -std::sqrt(0.25f - 0.09f);
+  const RoundRayCase cases[] = {
+      {"side of the body", {-5, 0, 0}, {1, 0, 0}, 100, true, 4.5f, {-1, 0, 0}},
+      {"top of the upper cap", {0, 5, 0}, {0, -1, 0}, 100, true, 3.5f, {0, 1, 0}},
+      {"bottom of the lower cap", {0, -5, 0}, {0, 1, 0}, 100, true, 3.5f, {0, -1, 0}},
+      {"off-centre on the cap",
+       {-5, 1.3f, 0},
+       {1, 0, 0},
+       100,
+       true,
+       5.f + cap_x,
+       Vec3(cap_x, 0.3f, 0) / 0.5f},
+      {"oblique into the body",
+       {-3, 3, 0},
+       glm::normalize(Vec3(1, -1, 0)),
+       100,
+       true,
+       2.5f * std::sqrt(2.f),  // meets x -0.5 at y 0.5
+       {-1, 0, 0}},
+      {"passes beside", {-5, 0, 0.6f}, {1, 0, 0}, 100, false, 0, {}},
+      {"passes over the cap", {-5, 1.51f, 0}, {1, 0, 0}, 100, false, 0, {}},
+      {"just short", {-5, 0, 0}, {1, 0, 0}, 4.49f, false, 0, {}},
+      {"just long enough", {-5, 0, 0}, {1, 0, 0}, 4.51f, true, 4.5f, {-1, 0, 0}},
+      {"pointing away", {-5, 0, 0}, {-1, 0, 0}, 100, false, 0, {}},
+      {"from inside the body", {0, 0.9f, 0}, {1, 0, 0}, 100, false, 0, {}},
+      {"from inside a cap", {0, 1.4f, 0}, {0, 1, 0}, 100, false, 0, {}},
+      {"along the axis from below", {0, -2, 0}, {0, 1, 0}, 100, true, 0.5f, {0, -1, 0}},
+  };
+  Scene scene;
+  PhysicsWorld& physics = scene.system<PhysicsWorld>();
+  CapsuleCollider& capsule = with_collider<CapsuleCollider>(scene, "capsule", kVecZero, 0.5f, 3.f);
+  for (const RoundRayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hit = physics.raycast(c.origin, c.direction, c.length);
+    ASSERT_EQ(hit.has_value(), c.hits);
+    if (!c.hits) continue;
+    EXPECT_EQ(hit->collider, &capsule);
+    EXPECT_NEAR(hit->distance, c.distance, kTol);
+    EXPECT_NEAR(glm::length(hit->point - (c.origin + c.direction * hit->distance)), 0.f, kTol);
+    EXPECT_NEAR(glm::dot(hit->normal, c.normal), 1.f, kTol);
+  }
+}
+
+TEST(RoundRays, TurnedCapsuleAndSphere) {
+  Scene scene;
+  PhysicsWorld& physics = scene.system<PhysicsWorld>();
+  // Lying along x: its segment runs from x 9 to 11 at y 0.
+  GameObject& lying = make_object(scene, "lying", {10, 0, 0});
+  lying.transform().set_rotation(glm::angleAxis(glm::radians(90.f), Vec3(0, 0, 1)));
+  CapsuleCollider& capsule = lying.add_component<CapsuleCollider>(0.5f, 3.f);
+  SphereCollider& ball = with_collider<SphereCollider>(scene, "ball", {0, 0, 20}, 2.f);
+
+  auto on_body = physics.raycast({10.9f, 5, 0}, -kVecUp, 100.f);
+  ASSERT_TRUE(on_body);
+  EXPECT_EQ(on_body->collider, &capsule);
+  EXPECT_NEAR(on_body->distance, 4.5f, kTol);
+  auto on_end = physics.raycast({15, 0, 0}, -kVecRight, 100.f);
+  ASSERT_TRUE(on_end);
+  EXPECT_NEAR(on_end->distance, 3.5f, kTol) << "the cap beyond x 11";
+  EXPECT_FALSE(physics.raycast({11.6f, 5, 0}, -kVecUp, 100.f)) << "past the cap";
+
+  auto oblique = physics.raycast({-5, 1, 20}, kVecRight, 100.f);
+  ASSERT_TRUE(oblique);
+  EXPECT_EQ(oblique->collider, &ball);
+  EXPECT_NEAR(oblique->distance, 5.f - std::sqrt(3.f), kTol);
+  EXPECT_NEAR(glm::dot(oblique->normal, glm::normalize(Vec3(-std::sqrt(3.f), 1, 0))), 1.f, kTol);
+}
+
+// Ants crowd at the nest entrance: a ray among many capsules still answers with the nearest,
+// equal distances go to the one that joined first, and the floor below counts as well.
+TEST(RoundRays, NearestInACrowdAndTiesByJoinOrder) {
+  Scene scene;
+  PhysicsWorld& physics = scene.system<PhysicsWorld>();
+  BoxCollider& floor =
+      with_collider<BoxCollider>(scene, "floor", {0, -1, 0}, Vec3(200.f, 2.f, 200.f));
+  std::vector<CapsuleCollider*> crowd;
+  for (int i = 0; i < 60; ++i) {
+    const float x = static_cast<float>(i % 6);
+    const float z = static_cast<float>(i / 6);
+    crowd.push_back(&with_collider<CapsuleCollider>(scene, "ant", {x, 1, z}, 0.4f, 1.6f));
+  }
+  // Six more in one spot on top of the first, joined later: the tie goes to the first.
+  for (int i = 0; i < 6; ++i) with_collider<CapsuleCollider>(scene, "twin", {0, 1, 0}, 0.4f, 1.6f);
+  scene.frame(0.02f);
+
+  auto top = physics.raycast({0, 5, 0}, -kVecUp, 10.f);
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->collider, crowd[0]);
+  EXPECT_NEAR(top->distance, 5.f - 1.8f, kTol);
+
+  // Between four capsules: the floor.
+  auto gap = physics.raycast({0.5f, 5, 0.5f}, -kVecUp, 10.f);
+  ASSERT_TRUE(gap);
+  EXPECT_EQ(gap->collider, &floor);
+  EXPECT_NEAR(gap->distance, 5.f, kTol);
+
+  auto all = physics.raycast_all({0, 5, 0}, -kVecUp, 10.f);
+  ASSERT_EQ(all.size(), 8u) << "the first capsule, its six twins and the floor";
+  EXPECT_EQ(all.front().collider, crowd[0]);
+  EXPECT_EQ(all.back().collider, &floor);
+  for (size_t i = 1; i < all.size(); ++i) EXPECT_LE(all[i - 1].distance, all[i].distance);
+
+  // The same ray asked again, between changes and after each kind of change.
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+    float distance;  // of the nearest hit afterwards
+  };
+  GameObject* lid = nullptr;
+  const Change changes[] = {
+      {"nothing", [] {}, 5.f - 1.8f},
+      {"moved by code: seen at the next step",
+       [&] {
+         crowd[0]->transform().set_position({0, 2, 0});
+       },
+       5.f - 1.8f},
+      {"the step", [&] { scene.frame(0.02f); }, 5.f - 2.8f},
+      {"moved again, then synced",
+       [&] {
+         crowd[0]->transform().set_position({0, 3, 0});
+         physics.sync_transforms();
+       },
+       5.f - 3.8f},
+      {"a new collider above",
+       [&] {
+         lid = &make_object(scene, "lid", {0, 4.5f, 0});
+         lid->add_component<SphereCollider>(0.1f);
+       },
+       0.4f},
+      {"that collider switched off",
+       [&] { lid->get_component<SphereCollider>()->set_enabled(false); }, 5.f - 3.8f},
+      {"the nearest switched off", [&] { crowd[0]->set_enabled(false); }, 5.f - 1.8f},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.apply();
+    auto hit = physics.raycast({0, 5, 0}, -kVecUp, 10.f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, c.distance, kTol);
+    auto again = physics.raycast({0, 5, 0}, -kVecUp, 10.f);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->collider, hit->collider);
+    EXPECT_EQ(again->distance, hit->distance);
+  }
+}
+
+}  // namespace
+}  // namespace myrmex
