@@ -1,6 +1,6 @@
 #pragma once
 // Game_Info: the menu's choice carried into a game scene: which save file, whether the game is
-// new, the mode (0 normal, 1 sandbox) and the world size (0..3). Its object outlives scene loads.
+// new, the mode (0 normal, 1 sandbox) and the world size (0..5). Its object outlives scene loads.
 
 #include <string>
 
