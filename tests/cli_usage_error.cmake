@@ -2,7 +2,7 @@
 foreach(args "run;--seconds;abc" "run;--scene;9" "run;--no-such-flag" "run;--scene;1;--size;6"
              "run;--size;1" "run;--scene;0;--report-every;5" "run;--scene;1;--report-every;x"
              "play;--size;2;--scene;0" "run;--scene;1;--seconds;0;--csv;/no/such/folder/r.csv"
-             "bench;colony;--ants;0" "bench")
+             "bench;colony;--ants;0" "bench" "bench;colony;--csv;/no/such/folder/f.csv")
   execute_process(COMMAND ${EXE} --data-dir ${WORK} ${args} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT code EQUAL 2)
     message(FATAL_ERROR "myrmex ${args}: exit ${code}, expected 2")

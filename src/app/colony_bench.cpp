@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "app/csv_file.h"
 #include "app/frame_breakdown.h"
 #include "engine/core/engine.h"
 #include "engine/navigation/navigation_world.h"
@@ -64,6 +65,9 @@ bool run_until(Engine& engine, float dt, int limit, Done done) {
 }  // namespace
 
 int run_colony_bench(const ColonyBenchOptions& options) {
+  // a bad CSV path fails before the minutes of populating and warming up
+  std::ofstream csv;
+  if (!open_csv(options.csv, "frame,simulated_seconds,ms", csv)) return 2;
   Engine engine(options.seed);
   SceneSetup setup;
   if (!options.data_folder.empty()) setup.navigation_cache = options.data_folder / "navcache";
@@ -99,15 +103,6 @@ int run_colony_bench(const ColonyBenchOptions& options) {
   const auto warmup_frames = static_cast<int>(std::lround(options.warmup / dt));
   for (int i = 0; i < warmup_frames; ++i) engine.frame(dt);
 
-  std::ofstream csv;
-  if (!options.csv.empty()) {
-    csv.open(options.csv);
-    if (!csv) {
-      std::fprintf(stderr, "myrmex: cannot write the CSV file %s\n", options.csv.c_str());
-      return 2;
-    }
-    csv << "frame,simulated_seconds,ms\n";
-  }
   const auto frames = std::max<int>(1, static_cast<int>(std::lround(options.seconds / dt)));
   std::vector<double> frame_ms;
   frame_ms.reserve(static_cast<size_t>(frames));

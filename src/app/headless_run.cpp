@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/csv_file.h"
 #include "colony/colony_report.h"
 #include "engine/core/engine.h"
 #include "persistence/game_info.h"
@@ -32,14 +33,7 @@ int run_headless(const HeadlessOptions& options) {
     return 2;
   }
   std::ofstream csv;
-  if (!options.csv.empty()) {
-    csv.open(options.csv);
-    if (!csv) {
-      std::fprintf(stderr, "myrmex: cannot write the CSV file %s\n", options.csv.c_str());
-      return 2;
-    }
-    csv << colony_report_csv_header() << '\n';
-  }
+  if (!open_csv(options.csv, colony_report_csv_header(), csv)) return 2;
   const bool game = options.scene > 0;
   if (game && (options.size >= 0 || options.sandbox))
     choose_new_game(*engine.scene(), options.size, options.sandbox ? 1 : 0);
