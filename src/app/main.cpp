@@ -12,6 +12,7 @@
 #include "app/window_app.h"
 #include "engine/core/log.h"
 #include "engine/files/data_folder.h"
+#include "persistence/loader.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ const CLI::Validator kSeconds(
     },
     "SECONDS");
 
+// The Loader's size table decides which world sizes exist.
+constexpr int kLargestWorldSize = static_cast<int>(myrmex::Loader::kWorldSizes.size()) - 1;
+const CLI::Range kWorldSize(0, kLargestWorldSize);
+const std::string kSizeHelp = "World size of a new game: 0.." + std::to_string(kLargestWorldSize);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,8 +59,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0001, 1.0));
   run->add_option("--scene", run_options.scene, "Scene to load: 0 the menu, 1..3 the species")
       ->check(CLI::Range(0, 3));
-  run->add_option("--size", run_options.size, "World size of a new game: 0..5")
-      ->check(CLI::Range(0, 5));
+  run->add_option("--size", run_options.size, kSizeHelp)->check(kWorldSize);
   run->add_flag("--sandbox", run_options.sandbox, "The new game is a sandbox game");
   run->add_option("--report-every", run_options.report_every,
                   "Print a colony report every this many simulated seconds")
@@ -72,8 +77,7 @@ int main(int argc, char** argv) {
   play->add_option("--scene", play_options.scene,
                    "Scene: 0 the menu, 1..3 the species (default: 1)")
       ->check(CLI::Range(0, 3));
-  play->add_option("--size", play_options.size, "World size of a new game: 0..5")
-      ->check(CLI::Range(0, 5));
+  play->add_option("--size", play_options.size, kSizeHelp)->check(kWorldSize);
   play->add_flag("--sandbox", play_options.sandbox, "The new game is a sandbox game");
   bool demo = false;
   play->add_flag("--demo", demo, "Open the demo meadow instead of a game scene");

@@ -23,6 +23,7 @@
 #include "scenes/scene_registry.h"
 #include "scenes/world_builder.h"
 #include "scenes/world_layout.h"
+#include "window/test_window.h"
 
 namespace myrmex::render {
 namespace {
@@ -34,13 +35,7 @@ constexpr float kFrame = 1.f / 60.f;
 struct GameWindow {
   GameWindow() {
     register_scenes(engine, {});
-    FrontEndOptions options;
-    options.window.width = kWidth;
-    options.window.height = kHeight;
-    options.window.hidden = true;
-    options.window.vsync = false;
-    options.audio = false;
-    front = std::make_unique<FrontEnd>(engine, options);
+    front = std::make_unique<FrontEnd>(engine, myrmex::test::test_window_options(kWidth, kHeight));
     engine.load(1);
     for (int i = 0; i < 600; ++i) {
       frame();

@@ -29,6 +29,7 @@
 #include "render/front_end.h"
 #include "render/mesh_library.h"
 #include "support/temp_folder.h"
+#include "window/test_window.h"
 
 namespace myrmex::render {
 namespace {
@@ -40,13 +41,8 @@ constexpr int kHeight = 360;
 struct WindowFixture {
   explicit WindowFixture(std::function<void(Scene&)> build, bool hidden = true) {
     engine.register_scene(0, std::move(build));
-    FrontEndOptions options;
-    options.window.width = kWidth;
-    options.window.height = kHeight;
-    options.window.hidden = hidden;
-    options.window.vsync = false;
-    options.audio = false;
-    front = std::make_unique<FrontEnd>(engine, options);
+    front = std::make_unique<FrontEnd>(engine,
+                                       myrmex::test::test_window_options(kWidth, kHeight, hidden));
     engine.load(0);
   }
   Scene& scene() { return *engine.scene(); }
