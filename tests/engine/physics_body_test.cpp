@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -129,6 +132,57 @@ TEST_F(GroundFixture, ShelfMadeDuringTheFallCatchesTheBodyUnlessCodeMovesIt) {
     EXPECT_NEAR(o.transform().position().y, 0.5f, 0.05f) << "the shelf is gone";
     scene.destroy(o);
     scene.destroy(shelf);
+    scene.frame(0.02f);
+  }
+}
+
+// A body at rest falls asleep and its transform is left alone; each way of disturbing it wakes it.
+TEST_F(GroundFixture, BodyAtRestSleepsAndWakesWhenDisturbed) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& ball, RigidBody& body, GameObject& floor)> disturb;
+  };
+  const Case cases[] = {
+      {"code lifts it",
+       [](GameObject& b, RigidBody&, GameObject&) {
+         b.transform().set_position(b.transform().position() + Vec3(0.f, 2.f, 0.f));
+       }},
+      {"code pushes it",
+       [](GameObject&, RigidBody& body, GameObject&) {
+         body.set_velocity({0.f, 4.f, 0.f});
+       }},
+      {"its floor leaves",
+       [](GameObject&, RigidBody&, GameObject& floor) {
+         floor.get_component<BoxCollider>()->set_enabled(false);
+       }},
+      {"its floor is moved away",
+       [](GameObject&, RigidBody&, GameObject& floor) {
+         floor.transform().set_position(floor.transform().position() + Vec3(0.f, 0.f, 20.f));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& floor = make_object(scene, "shelf", {-20.f, 1.5f, -20.f});
+    floor.add_component<BoxCollider>(Vec3(4.f, 1.f, 4.f));
+    GameObject& o = ball({-20.f, 3.5f, -20.f});
+    RigidBody& body = o.add_component<RigidBody>();
+    run_steps(scene, 300);
+    ASSERT_TRUE(body.is_sleeping());
+    ASSERT_NEAR(o.transform().position().y, 2.5f, 0.05f);
+    const uint64_t version = o.transform().version();
+    run_steps(scene, 20);
+    EXPECT_EQ(o.transform().version(), version) << "a sleeping body is not written back";
+
+    c.disturb(o, body, floor);
+    run_steps(scene, 3);
+    EXPECT_FALSE(body.is_sleeping());
+    EXPECT_NE(o.transform().version(), version);
+    if (std::string(c.name).starts_with("its floor")) {
+      run_steps(scene, 100);
+      EXPECT_NEAR(o.transform().position().y, 0.5f, 0.05f) << "it fell to the ground";
+    }
+    scene.destroy(o);
+    scene.destroy(floor);
     scene.frame(0.02f);
   }
 }

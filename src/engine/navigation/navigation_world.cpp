@@ -31,6 +31,9 @@ constexpr float kSameDestination = 0.05f;
 // A long path is walked in stretches; the next one is planned this close to the current end.
 constexpr float kNextPartDistance = 4.f;
 constexpr float kMovedExternally = 1e-4f;
+// The crowd steps at most this often; frames in between carry agents on at their velocity. At 60
+// frames a second this halves the crowd's cost, its largest, with no visible difference.
+constexpr float kCrowdStep = 1.f / 30.f;
 
 struct CrowdDeleter {
   void operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
@@ -78,6 +81,7 @@ struct NavigationWorld::Impl {
   size_t live_agents = 0;
   std::map<uint64_t, Ref<NavMeshLink>> links;
   uint64_t mesh_revision = 1;  // bumped by every build and tile rebuild
+  float since_step = 0.f;      // game time since the crowd last stepped
   std::vector<dtPolyRef> path_buffer = std::vector<dtPolyRef>(kMaxPlannedPolys);
 
   dtNavMesh* detour() { return mesh.impl().mesh.get(); }
@@ -265,10 +269,12 @@ struct NavigationWorld::Impl {
     if (a.has_target) plan(a, a.destination);
   }
 
-  void write_transform(Agent& a, float dt) {
+  // Between two crowd steps the object goes on at the agent's velocity, `ahead` seconds past
+  // the last step, so that it moves every frame.
+  void write_transform(Agent& a, float dt, float ahead = 0.f) {
     const dtCrowdAgent* ag = crowd_agent(a);
     Transform& t = a.component->transform();
-    const Vec3 position = to_vec(ag->npos);
+    const Vec3 position = to_vec(ag->npos) + to_vec(ag->vel) * ahead;
     t.set_position(position);
     const Vec3 heading(ag->vel[0], 0.f, ag->vel[2]);
     if (a.component->update_up_axis() && glm::dot(heading, heading) > 1e-6f && dt > 0.f) {
@@ -389,12 +395,14 @@ void NavigationWorld::update(float dt) {
   Impl& m = *impl_;
   m.rebuild_changed_tiles();
   if (!m.crowd) return;
+  m.since_step += dt;
+  const bool steps = m.since_step >= kCrowdStep - 1e-5f;
   for (Impl::Agent& a : m.agents) {
     if (!a.component || a.crowd_index < 0) continue;
     const Vec3 now = a.component->transform().position();
     if (glm::any(glm::greaterThan(glm::abs(now - a.written_position), Vec3(kMovedExternally))))
       m.follow_external_move(a, now);
-    if (a.crowd_index < 0 || !a.has_target) continue;
+    if (!steps || a.crowd_index < 0 || !a.has_target) continue;
     if (a.stale) {
       m.plan(a, a.destination);
     } else if (a.truncated) {
@@ -402,14 +410,17 @@ void NavigationWorld::update(float dt) {
       if (dtVdist(ag->npos, ag->corridor.getTarget()) < kNextPartDistance) m.plan(a, a.destination);
     }
   }
-  m.crowd->update(dt, nullptr);
+  if (steps) {
+    m.crowd->update(m.since_step, nullptr);
+    m.since_step = 0.f;
+  }
   for (Impl::Agent& a : m.agents) {
     if (!a.component || a.crowd_index < 0) continue;
     if (m.crowd_agent(a)->state == DT_CROWDAGENT_STATE_INVALID) {
       m.take_off(a);
       continue;
     }
-    m.write_transform(a, dt);
+    m.write_transform(a, dt, m.since_step);
   }
 }
 

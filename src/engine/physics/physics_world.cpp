@@ -33,6 +33,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -66,6 +67,12 @@ constexpr float kMaxRayLength = 1e5f;
 constexpr float kMaxBodyStep = 0.02f;
 // Solid contacts count while the surfaces are this close, so resting bodies do not flicker.
 constexpr float kSolidTouchDistance = 0.01f;
+// A body slower than this (m/s, rad/s) for two seconds falls asleep; Bullet's defaults would
+// freeze a piece still rolling at walking pace.
+constexpr float kSleepLinear = 0.15f;
+constexpr float kSleepAngular = 1.f;
+// How far around a solid that moves or leaves sleeping bodies are woken.
+constexpr float kWakeMargin = 0.1f;
 
 uint64_t pair_key(uint64_t a, uint64_t b) {
   return a < b ? (a << 32 | b) : (b << 32 | a);
@@ -89,6 +96,8 @@ constexpr uint8_t kSettleSteps = 2;
 // Still colliders take a few nanoseconds each: prefetch far enough ahead to hide a memory load.
 constexpr size_t kPollAhead = 32;
 constexpr size_t kMoverAhead = 4;
+// Steps between sweeps of the exact pair answers no longer asked for.
+constexpr uint64_t kExactMemoRound = 64;
 
 // Shapes whose overlap we test directly: a sphere is a capsule without length.
 enum class Round : uint8_t { none, sphere, capsule };
@@ -297,6 +306,21 @@ struct PhysicsWorldImpl {
   void unfile(ColliderEntry& e);
   void find_triggers_near(int32_t mover, const BoundsGrid::Search& search);
   void test_exactly(int32_t a, int32_t b);
+  // Exact answers of pairs that are not two round shapes, by pair key; unused ones are dropped.
+  struct ExactMemo {
+    uint64_t version_a = 0;
+    uint64_t version_b = 0;
+    const btCollisionShape* shape_a = nullptr;
+    const btCollisionShape* shape_b = nullptr;
+    uint64_t used_on = 0;
+    bool known = false;
+    bool touching = false;
+    Vec3 point{0.f};
+    Vec3 normal{0.f};
+  };
+  std::unordered_map<uint64_t, ExactMemo> exact_memo;
+  uint64_t contact_steps = 0;
+  void forget_old_exact_pairs();
   // Mover `a` against a sphere or capsule (segment centre, half length, axis, radius) of slot b.
   void test_round(int32_t a, const RoundShape& ra, int32_t b, uint32_t b_serial, Vec3 center,
                   float half, Vec3 axis, float radius);
@@ -324,6 +348,10 @@ struct PhysicsWorldImpl {
   int32_t body_slot_of(const GameObject& object) const;
   void attach_colliders(int32_t body_slot);
 
+  // Dynamic bodies fall asleep at rest (kinematic ones never, so that they keep pushing); a
+  // sleeping body wakes when code moves or pushes it and when a solid near it moves or leaves.
+  void wake(btRigidBody& rb);
+  void wake_bodies_near(const btCollisionObject& co);
   void rebuild_body(BodyEntry& b);
   void insert_body(BodyEntry& b);
   void withdraw_body(BodyEntry& b);
@@ -436,8 +464,11 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
   r.center = to_vec(pose.getOrigin());
   r.axis = to_vec(pose.getBasis().getColumn(1));
   if (e.twin) {
+    // A still body does not feel a solid moving into it or away from under it.
+    wake_bodies_near(*e.twin);
     e.twin->setWorldTransform(pose);
     world.updateSingleAabb(e.twin.get());
+    wake_bodies_near(*e.twin);
   }
   if (!e.in_bullet) return;
   btVector3 lo, hi;
@@ -567,6 +598,7 @@ void PhysicsWorldImpl::update_twin(ColliderEntry& e) {
   }
   if (e.twin) {
     // Layers decide what bodies meet: re-admit the twin's pairs.
+    wake_bodies_near(*e.twin);
     world.removeCollisionObject(e.twin.get());
   } else {
     e.twin = std::make_unique<btCollisionObject>();
@@ -579,10 +611,12 @@ void PhysicsWorldImpl::update_twin(ColliderEntry& e) {
   world.addCollisionObject(e.twin.get(), btBroadphaseProxy::StaticFilter,
                            btBroadphaseProxy::AllFilter);
   e.twin->setActivationState(ISLAND_SLEEPING);
+  wake_bodies_near(*e.twin);
 }
 
 void PhysicsWorldImpl::drop_twin(ColliderEntry& e) {
   if (!e.twin) return;
+  wake_bodies_near(*e.twin);
   world.removeCollisionObject(e.twin.get());
   e.twin.reset();
 }
@@ -637,6 +671,7 @@ void PhysicsWorldImpl::rebuild_body(BodyEntry& b) {
     b.rb = std::make_unique<btRigidBody>(info);
     b.rb->setUserIndex(b.body->slot_);
     b.rb->setUserIndex2(kBodyKind);
+    b.rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
     b.rb->setWorldTransform(body_pose(b));
     b.rb->setLinearVelocity(bt(b.body->velocity_));
     b.rb->setAngularVelocity(bt(b.body->angular_velocity_));
@@ -696,22 +731,52 @@ void PhysicsWorldImpl::apply_settings(BodyEntry& b, bool force) {
     btVector3 v = rb.getLinearVelocity();
     rb.setLinearVelocity(btVector3(v.x(), 0.f, v.z()));
   }
-  rb.setActivationState(DISABLE_DEACTIVATION);
+  wake(rb);
   if (refilter_needed && b.in_bullet && !force) {
     withdraw_body(b);
     insert_body(b);
   }
 }
 
+void PhysicsWorldImpl::wake(btRigidBody& rb) {
+  if (rb.isKinematicObject()) {
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+    return;
+  }
+  rb.forceActivationState(ACTIVE_TAG);
+  rb.setDeactivationTime(0.f);
+}
+
+void PhysicsWorldImpl::wake_bodies_near(const btCollisionObject& co) {
+  if (live_bodies == 0 || !co.getBroadphaseHandle()) return;
+  struct Waker final : btBroadphaseAabbCallback {
+    PhysicsWorldImpl* impl;
+    const btCollisionObject* self;
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (other == self || !impl->body_of(other)) return true;
+      auto* rb = btRigidBody::upcast(other);
+      if (rb && !rb->isActive()) impl->wake(*rb);
+      return true;
+    }
+  } waker;
+  waker.impl = this;
+  waker.self = &co;
+  const btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
+  const btBroadphaseProxy* proxy = co.getBroadphaseHandle();
+  body_broadphase.aabbTest(proxy->m_aabbMin - margin, proxy->m_aabbMax + margin, waker);
+}
+
 void PhysicsWorldImpl::insert_body(BodyEntry& b) {
   if (b.in_bullet || !b.rb) return;
   world.addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-  b.rb->setActivationState(DISABLE_DEACTIVATION);
+  wake(*b.rb);
   b.in_bullet = true;
 }
 
 void PhysicsWorldImpl::withdraw_body(BodyEntry& b) {
   if (!b.in_bullet) return;
+  wake_bodies_near(*b.rb);
   world.removeRigidBody(b.rb.get());
   b.in_bullet = false;
 }
@@ -870,6 +935,7 @@ void PhysicsWorldImpl::sync(bool everything) {
     apply_settings(b, false);
     uint64_t version = b.transform->version();
     if (version != b.seen_version) {
+      wake(*b.rb);
       b.rb->setWorldTransform(body_pose(b));
       b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
       b.seen_version = version;
@@ -879,15 +945,35 @@ void PhysicsWorldImpl::sync(bool everything) {
 }
 
 void PhysicsWorldImpl::write_back() {
+  static int dbg = 0;
+  if (++dbg % 500 == 0) {
+    int act = 0, tot = 0;
+    for (auto& slot : bodies)
+      if (slot && !slot->kinematic) {
+        ++tot;
+        if (slot->rb->isActive()) {
+          ++act;
+          if (act < 4)
+            fprintf(stderr, "active %s v=%f %f state %d\n", slot->object->name.c_str(),
+                    slot->rb->getLinearVelocity().length(), slot->rb->getAngularVelocity().length(),
+                    slot->rb->getActivationState());
+        }
+      }
+    fprintf(stderr, "bodies %d active %d\n", tot, act);
+  }
   for (auto& slot : bodies) {
     if (!slot) continue;
     BodyEntry& b = *slot;
     if (b.kinematic) continue;
+    const bool was_sleeping = b.body->sleeping_;
+    b.body->sleeping_ = !b.rb->isActive();
+    b.body->velocity_ = to_vec(b.rb->getLinearVelocity());
+    b.body->angular_velocity_ = to_vec(b.rb->getAngularVelocity());
+    // A sleeping body has not moved: leaving its transform alone keeps it off the move log.
+    if (was_sleeping && b.body->sleeping_ && b.seen_version == b.transform->version()) continue;
     const btTransform& pose = b.rb->getWorldTransform();
     b.transform->set_position_and_rotation(to_vec(pose.getOrigin()), to_quat(pose.getRotation()));
     b.seen_version = b.transform->version();
-    b.body->velocity_ = to_vec(b.rb->getLinearVelocity());
-    b.body->angular_velocity_ = to_vec(b.rb->getAngularVelocity());
     for (int32_t c : b.colliders) place(*colliders[c]);
   }
 }
@@ -957,16 +1043,34 @@ void PhysicsWorldImpl::test_exactly(int32_t a, int32_t b) {
     test_round(a, ra, b, rb.serial, rb.center, rb.half, rb.axis, rb.radius);
     return;
   }
-  // Other shapes: Bullet's algorithm for the pair.
-  PairProbe probe;
-  probe.first = &colliders[a]->co;
-  query.contactPairTest(&colliders[a]->co, &colliders[b]->co, probe);
-  if (probe.touching)
-    scratch.push_back({pair_key(ra.serial, rb.serial), a, b, probe.point, probe.normal, true});
+  // Other shapes: Bullet's algorithm for the pair, whose answer holds while neither has moved
+  // or changed shape (a piece at rest on the terrain asks the same every step).
+  ColliderEntry& ea = *colliders[a];
+  ColliderEntry& eb = *colliders[b];
+  const uint64_t key = pair_key(ra.serial, rb.serial);
+  ExactMemo& memo = exact_memo[key];
+  memo.used_on = contact_steps;
+  if (memo.version_a != watch[a].version || memo.version_b != watch[b].version ||
+      memo.shape_a != ea.shape.get() || memo.shape_b != eb.shape.get() || !memo.known) {
+    PairProbe probe;
+    probe.first = &ea.co;
+    query.contactPairTest(&ea.co, &eb.co, probe);
+    memo = {watch[a].version, watch[b].version, ea.shape.get(), eb.shape.get(), contact_steps, true,
+            probe.touching,   probe.point,      probe.normal};
+  }
+  if (memo.touching) scratch.push_back({key, a, b, memo.point, memo.normal, true});
+}
+
+void PhysicsWorldImpl::forget_old_exact_pairs() {
+  if (++contact_steps % kExactMemoRound != 0) return;
+  std::erase_if(exact_memo, [this](const auto& entry) {
+    return contact_steps - entry.second.used_on > kExactMemoRound;
+  });
 }
 
 void PhysicsWorldImpl::gather_contacts() {
   scratch.clear();
+  forget_old_exact_pairs();
   // Trigger pairs: every moving collider looks around itself.
   // Searches are started a few movers ahead so that their memory loads overlap.
   constexpr size_t kBeginAhead = 12, kLoadAhead = 6, kRing = 16;
@@ -1400,7 +1504,10 @@ void PhysicsWorld::add_body_force(RigidBody& body, Vec3 force, int mode) {
 void PhysicsWorld::set_gravity(Vec3 gravity) {
   gravity_ = gravity;
   for (auto& b : impl_->bodies)
-    if (b && b->rb && b->gravity && !b->kinematic) b->rb->setGravity(bt(gravity));
+    if (b && b->rb && b->gravity && !b->kinematic) {
+      b->rb->setGravity(bt(gravity));
+      impl_->wake(*b->rb);
+    }
 }
 
 void PhysicsWorld::ignore_layer_collision(int a, int b, bool ignore) {

@@ -46,6 +46,8 @@ class RigidBody : public ComponentOf<RigidBody> {
   void set_angular_velocity(Vec3 velocity);
   void add_force(Vec3 force, ForceMode mode = ForceMode::force);
   bool in_world() const { return slot_ >= 0; }
+  // At rest for a while: the step leaves it alone until something moves it or near it.
+  bool is_sleeping() const { return sleeping_; }
 
   void on_enable() override;
   void on_disable() override;
@@ -57,6 +59,7 @@ class RigidBody : public ComponentOf<RigidBody> {
   friend struct PhysicsWorldImpl;
   Vec3 velocity_{0.f};
   Vec3 angular_velocity_{0.f};
+  bool sleeping_ = false;
   PhysicsWorld* world_ = nullptr;
   int32_t slot_ = -1;
 };
