@@ -945,22 +945,6 @@ void PhysicsWorldImpl::sync(bool everything) {
 }
 
 void PhysicsWorldImpl::write_back() {
-  static int dbg = 0;
-  if (++dbg % 500 == 0) {
-    int act = 0, tot = 0;
-    for (auto& slot : bodies)
-      if (slot && !slot->kinematic) {
-        ++tot;
-        if (slot->rb->isActive()) {
-          ++act;
-          if (act < 4)
-            fprintf(stderr, "active %s v=%f %f state %d\n", slot->object->name.c_str(),
-                    slot->rb->getLinearVelocity().length(), slot->rb->getAngularVelocity().length(),
-                    slot->rb->getActivationState());
-        }
-      }
-    fprintf(stderr, "bodies %d active %d\n", tot, act);
-  }
   for (auto& slot : bodies) {
     if (!slot) continue;
     BodyEntry& b = *slot;
