@@ -133,8 +133,11 @@ int run_colony_bench(const ColonyBenchOptions& options) {
               options.scene, options.ants, loader.n_foruaier, loader.n_nest, dt);
   std::printf("frames: %d measured after %.1f s of warm-up, wall %.2f s\n", frames, options.warmup,
               wall);
-  std::printf("ms per frame: median %.3f, 95th percentile %.3f\n", median, p95);
-  std::printf("us per ant per frame: %.3f (median)\n", median * 1000.0 / ants);
+  // The crowd steps every other frame at 60 a second: the mean shows what the median hides.
+  const double mean = wall * 1000.0 / frames;
+  std::printf("ms per frame: median %.3f, mean %.3f, 95th percentile %.3f\n", median, mean, p95);
+  std::printf("us per ant per frame: %.3f (median), %.3f (mean)\n", median * 1000.0 / ants,
+              mean * 1000.0 / ants);
   std::printf("live pheromone markers: %zu\n", scene->find_components<Pheromon>().size());
   std::printf("live physics objects: %zu colliders, %zu bodies\n",
               scene->system<PhysicsWorld>().collider_count(),

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
+#include <vector>
 
 #include "engine/core/scene.h"
 #include "engine/physics/physics_world.h"
@@ -171,6 +173,70 @@ TEST(RoundRays, NearestInACrowdAndTiesByJoinOrder) {
     EXPECT_EQ(again->collider, hit->collider);
     EXPECT_EQ(again->distance, hit->distance);
   }
+}
+
+// A walking crowd is searched through its own grid; whatever has happened since the last step,
+// the nearest hit must be the first of all hits (found by a different search).
+TEST(RoundRays, NearestAmongAMovingCrowdMatchesTheFirstOfAllHits) {
+  Scene scene;
+  PhysicsWorld& physics = scene.system<PhysicsWorld>();
+  with_collider<BoxCollider>(scene, "floor", {0, -1, 0}, Vec3(400.f, 2.f, 400.f));
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> across(-12.f, 12.f);
+  std::uniform_real_distribution<float> unit(-1.f, 1.f);
+  std::vector<GameObject*> crowd;
+  for (int i = 0; i < 300; ++i) {
+    GameObject& ant = make_object(scene, "ant", {across(random), 0.5f, across(random)});
+    ant.transform().set_rotation(math::angle_axis(90.f * unit(random), kVecForward));
+    if (i % 5 == 0) {
+      ant.add_component<SphereCollider>(0.3f);
+    } else {
+      ant.add_component<CapsuleCollider>(0.25f, 1.2f);
+    }
+    crowd.push_back(&ant);
+  }
+  auto walk_all = [&] {
+    for (GameObject* ant : crowd)
+      ant->transform().set_position(ant->transform().position() +
+                                    Vec3(0.2f * unit(random), 0.f, 0.2f * unit(random)));
+  };
+  auto compare = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (int i = 0; i < 200; ++i) {
+      const bool steep = i % 2 == 0;
+      const Vec3 origin(across(random), 1.f + 2.f * (unit(random) + 1.f), across(random));
+      const Vec3 direction =
+          glm::normalize(steep ? Vec3(0.1f * unit(random), -1.f, 0.1f * unit(random))
+                               : Vec3(unit(random), -0.3f + 0.2f * unit(random), unit(random)));
+      const float length = i % 10 == 0 ? 500.f : 30.f;  // the long ones take the tree
+      auto nearest = physics.raycast(origin, direction, length);
+      auto all = physics.raycast_all(origin, direction, length);
+      ASSERT_EQ(nearest.has_value(), !all.empty()) << i;
+      if (!nearest) continue;
+      EXPECT_EQ(nearest->collider, all.front().collider) << i;
+      EXPECT_FLOAT_EQ(nearest->distance, all.front().distance) << i;
+    }
+  };
+  for (int step = 0; step < 3; ++step) {
+    walk_all();
+    scene.frame(scene.time().fixed_delta_time);
+  }
+  compare("right after a step");
+  walk_all();
+  compare("moved since the step: both still see the step's poses");
+  physics.sync_transforms();
+  compare("moved and synced");
+  for (size_t i = 0; i < crowd.size(); i += 3)
+    crowd[i]->get_component<Collider>()->set_enabled(false);
+  for (int i = 0; i < 20; ++i) {
+    GameObject& late = make_object(scene, "late", {across(random), 0.5f, across(random)});
+    late.add_component<CapsuleCollider>(0.25f, 1.2f);
+    crowd.push_back(&late);
+  }
+  compare("some switched off, some joined");
+  walk_all();
+  scene.frame(scene.time().fixed_delta_time);
+  compare("after the next step");
 }
 
 }  // namespace

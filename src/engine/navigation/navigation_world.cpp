@@ -64,7 +64,10 @@ struct NavigationWorld::Impl {
     Vec3 destination{0.f};
     NavPathStatus status = NavPathStatus::invalid;
     bool stale = false;
-    bool truncated = false;   // the crowd holds only the first stretch of a long path
+    bool truncated = false;  // the crowd holds only the first stretch of a long path
+    // Stopped with a destination: the crowd holds no target for it, so that it spends nothing
+    // on steering; its path is planned again when it walks on.
+    bool parked = false;
     uint64_t planned_on = 0;  // mesh revision the path was planned on
     Vec3 written_position{0.f};
   };
@@ -111,6 +114,8 @@ struct NavigationWorld::Impl {
     // corridor already, and a ray per agent per frame is a tenth of a crowd's cost.
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                     DT_CROWD_OPTIMIZE_TOPO;
+    // Standing still, the agent would get a zero velocity from all of these.
+    if (agent.is_stopped()) p.updateFlags = 0;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     return p;
@@ -200,6 +205,7 @@ struct NavigationWorld::Impl {
     a.has_target = true;
     a.stale = false;
     a.truncated = false;
+    a.parked = false;
     a.planned_on = mesh_revision;
     float goal[3];
     float end[3];
@@ -403,7 +409,9 @@ void NavigationWorld::update(float dt) {
     if (glm::any(glm::greaterThan(glm::abs(now - a.written_position), Vec3(kMovedExternally))))
       m.follow_external_move(a, now);
     if (!steps || a.crowd_index < 0 || !a.has_target) continue;
-    if (a.stale) {
+    if (a.parked) {
+      if (!a.component->is_stopped()) m.plan(a, a.destination);
+    } else if (a.stale) {
       m.plan(a, a.destination);
     } else if (a.truncated) {
       const dtCrowdAgent* ag = m.crowd_agent(a);
@@ -473,6 +481,10 @@ void NavigationWorld::agent_settings_changed(NavAgentHandle handle) {
   if (a->component->is_stopped()) {
     dtVset(ag->vel, 0.f, 0.f, 0.f);
     dtVset(ag->dvel, 0.f, 0.f, 0.f);
+    if (a->has_target && !a->parked) {
+      impl_->crowd->resetMoveTarget(a->crowd_index);
+      a->parked = true;
+    }
   }
 }
 
@@ -502,6 +514,7 @@ void NavigationWorld::agent_reset_path(NavAgentHandle handle) {
   a->has_target = false;
   a->stale = false;
   a->truncated = false;
+  a->parked = false;
   a->status = NavPathStatus::invalid;
   if (a->crowd_index >= 0) impl_->crowd->resetMoveTarget(a->crowd_index);
 }

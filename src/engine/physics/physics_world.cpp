@@ -40,6 +40,7 @@
 #include "engine/core/state_hash.h"
 #include "engine/physics/bounds_grid.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/round_grid.h"
 
 namespace myrmex {
 
@@ -96,6 +97,11 @@ constexpr uint8_t kSettleSteps = 2;
 // Still colliders take a few nanoseconds each: prefetch far enough ahead to hide a memory load.
 constexpr size_t kPollAhead = 32;
 constexpr size_t kMoverAhead = 4;
+// Round grid: cell side (m), the longest walk through it before a ray takes the tree instead,
+// and how many changed shapes are tried one by one before the grid is filed anew.
+constexpr float kRoundCell = 1.f;
+constexpr int kMaxRoundCells = 64;
+constexpr size_t kMaxRoundPending = 512;
 // Steps between sweeps of the exact pair answers no longer asked for.
 constexpr uint64_t kExactMemoRound = 64;
 
@@ -161,6 +167,8 @@ struct RoundShape {
   float half = 0.f;
   uint32_t serial = 0;
   Round round = Round::none;
+  uint32_t stamp = 0;    // counts the changes of a collider in the round tree (see RoundGrid)
+  bool pending = false;  // changed since the round grid was built: on round_pending
 };
 
 // What the trigger search reads about a candidate, packed by slot.
@@ -194,6 +202,7 @@ struct ColliderEntry {
   bool trigger = false;
   bool moved = false;  // code moved it after it joined, or it is a controller
   bool in_bullet = false;
+  bool in_round_tree = false;  // in the query tree of moving spheres and capsules
   bool controller = false;
   int32_t body = -1;  // slot of the rigid body on the same object
   // New, not yet seen by a step: it is filed in a grid and given a twin only then, once it is
@@ -266,6 +275,30 @@ struct PhysicsWorldImpl {
   btNullPairCache no_pairs;
   btDbvtBroadphase query_broadphase{&no_pairs};
   btCollisionWorld query{&query_dispatcher, &query_broadphase, &configuration};
+  // Moving spheres and capsules (the crowd) have a tree of their own, so that a nearest-hit ray
+  // meets them through the round grid below instead of walking a crowd of boxes.
+  btDbvtBroadphase round_broadphase{&no_pairs};
+  btCollisionWorld round_query{&query_dispatcher, &round_broadphase, &configuration};
+  btCollisionWorld& tree_of(const ColliderEntry& e) {
+    return e.in_round_tree ? round_query : query;
+  }
+  btDbvtBroadphase& broadphase_of(const ColliderEntry& e) {
+    return e.in_round_tree ? round_broadphase : query_broadphase;
+  }
+  // The round tree's shapes as of the last step, for nearest-hit rays; those changed since are
+  // listed on round_pending and their filed copies no longer match their stamp.
+  RoundGrid round_grid{kRoundCell};
+  std::vector<int32_t> round_pending;
+  bool round_grid_stale = true;
+  void round_changed(int32_t slot) {
+    RoundShape& r = rounds[static_cast<size_t>(slot)];
+    ++r.stamp;
+    if (r.pending) return;
+    r.pending = true;
+    round_pending.push_back(slot);
+    if (round_pending.size() > kMaxRoundPending) round_grid_stale = true;
+  }
+  void rebuild_round_grid();
   // Trigger pairs are found by searching near each moving collider: triggers in one grid, still
   // solid colliders in another (only a moving trigger looks there). Moving solids are in neither.
   BoundsGrid trigger_grid{kGridCell, kGridCellHeight};
@@ -401,6 +434,8 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o, Scene& s) : owner(o), scene(
   // Tree updates only: the query world never looks for pairs.
   query_broadphase.m_deferedcollide = true;
   query.setForceUpdateAllAabbs(false);
+  round_broadphase.m_deferedcollide = true;
+  round_query.setForceUpdateAllAabbs(false);
   body_filter.impl = this;
   body_broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&body_filter);
   // Twins sleep as far as Bullet is concerned: we update the bounds of those that moved.
@@ -463,6 +498,7 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
   RoundShape& r = rounds[slot_of(e)];
   r.center = to_vec(pose.getOrigin());
   r.axis = to_vec(pose.getBasis().getColumn(1));
+  if (e.in_round_tree) round_changed(slot_of(e));
   if (e.twin) {
     // A still body does not feel a solid moving into it or away from under it.
     wake_bodies_near(*e.twin);
@@ -502,7 +538,7 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
   e.fat_min = lo - margin;
   e.fat_max = hi + margin;
   e.fat = true;
-  query_broadphase.setAabb(e.co.getBroadphaseHandle(), e.fat_min, e.fat_max, &query_dispatcher);
+  broadphase_of(e).setAabb(e.co.getBroadphaseHandle(), e.fat_min, e.fat_max, &query_dispatcher);
 }
 
 void PhysicsWorldImpl::rebuild_shape(ColliderEntry& e) {
@@ -532,7 +568,8 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
   e.co.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   // The proxy's filter group carries the slot: the trigger pass reads it without touching the
   // object.
-  query.addCollisionObject(&e.co, static_cast<int>(e.co.getUserIndex()), -1);
+  e.in_round_tree = e.mover() && rounds[slot_of(e)].round != Round::none;
+  tree_of(e).addCollisionObject(&e.co, static_cast<int>(e.co.getUserIndex()), -1);
   e.in_bullet = true;
   e.fat = false;
   Near& n = near[slot_of(e)];
@@ -554,9 +591,10 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
 
 void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
   if (!e.in_bullet) return;
+  if (e.in_round_tree) round_changed(slot_of(e));
   for (RayMemo& memo : ray_memo)
     if (memo.hit && memo.hit->collider == e.collider) memo.epoch = ~uint64_t{0};
-  query.removeCollisionObject(&e.co);
+  tree_of(e).removeCollisionObject(&e.co);
   e.in_bullet = false;
   unfile(e);
   if (e.mover_index >= 0) {
@@ -1052,6 +1090,21 @@ void PhysicsWorldImpl::forget_old_exact_pairs() {
   });
 }
 
+void PhysicsWorldImpl::rebuild_round_grid() {
+  round_grid.clear();
+  for (int32_t slot : movers) {
+    const ColliderEntry& e = *colliders[static_cast<size_t>(slot)];
+    if (!e.in_round_tree || !e.in_bullet) continue;
+    const RoundShape& r = rounds[static_cast<size_t>(slot)];
+    round_grid.add(
+        {r.center, r.axis * r.half, r.radius, r.serial, slot, r.stamp, r.round == Round::capsule});
+  }
+  round_grid.build();
+  for (int32_t slot : round_pending) rounds[static_cast<size_t>(slot)].pending = false;
+  round_pending.clear();
+  round_grid_stale = false;
+}
+
 void PhysicsWorldImpl::gather_contacts() {
   scratch.clear();
   forget_old_exact_pairs();
@@ -1249,29 +1302,39 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     // The proxy's filter group is the slot: a crowd's misses cost no visit to their entries.
-    const RoundShape& round =
-        filter.impl->rounds[static_cast<size_t>(proxy->m_collisionFilterGroup)];
+    const auto slot = static_cast<int32_t>(proxy->m_collisionFilterGroup);
+    const RoundShape& round = filter.impl->rounds[static_cast<size_t>(slot)];
     if (round.round == Round::none) return filter.accepts(co);
-    const Vec3 axis = round.axis * round.half;
-    std::optional<float> t = round.round == Round::sphere
-                                 ? ray_enters_sphere(origin, direction, round.center, round.radius)
-                                 : ray_enters_capsule(origin, direction, round.center - axis,
-                                                      round.center + axis, round.radius);
-    if (!t || *t > length) return false;
-    const float fraction = *t / length;
-    // Equal distances go to the earlier joined, so the answer does not hang on the tree's shape.
-    if (!all && (fraction > m_closestHitFraction || (fraction == m_closestHitFraction &&
-                                                     !hits.empty() && best_serial <= round.serial)))
-      return false;
-    if (!filter.accepts(co)) return false;
-    const Vec3 point = origin + direction * *t;
-    Vec3 core = round.center;
-    if (round.round == Round::capsule) {
-      const float s = glm::dot(point - round.center, axis) / std::max(glm::dot(axis, axis), 1e-12f);
-      core = round.center + axis * std::clamp(s, -1.f, 1.f);
-    }
-    const_cast<RayCollector*>(this)->record(*filter.impl->entry_of(co), fraction, co, point - core);
+    const_cast<RayCollector*>(this)->consider_round(round.center, round.axis * round.half,
+                                                    round.radius, round.round == Round::capsule,
+                                                    round.serial, slot, [] { return true; });
     return false;
+  }
+  // A sphere or capsule in the ray's way; `current` tells whether the caller's copy of it
+  // still holds, and is asked only when it would be the nearest hit.
+  template <class Current>
+  void consider_round(Vec3 center, Vec3 half_axis, float radius, bool capsule, uint32_t serial,
+                      int32_t slot, Current&& current) {
+    std::optional<float> t = capsule ? ray_enters_capsule(origin, direction, center - half_axis,
+                                                          center + half_axis, radius)
+                                     : ray_enters_sphere(origin, direction, center, radius);
+    if (!t || *t > length) return;
+    const float fraction = *t / length;
+    // Equal distances go to the earlier joined, so the answer does not hang on the search order.
+    if (!all && (fraction > m_closestHitFraction ||
+                 (fraction == m_closestHitFraction && !hits.empty() && best_serial <= serial)))
+      return;
+    if (!current()) return;
+    const ColliderEntry& e = *filter.impl->colliders[static_cast<size_t>(slot)];
+    if (!filter.accepts(&e.co)) return;
+    const Vec3 point = origin + direction * *t;
+    Vec3 core = center;
+    if (capsule) {
+      const float s =
+          glm::dot(point - center, half_axis) / std::max(glm::dot(half_axis, half_axis), 1e-12f);
+      core = center + half_axis * std::clamp(s, -1.f, 1.f);
+    }
+    record(e, fraction, &e.co, point - core);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
     const ColliderEntry* e = filter.impl->entry_of(r.m_collisionObject);
@@ -1526,6 +1589,7 @@ void PhysicsWorld::fixed_step(float dt) {
   w.bump();
   // The ray index never runs Bullet's pair pass, which would also keep its tree in shape.
   w.query_broadphase.m_sets[0].optimizeIncremental(1);
+  w.round_broadphase.m_sets[0].optimizeIncremental(1);
   w.sync(false);
   if (w.live_bodies > 0) {
     const int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxBodyStep - 1e-3f)));
@@ -1534,6 +1598,7 @@ void PhysicsWorld::fixed_step(float dt) {
   }
   w.write_back();
   w.gather_contacts();
+  w.round_grid_stale = true;
 }
 
 void PhysicsWorld::hash_state(StateHasher& hasher) const {
@@ -1551,6 +1616,103 @@ size_t ray_memo_index(Vec3 origin, Vec3 direction, float length) {
   }
   return static_cast<size_t>(h ^ (h >> 29)) %
          std::tuple_size_v<decltype(PhysicsWorldImpl::ray_memo)>;
+}
+}  // namespace
+
+namespace {
+// Nearest-hit ray through the query tree, nearer child first, skipping every node that starts
+// beyond the best hit so far (Bullet's own walk visits every node the ray crosses). Leaves go
+// to the collector as in Bullet's walk: round shapes are decided in needsCollision, the others
+// by Bullet's narrow phase.
+void nearest_ray_walk(const btDbvtBroadphase& tree, RayCollector& collector) {
+  const Vec3 o = collector.origin;
+  const Vec3 d = collector.direction;
+  const float length = collector.length;
+  Vec3 inv;
+  for (int i = 0; i < 3; ++i) inv[i] = d[i] != 0.f ? 1.f / d[i] : std::copysign(1e30f, d[i]);
+  // Entry distance of the ray into a box, or a value beyond `length` when it misses.
+  auto entry = [&](const btDbvtVolume& v) {
+    float near = 0.f;
+    float far = length;
+    for (int i = 0; i < 3; ++i) {
+      float t0 = (v.Mins()[i] - o[i]) * inv[i];
+      float t1 = (v.Maxs()[i] - o[i]) * inv[i];
+      if (t0 > t1) std::swap(t0, t1);
+      near = std::max(near, t0);
+      far = std::min(far, t1);
+    }
+    return near <= far ? near : PhysicsWorld::kInfinity;
+  };
+  const btTransform from(btQuaternion::getIdentity(), bt(o));
+  const btTransform to(btQuaternion::getIdentity(), bt(o + d * length));
+  // Never skip a node that might hold an equal hit: ties go to the earlier joined collider.
+  auto beyond_best = [&](float t) { return t > collector.m_closestHitFraction * length + 1e-4f; };
+  struct Pending {
+    const btDbvtNode* node;
+    float entry;
+  };
+  thread_local std::vector<Pending> stack;
+  stack.clear();
+  for (const btDbvt& set : tree.m_sets)
+    if (set.m_root) {
+      const float t = entry(set.m_root->volume);
+      if (t <= length) stack.push_back({set.m_root, t});
+    }
+  while (!stack.empty()) {
+    const Pending p = stack.back();
+    stack.pop_back();
+    if (beyond_best(p.entry)) continue;
+    if (collector.m_closestHitFraction == 0.f) break;
+    if (p.node->isleaf()) {
+      auto* proxy = static_cast<btBroadphaseProxy*>(p.node->data);
+      auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (collector.needsCollision(proxy))
+        btCollisionWorld::rayTestSingle(from, to, co, co->getCollisionShape(),
+                                        co->getWorldTransform(), collector);
+      continue;
+    }
+    const btDbvtNode* a = p.node->childs[0];
+    const btDbvtNode* b = p.node->childs[1];
+    float ta = entry(a->volume);
+    float tb = entry(b->volume);
+    if (ta > tb) {
+      std::swap(a, b);
+      std::swap(ta, tb);
+    }
+    if (tb <= length) stack.push_back({b, tb});
+    if (ta <= length) stack.push_back({a, ta});
+  }
+}
+
+// The round tree's part of a nearest-hit ray: the grid's cells under the ray (or the tree for
+// a ray crossing many cells), then the shapes changed since the grid was filed.
+void nearest_round_walk(PhysicsWorldImpl& w, RayCollector& collector) {
+  if (w.round_grid_stale) w.rebuild_round_grid();
+  const float length = collector.length;
+  const bool walked = w.round_grid.walk(
+      collector.origin, collector.direction, length, kMaxRoundCells, [&](const RoundItem& it) {
+        // Most of a cell's shapes are off the ray: their bounding sphere tells cheaply.
+        const Vec3 m = it.center - collector.origin;
+        const float along = glm::dot(m, collector.direction);
+        const float bound = glm::length(it.half_axis) + it.radius;
+        if (glm::dot(m, m) - along * along > bound * bound)
+          return collector.m_closestHitFraction * length + 1e-4f;
+        collector.consider_round(
+            it.center, it.half_axis, it.radius, it.capsule, it.serial, it.slot,
+            [&] { return w.rounds[static_cast<size_t>(it.slot)].stamp == it.stamp; });
+        return collector.m_closestHitFraction * length + 1e-4f;
+      });
+  if (!walked) {
+    nearest_ray_walk(w.round_broadphase, collector);
+    return;
+  }
+  for (int32_t slot : w.round_pending) {
+    const ColliderEntry* e = w.colliders[static_cast<size_t>(slot)].get();
+    if (!e || !e->in_round_tree || !e->in_bullet) continue;
+    const RoundShape& r = w.rounds[static_cast<size_t>(slot)];
+    collector.consider_round(r.center, r.axis * r.half, r.radius, r.round == Round::capsule,
+                             r.serial, slot, [] { return true; });
+  }
 }
 }  // namespace
 
@@ -1582,7 +1744,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     }
   }
   RayCollector collector({&w, mask, triggers}, origin, dir, length, false);
-  w.query.rayTest(bt(origin), bt(origin + dir * length), collector);
+  nearest_ray_walk(w.query_broadphase, collector);
+  nearest_round_walk(w, collector);
   std::optional<RaycastHit> hit;
   if (!collector.hits.empty()) hit = collector.hits.front();
   if (!collector.reads_moved_pose)
@@ -1606,6 +1769,7 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
   if (length <= 0.f || dir == kVecZero) return {};
   RayCollector collector({impl_.get(), mask, triggers}, origin, dir, length, true);
   impl_->query.rayTest(bt(origin), bt(origin + dir * length), collector);
+  impl_->round_query.rayTest(bt(origin), bt(origin + dir * length), collector);
   std::vector<RaycastHit>& hits = collector.hits;
   // Nearest first, one hit per collider; ties broken by join order so the result is stable.
   auto serial = [this](const RaycastHit& h) { return impl_->colliders[h.collider->slot_]->serial; };
@@ -1635,6 +1799,7 @@ std::vector<const ColliderEntry*> contact_probe(PhysicsWorldImpl& w, btCollision
   ContactCollector collector({&w, mask, triggers});
   collector.probe = &probe;
   w.query.contactTest(&probe, collector);
+  w.round_query.contactTest(&probe, collector);
   return collector.found;
 }
 }  // namespace
@@ -1738,6 +1903,7 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
       btTransform to(btQuaternion::getIdentity(), bt(pos + dir * (len + skin)));
       SweepCollector sweep(&w, &e, from.getOrigin(), to.getOrigin());
       w.query.convexSweepTest(shape, from, to, sweep);
+      w.round_query.convexSweepTest(shape, from, to, sweep);
       if (!sweep.hasHit()) {
         pos += remaining;
         break;
@@ -1756,6 +1922,7 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
     e.co.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
     PenetrationCollector pen(&w, &e);
     w.query.contactTest(&e.co, pen);
+    w.round_query.contactTest(&e.co, pen);
     if (pen.deepest >= -1e-4f) break;
     classify(math::normalized(pen.push));
     pos += pen.push;

@@ -1,0 +1,98 @@
+#pragma once
+// Moving spheres and capsules binned by square cells of the ground plane (x, z), rebuilt once
+// a step, for nearest-hit rays through crowds: a ray reads only the cells under its path, and
+// their shapes from one array, instead of walking a tree of thousands of overlapping boxes.
+
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace myrmex {
+
+struct RoundItem {
+  Vec3 center{0.f};
+  Vec3 half_axis{0.f};  // centre to one end of the segment; zero for a sphere
+  float radius = 0.f;
+  uint32_t serial = 0;
+  int32_t slot = -1;
+  uint32_t stamp = 0;  // the slot's change count when the item was taken
+  bool capsule = false;
+};
+
+class RoundGrid {
+ public:
+  explicit RoundGrid(float cell) : cell_(cell) {}
+
+  // Items are collected with add() and filed by build(); an item lies in every cell its
+  // bounds reach.
+  void clear();
+  void add(const RoundItem& item);
+  void build();
+  size_t cell_count() const { return cells_.size(); }
+
+  // Calls visit(item) for the items of the cells that the segment o + t d (0 <= t <= length)
+  // passes over, nearer cells first; visit returns the distance still worth searching. An item
+  // may come more than once. False, having visited nothing, when the segment would cross more
+  // than max_cells cells.
+  template <class Visit>
+  bool walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit) const;
+
+ private:
+  static constexpr float kFar = 1e30f;
+  static uint64_t key(int64_t x, int64_t z) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) |
+           static_cast<uint32_t>(static_cast<int32_t>(z));
+  }
+  int64_t cell_of(float v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
+
+  float cell_;
+  std::vector<std::pair<uint64_t, RoundItem>> filed_;
+  std::vector<RoundItem> items_;
+  std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> cells_;  // first item, count
+};
+
+template <class Visit>
+bool RoundGrid::walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit) const {
+  // Cells crossed in x and z bound the walk; refuse long walks before visiting anything.
+  const Vec3 end = o + d * length;
+  const int64_t x0 = cell_of(o.x), z0 = cell_of(o.z);
+  const int64_t span = std::abs(cell_of(end.x) - x0) + std::abs(cell_of(end.z) - z0) + 1;
+  if (span > max_cells) return false;
+  if (cells_.empty()) return true;
+  int64_t x = x0, z = z0;
+  const int step_x = d.x > 0.f ? 1 : -1;
+  const int step_z = d.z > 0.f ? 1 : -1;
+  auto first_border = [&](float p, float dir, int64_t c) {
+    if (dir == 0.f) return kFar;
+    const float border = static_cast<float>(dir > 0.f ? c + 1 : c) * cell_;
+    return (border - p) / dir;
+  };
+  float next_x = first_border(o.x, d.x, x);
+  float next_z = first_border(o.z, d.z, z);
+  const float delta_x = d.x != 0.f ? cell_ / std::abs(d.x) : kFar;
+  const float delta_z = d.z != 0.f ? cell_ / std::abs(d.z) : kFar;
+  float limit = length;
+  float entered = 0.f;
+  while (entered <= limit) {
+    if (auto it = cells_.find(key(x, z)); it != cells_.end()) {
+      const auto [first, count] = it->second;
+      for (uint32_t i = first; i < first + count; ++i) limit = std::min(limit, visit(items_[i]));
+    }
+    if (next_x < next_z) {
+      entered = next_x;
+      next_x += delta_x;
+      x += step_x;
+    } else {
+      entered = next_z;
+      next_z += delta_z;
+      z += step_z;
+    }
+  }
+  return true;
+}
+
+}  // namespace myrmex
