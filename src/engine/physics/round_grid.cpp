@@ -6,8 +6,9 @@ namespace myrmex {
 
 void RoundGrid::clear() {
   filed_.clear();
+  keys_.clear();
   items_.clear();
-  cells_.clear();
+  starts_.clear();
 }
 
 void RoundGrid::add(const RoundItem& item) {
@@ -19,16 +20,19 @@ void RoundGrid::add(const RoundItem& item) {
 }
 
 void RoundGrid::build() {
-  std::sort(filed_.begin(), filed_.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  items_.clear();
-  items_.reserve(filed_.size());
-  cells_.clear();
-  cells_.reserve(filed_.size());
+  // Counting sort by bucket: two passes, no comparisons.
+  size_t buckets = 16;
+  while (buckets < 2 * filed_.size()) buckets *= 2;
+  starts_.assign(buckets + 1, 0);
+  for (const auto& [cell, item] : filed_) ++starts_[bucket_of(cell) + 1];
+  for (size_t b = 1; b <= buckets; ++b) starts_[b] += starts_[b - 1];
+  keys_.resize(filed_.size());
+  items_.resize(filed_.size());
+  std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
   for (const auto& [cell, item] : filed_) {
-    auto [it, fresh] = cells_.try_emplace(cell, static_cast<uint32_t>(items_.size()), 0u);
-    ++it->second.second;
-    items_.push_back(item);
+    const uint32_t at = next[bucket_of(cell)]++;
+    keys_[at] = cell;
+    items_[at] = item;
   }
   filed_.clear();
 }

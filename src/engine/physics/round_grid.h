@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,7 +31,7 @@ class RoundGrid {
   void clear();
   void add(const RoundItem& item);
   void build();
-  size_t cell_count() const { return cells_.size(); }
+  size_t size() const { return items_.size(); }
 
   // Calls visit(item) for the items of the cells that the segment o + t d (0 <= t <= length)
   // passes over, nearer cells first; visit returns the distance still worth searching. An item
@@ -43,6 +42,11 @@ class RoundGrid {
 
  private:
   static constexpr float kFar = 1e30f;
+  // Cells are hashed into buckets; a bucket's items are those of every cell hashed there, each
+  // with its cell's key.
+  size_t bucket_of(uint64_t key) const {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (starts_.size() - 2);
+  }
   static uint64_t key(int64_t x, int64_t z) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) |
            static_cast<uint32_t>(static_cast<int32_t>(z));
@@ -51,8 +55,9 @@ class RoundGrid {
 
   float cell_;
   std::vector<std::pair<uint64_t, RoundItem>> filed_;
+  std::vector<uint64_t> keys_;  // by item
   std::vector<RoundItem> items_;
-  std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> cells_;  // first item, count
+  std::vector<uint32_t> starts_;  // by bucket, one more than there are buckets
 };
 
 template <class Visit>
@@ -62,7 +67,7 @@ bool RoundGrid::walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit)
   const int64_t x0 = cell_of(o.x), z0 = cell_of(o.z);
   const int64_t span = std::abs(cell_of(end.x) - x0) + std::abs(cell_of(end.z) - z0) + 1;
   if (span > max_cells) return false;
-  if (cells_.empty()) return true;
+  if (items_.empty()) return true;
   int64_t x = x0, z = z0;
   const int step_x = d.x > 0.f ? 1 : -1;
   const int step_z = d.z > 0.f ? 1 : -1;
@@ -78,10 +83,10 @@ bool RoundGrid::walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit)
   float limit = length;
   float entered = 0.f;
   while (entered <= limit) {
-    if (auto it = cells_.find(key(x, z)); it != cells_.end()) {
-      const auto [first, count] = it->second;
-      for (uint32_t i = first; i < first + count; ++i) limit = std::min(limit, visit(items_[i]));
-    }
+    const uint64_t cell = key(x, z);
+    const size_t bucket = bucket_of(cell);
+    for (uint32_t i = starts_[bucket]; i < starts_[bucket + 1]; ++i)
+      if (keys_[i] == cell) limit = std::min(limit, visit(items_[i]));
     if (next_x < next_z) {
       entered = next_x;
       next_x += delta_x;
