@@ -424,7 +424,8 @@ struct PhysicsWorldImpl {
     std::optional<RaycastHit> hit;
   };
   // Ants standing on one spot cast the same ray: between two changes it has the same answer.
-  std::array<RayMemo, 64> ray_memo;
+  // Big enough for the standing part of a large colony (a 64-entry table kept 4 % of rays).
+  std::array<RayMemo, 512> ray_memo;
   void write_back();
   void gather_contacts();
   void deliver(const std::vector<ContactRecord>& fresh);
