@@ -32,6 +32,7 @@ float Animator::get_float(std::string_view name) const {
 }
 void Animator::set_float(std::string_view name, float value) {
   store(floats_, name, value);
+  if (name == kSpeed) speed_ = value;
 }
 void Animator::set_trigger(std::string_view name) {
   store(triggers_, name, true);
@@ -50,7 +51,7 @@ bool Animator::consume_trigger(std::string_view name) {
 }
 
 float Animator::speed() const {
-  return lookup(floats_, kSpeed, 1.f);
+  return speed_;
 }
 
 void Animator::update() {

@@ -43,6 +43,7 @@ class Animator final : public ComponentOf<Animator> {
   std::map<std::string, float, std::less<>> floats_;
   std::map<std::string, bool, std::less<>> triggers_;
   double clock_ = 0.0;
+  float speed_ = 1.f;  // "Speed", read every frame: kept out of the map
 };
 
 }  // namespace myrmex
