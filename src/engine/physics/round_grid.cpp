@@ -11,7 +11,8 @@ void RoundGrid::clear() {
   starts_.clear();
 }
 
-void RoundGrid::add(const RoundItem& item) {
+void RoundGrid::add(RoundItem item) {
+  item.top = item.center.y + std::abs(item.half_axis.y) + item.radius;
   const float reach = std::abs(item.half_axis.x) + std::abs(item.half_axis.z) + item.radius;
   const int64_t x0 = cell_of(item.center.x - reach), x1 = cell_of(item.center.x + reach);
   const int64_t z0 = cell_of(item.center.z - reach), z1 = cell_of(item.center.z + reach);
@@ -35,6 +36,23 @@ void RoundGrid::build() {
     items_[at] = item;
   }
   filed_.clear();
+  for (size_t b = 0; b < buckets; ++b)
+    if (starts_[b + 1] - starts_[b] > 1) sort_bucket(starts_[b], starts_[b + 1]);
+}
+
+void RoundGrid::sort_bucket(uint32_t first, uint32_t last) {
+  order_.resize(last - first);
+  for (uint32_t i = first; i < last; ++i) order_[i - first] = i;
+  std::sort(order_.begin(), order_.end(),
+            [this](uint32_t a, uint32_t b) { return items_[a].top > items_[b].top; });
+  scratch_keys_.clear();
+  scratch_items_.clear();
+  for (uint32_t i : order_) {
+    scratch_keys_.push_back(keys_[i]);
+    scratch_items_.push_back(items_[i]);
+  }
+  std::copy(scratch_keys_.begin(), scratch_keys_.end(), keys_.begin() + first);
+  std::copy(scratch_items_.begin(), scratch_items_.end(), items_.begin() + first);
 }
 
 }  // namespace myrmex

@@ -20,6 +20,7 @@ struct RoundItem {
   int32_t slot = -1;
   uint32_t stamp = 0;  // the slot's change count when the item was taken
   bool capsule = false;
+  float top = 0.f;  // highest point, filled by the grid
 };
 
 class RoundGrid {
@@ -27,9 +28,11 @@ class RoundGrid {
   explicit RoundGrid(float cell) : cell_(cell) {}
 
   // Items are collected with add() and filed by build(); an item lies in every cell its
-  // bounds reach.
+  // bounds reach. Within a cell the highest come first, so that a ray going down stops at the
+  // first one whose top lies below its nearest hit (a crowd piled on one spot costs a few
+  // tests, not one per ant).
   void clear();
-  void add(const RoundItem& item);
+  void add(RoundItem item);
   void build();
   size_t size() const { return items_.size(); }
 
@@ -58,6 +61,10 @@ class RoundGrid {
   std::vector<uint64_t> keys_;  // by item
   std::vector<RoundItem> items_;
   std::vector<uint32_t> starts_;  // by bucket, one more than there are buckets
+  void sort_bucket(uint32_t first, uint32_t last);
+  std::vector<uint32_t> order_;
+  std::vector<uint64_t> scratch_keys_;
+  std::vector<RoundItem> scratch_items_;
 };
 
 template <class Visit>
@@ -82,11 +89,15 @@ bool RoundGrid::walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit)
   const float delta_z = d.z != 0.f ? cell_ / std::abs(d.z) : kFar;
   float limit = length;
   float entered = 0.f;
+  const bool down = d.y < 0.f;
   while (entered <= limit) {
     const uint64_t cell = key(x, z);
     const size_t bucket = bucket_of(cell);
-    for (uint32_t i = starts_[bucket]; i < starts_[bucket + 1]; ++i)
+    for (uint32_t i = starts_[bucket]; i < starts_[bucket + 1]; ++i) {
+      // A bucket's items, of whichever cell, are in falling order of their tops.
+      if (down && (o.y - items_[i].top) / -d.y > limit) break;
       if (keys_[i] == cell) limit = std::min(limit, visit(items_[i]));
+    }
     if (next_x < next_z) {
       entered = next_x;
       next_x += delta_x;
