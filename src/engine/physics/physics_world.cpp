@@ -82,6 +82,9 @@ uint64_t pair_key(uint64_t a, uint64_t b) {
 // Moving colliders sit in the ray index and in the trigger grid with bounds this much larger than
 // their shape, so that one walking a few centimetres per step only touches them now and then.
 constexpr float kQueryMargin = 0.3f;
+// Nearest-hit rays meet moving spheres and capsules through the round grid, so their own tree
+// serves only sweeps, overlaps and all-hit rays and can afford a wider padding.
+constexpr float kRoundQueryMargin = 1.f;
 constexpr float kTriggerGridMargin = 0.5f;
 // Grid cells: about the size of markers and of what walks into them; tall, because most things
 // lie within a few metres of the ground.
@@ -535,7 +538,8 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
                 lo.z() >= e.fat_min.z() && hi.x() <= e.fat_max.x() && hi.y() <= e.fat_max.y() &&
                 hi.z() <= e.fat_max.z();
   if (inside) return;
-  btVector3 margin(kQueryMargin, kQueryMargin, kQueryMargin);
+  const float pad = e.in_round_tree ? kRoundQueryMargin : kQueryMargin;
+  btVector3 margin(pad, pad, pad);
   e.fat_min = lo - margin;
   e.fat_max = hi + margin;
   e.fat = true;
