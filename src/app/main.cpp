@@ -100,6 +100,9 @@ int main(int argc, char** argv) {
                    "Scene: 0 the menu, 1..3 the species (default: demo)")
       ->check(CLI::Range(0, 3));
   shot->add_option("--camera", shot_options.camera, "Camera1, Camera2, Camera3 or nest");
+  shot->add_option("--size", shot_options.size, kSizeHelp)->check(kWorldSize);
+  shot->add_option("--dt", shot_options.frame_time, "Fixed frame time in seconds")
+      ->check(CLI::Range(0.0001, 1.0));
   shot->add_flag("--lineup", shot_options.lineup,
                  "Every model side by side; with --scene, every template in front of the nest");
 

@@ -135,6 +135,7 @@ int take_screenshot(const ScreenshotOptions& options) {
     render::FrontEnd front(engine, front_options);
     engine.load(
         register_scenes_for(engine, front, options.scene, options.data_folder, options.lineup));
+    if (options.scene > 0 && options.size >= 0) choose_new_game(*engine.scene(), options.size, 0);
     if (options.scene >= 0) {
       finish_loading(engine, front);
       if (auto* builder = engine.scene()->find_component<WorldBuilder>()) {
@@ -146,7 +147,7 @@ int take_screenshot(const ScreenshotOptions& options) {
         }
       }
     }
-    const float dt = 1.f / 60.f;
+    const float dt = options.frame_time;
     for (int i = 0; i < std::max(options.frames, 1); ++i) {
       front.pump_events();
       engine.frame(dt);
