@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -148,6 +149,7 @@ struct NavigationWorld::Impl {
     int index = crowd->addAgent(nearest, &params);
     if (index < 0) {
       grow_crowd();
+      if (!crowd) return false;
       index = crowd->addAgent(nearest, &params);
     }
     if (index < 0) return false;
@@ -165,32 +167,74 @@ struct NavigationWorld::Impl {
     a.crowd_index = -1;
   }
 
+  // What an agent takes from one crowd into the next.
+  struct Carried {
+    dtCrowdAgentParams params;
+    float pos[3];
+    float vel[3];
+    float dvel[3];
+    float target_pos[3];
+    float corridor_target[3];
+    dtPolyRef first = 0;
+    dtPolyRef target_ref = 0;
+    size_t path_begin = 0;
+    int path_count = 0;
+    bool partial = false;
+    bool has_target = false;
+  };
+
   // A larger crowd, holding the same agents with their paths and motion. A slot costs a few
-  // kilobytes (its corridor and steering state), so the crowd grows by a quarter, not double.
+  // kilobytes (its corridor and steering state), so the crowd grows by a quarter, not double,
+  // and the old crowd is freed before the new one is made: its slots' memory is then reused
+  // instead of both crowds' being held at once.
   void grow_crowd() {
     const int capacity = std::max(kFirstCrowdCapacity, crowd_capacity + crowd_capacity / 4);
-    Crowd bigger = make_crowd(capacity);
-    if (!bigger) return;
-    for (Agent& a : agents) {
-      dtCrowdAgent* old = crowd_agent(a);
-      if (!a.component || !old) continue;
-      const dtCrowdAgentParams params = old->params;
+    std::vector<Carried> carried;
+    std::vector<dtPolyRef> paths;
+    for (const Agent& a : agents) {
+      const dtCrowdAgent* old = a.component ? crowd_agent(a) : nullptr;
+      if (!old) continue;
+      Carried c;
+      c.params = old->params;
       // A jump in progress is animated by the old crowd; the agent lands at its end instead.
-      const float* pos =
-          old->state == DT_CROWDAGENT_STATE_OFFMESH ? old->corridor.getPos() : old->npos;
-      const int index = bigger->addAgent(pos, &params);
+      dtVcopy(c.pos,
+              old->state == DT_CROWDAGENT_STATE_OFFMESH ? old->corridor.getPos() : old->npos);
+      dtVcopy(c.vel, old->vel);
+      dtVcopy(c.dvel, old->dvel);
+      dtVcopy(c.target_pos, old->targetPos);
+      dtVcopy(c.corridor_target, old->corridor.getTarget());
+      c.first = old->corridor.getFirstPoly();
+      c.target_ref = old->targetRef;
+      c.path_begin = paths.size();
+      c.path_count = old->corridor.getPathCount();
+      paths.insert(paths.end(), old->corridor.getPath(), old->corridor.getPath() + c.path_count);
+      c.partial = old->partial;
+      c.has_target = old->targetState == DT_CROWDAGENT_TARGET_VALID;
+      carried.push_back(c);
+    }
+    crowd.reset();
+    Crowd bigger = make_crowd(capacity);
+    if (!bigger) {
+      // Out of memory: the agents are off the mesh until the next build.
+      for (Agent& a : agents) a.crowd_index = -1;
+      crowd_capacity = 0;
+      return;
+    }
+    size_t next = 0;
+    for (Agent& a : agents) {
+      if (!a.component || a.crowd_index < 0) continue;
+      const Carried& c = carried[next++];
+      const int index = bigger->addAgent(c.pos, &c.params);
       dtCrowdAgent* ag = bigger->getEditableAgent(index);
-      ag->corridor.reset(old->corridor.getFirstPoly(), pos);
-      ag->corridor.setCorridor(old->corridor.getTarget(), old->corridor.getPath(),
-                               old->corridor.getPathCount());
-      dtVcopy(ag->vel, old->vel);
-      dtVcopy(ag->dvel, old->dvel);
+      ag->corridor.reset(c.first, c.pos);
+      ag->corridor.setCorridor(c.corridor_target, paths.data() + c.path_begin, c.path_count);
+      dtVcopy(ag->vel, c.vel);
+      dtVcopy(ag->dvel, c.dvel);
       ag->state = DT_CROWDAGENT_STATE_WALKING;
-      ag->partial = old->partial;
-      ag->targetState = old->targetState == DT_CROWDAGENT_TARGET_VALID ? DT_CROWDAGENT_TARGET_VALID
-                                                                       : DT_CROWDAGENT_TARGET_NONE;
-      ag->targetRef = old->targetRef;
-      dtVcopy(ag->targetPos, old->targetPos);
+      ag->partial = c.partial;
+      ag->targetState = c.has_target ? DT_CROWDAGENT_TARGET_VALID : DT_CROWDAGENT_TARGET_NONE;
+      ag->targetRef = c.target_ref;
+      dtVcopy(ag->targetPos, c.target_pos);
       a.crowd_index = index;
     }
     crowd = std::move(bigger);
