@@ -1320,6 +1320,15 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   template <class Current>
   void consider_round(Vec3 center, Vec3 half_axis, float radius, bool capsule, uint32_t serial,
                       int32_t slot, Current&& current) {
+    if (capsule) {
+      // Most capsules near a ray miss it: the distance between the ray and the capsule's
+      // segment says so without the entry computation.
+      Vec3 on_ray, on_axis;
+      closest_on_segments(origin, direction * length, center - half_axis, 2.f * half_axis, on_ray,
+                          on_axis);
+      const Vec3 gap = on_ray - on_axis;
+      if (glm::dot(gap, gap) > radius * radius * 1.0001f + 1e-8f) return;
+    }
     std::optional<float> t = capsule ? ray_enters_capsule(origin, direction, center - half_axis,
                                                           center + half_axis, radius)
                                      : ray_enters_sphere(origin, direction, center, radius);
