@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -77,16 +77,20 @@ class Scene {
   // Returns the scene's system of type T, creating it on first use.
   template <class T>
   T& system() {
-    auto it = system_index_.find(typeid(T));
-    if (it != system_index_.end()) return static_cast<T&>(*systems_[it->second]);
+    if (T* found = find_system<T>()) return *found;
     systems_.push_back(std::make_unique<T>(*this));
-    system_index_.emplace(typeid(T), systems_.size() - 1);
+    system_types_.push_back(&typeid(T));
     return static_cast<T&>(*systems_.back());
   }
+  // Asked thousands of times a frame (every agent and ray): a scan of a dozen type pointers
+  // beats hashing the type's name.
   template <class T>
   T* find_system() const {
-    auto it = system_index_.find(typeid(T));
-    return it == system_index_.end() ? nullptr : static_cast<T*>(systems_[it->second].get());
+    const std::type_info& type = typeid(T);
+    for (size_t i = 0; i < system_types_.size(); ++i)
+      if (system_types_[i] == &type || *system_types_[i] == type)
+        return static_cast<T*>(systems_[i].get());
+    return nullptr;
   }
 
   // Runs one frame of `dt` seconds.
@@ -184,7 +188,7 @@ class Scene {
   bool tearing_down_ = false;
 
   std::vector<std::unique_ptr<SceneSystem>> systems_;
-  std::unordered_map<std::type_index, size_t> system_index_;
+  std::vector<const std::type_info*> system_types_;  // by system, in the order of systems_
   FrameProfile profile_;
 };
 
