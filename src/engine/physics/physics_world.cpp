@@ -1300,7 +1300,8 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   float length;
   bool all;
   // Filled from needsCollision, which Bullet declares const.
-  mutable std::vector<RaycastHit> hits;
+  mutable std::vector<RaycastHit> hits;  // every hit, when all are wanted
+  std::optional<RaycastHit> nearest;      // otherwise the nearest so far (no allocation per ray)
   uint32_t best_serial = 0;  // of the nearest hit so far
   bool reads_moved_pose = false;
 
@@ -1336,7 +1337,7 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     const float fraction = *t / length;
     // Equal distances go to the earlier joined, so the answer does not hang on the search order.
     if (!all && (fraction > m_closestHitFraction ||
-                 (fraction == m_closestHitFraction && !hits.empty() && best_serial <= serial)))
+                 (fraction == m_closestHitFraction && nearest && best_serial <= serial)))
       return;
     if (!current()) return;
     const ColliderEntry& e = *filter.impl->colliders[static_cast<size_t>(slot)];
@@ -1369,7 +1370,7 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
       hits.push_back(hit);
       return m_closestHitFraction;
     }
-    hits.assign(1, hit);
+    nearest = hit;
     best_serial = e.serial;
     m_closestHitFraction = fraction;
     m_collisionObject = co;
@@ -1743,7 +1744,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     RayCollector update({&w, mask, triggers}, origin, dir, length, false);
     update.m_closestHitFraction = memo.fraction;
     update.best_serial = memo.serial;
-    if (memo.hit) update.hits.assign(1, *memo.hit);
+    update.nearest = memo.hit;
     bool known = true;
     for (size_t i = memo.joined_seen; i < w.joined.size() && known; ++i) {
       ColliderEntry* e = w.colliders[static_cast<size_t>(w.joined[i])].get();
@@ -1753,15 +1754,14 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
       memo.joined_seen = w.joined.size();
       memo.fraction = update.m_closestHitFraction;
       memo.serial = update.best_serial;
-      if (!update.hits.empty()) memo.hit = update.hits.front();
+      if (update.nearest) memo.hit = update.nearest;
       return memo.hit;
     }
   }
   RayCollector collector({&w, mask, triggers}, origin, dir, length, false);
   nearest_ray_walk(w.query_broadphase, collector);
   nearest_round_walk(w, collector);
-  std::optional<RaycastHit> hit;
-  if (!collector.hits.empty()) hit = collector.hits.front();
+  const std::optional<RaycastHit> hit = collector.nearest;
   if (!collector.reads_moved_pose)
     memo = {origin,
             dir,
