@@ -1301,8 +1301,8 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   bool all;
   // Filled from needsCollision, which Bullet declares const.
   mutable std::vector<RaycastHit> hits;  // every hit, when all are wanted
-  std::optional<RaycastHit> nearest;      // otherwise the nearest so far (no allocation per ray)
-  uint32_t best_serial = 0;  // of the nearest hit so far
+  std::optional<RaycastHit> nearest;     // otherwise the nearest so far (no allocation per ray)
+  uint32_t best_serial = 0;              // of the nearest hit so far
   bool reads_moved_pose = false;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
