@@ -247,30 +247,24 @@ void Ant_Behaviour::call_to_feedqueen() {
 
 void Ant_Behaviour::call_to_transport_larva(GameObject* larva) {
   if (!a || !larva) return;
-  Ant_Brain& b = *a;
-  b.caste_vgl = 10;
-  b.reset_brain();
-  b.stop();
-  if (Grabable_Object* g = grabbable(larva)) g->is_reservated = true;
-  b.go_to(larva->transform().position(), 2.1f);
-  b.grab_food(larva);
-  const Transform* chamber = b.colony ? b.colony->larva_chamber.get() : nullptr;
-  b.go_to(position_or(chamber, nest_entrance()), 2.5f);
-  b.release_mandibuale();
-  b.Sleep(kRestAfterDelivery);
-  b.Idle();
+  const Transform* chamber = a->colony ? a->colony->larva_chamber.get() : nullptr;
+  carry(*larva, 2.1f, position_or(chamber, nest_entrance()), 2.5f);
 }
 
 void Ant_Behaviour::call_to_transport_food(GameObject* food, Vec3 pos) {
   if (!a || !food) return;
+  carry(*food, 3.1f, pos, 5.5f);
+}
+
+void Ant_Behaviour::carry(GameObject& item, float pick_up_distance, Vec3 to, float drop_distance) {
   Ant_Brain& b = *a;
   b.caste_vgl = 10;
   b.reset_brain();
   b.stop();
-  if (Grabable_Object* g = grabbable(food)) g->is_reservated = true;
-  b.go_to(food->transform().position(), 3.1f);
-  b.grab_food(food);
-  b.go_to(pos, 5.5f);
+  if (Grabable_Object* g = grabbable(&item)) g->is_reservated = true;
+  b.go_to(item.transform().position(), pick_up_distance);
+  b.grab_food(&item);
+  b.go_to(to, drop_distance);
   b.release_mandibuale();
   b.Sleep(kRestAfterDelivery);
   b.Idle();

@@ -68,6 +68,8 @@ class Ant_Behaviour : public ComponentOf<Ant_Behaviour> {
  protected:
   // Position of an optional transform, or `fallback` when it is not set.
   static Vec3 position_or(const Transform* place, Vec3 fallback);
+  // Reserves `item`, fetches it and sets it down at `to`, then rests: a transport order.
+  void carry(GameObject& item, float pick_up_distance, Vec3 to, float drop_distance);
   Vec3 nest_entrance() const;
 };
 
