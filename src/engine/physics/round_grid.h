@@ -34,7 +34,6 @@ class RoundGrid {
   void clear();
   void add(RoundItem item);
   void build();
-  size_t size() const { return items_.size(); }
 
   // Calls visit(item) for the items of the cells that the segment o + t d (0 <= t <= length)
   // passes over, nearer cells first; visit returns the distance still worth searching. An item
