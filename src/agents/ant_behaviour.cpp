@@ -104,7 +104,7 @@ void Ant_Behaviour::See_food(Food_Source* food_souce) {
 void Ant_Behaviour::see_dirt_piece(GameObject* dirt_pice) {
   if (!a || !dirt_pice) return;
   Ant_Brain& b = *a;
-  if (b.is_busy() && b.state != 18) return;
+  if (!b.is_free_or_sleeping()) return;
   b.caste_vgl = 10;
   b.reset_brain();
   b.stop();

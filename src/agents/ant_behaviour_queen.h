@@ -14,13 +14,9 @@ class Ant_Behaviour_Queen final : public ComponentOf<Ant_Behaviour_Queen, Ant_Be
   static constexpr float kLayingSeconds = 1.f;
 
   void Idle() override;
-  void walk_around_in_nest() override {}
-  void decide_to_change_caste() override {}
   void See_food(Food_Source* /*food_souce*/) override {}
-  void See_other_Ant(GameObject* /*other*/) override {}
   void Detect_pheromon(Pheromon* /*pheromon*/) override {}
   void Detect_enemy(GameObject* insect) override;
-  void recive_order(int /*order*/) override {}
   void lay_egg() override;
   void check_health_params() override;
 };

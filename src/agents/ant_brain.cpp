@@ -277,7 +277,7 @@ void Ant_Brain::charge(float amount_, bool engy) {
 
 void Ant_Brain::Sleep(float time) {
   sleep_timer = time;
-  state_list.push_back(18);
+  state_list.push_back(kSleepState);
 }
 
 void Ant_Brain::turn_to(GameObject* other, float duration) {

@@ -97,6 +97,9 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   void update_limits();
   bool has_object_in_mandibula() const;
   bool is_busy() const;
+  static constexpr int kSleepState = 18;
+  // Free for a new job: not busy, or only asleep (a sleeper may be woken for it).
+  bool is_free_or_sleeping() const { return !is_busy() || state == kSleepState; }
   Vec3 pick_nest_chamber(float radius);
   Vec3 pick_dest_in_area(float radius, Vec3 center_pos);
 

@@ -10,10 +10,6 @@
 
 namespace myrmex {
 
-namespace {
-constexpr int kSleepState = 18;
-}  // namespace
-
 void ColonyTaskManager::start() {
   start_routine(start_up());
 }
@@ -32,11 +28,11 @@ Routine ColonyTaskManager::task_loop(float first_wait) {
   co_await wait_seconds(first_wait);
   for (;;) {
     if (!internal_task_list.empty()) {
+      // An unknown code is dropped too: left at the head it would stop the queue for good.
       const int task = internal_task_list.front();
+      internal_task_list.erase(internal_task_list.begin());
       if (task == kPostGuard) post_guard();
       if (task == kBookFoodTransport) book_food_transport();
-      if (task == kPostGuard || task == kBookFoodTransport)
-        internal_task_list.erase(internal_task_list.begin());
     }
     co_await wait_seconds(kTaskInterval);
   }
@@ -71,7 +67,7 @@ void ColonyTaskManager::book_food_transport() {
   const bool carrier_free =
       std::any_of(colony->nest_ant.begin(), colony->nest_ant.end(), [](const Ref<Ant_Brain>& e) {
         const Ant_Brain* ant = e.get();
-        return ant && (!ant->is_busy() || ant->state == kSleepState);
+        return ant && ant->is_free_or_sleeping();
       });
   if (carrier_free) carrying_food.emplace_back(item);
 }

@@ -19,12 +19,6 @@ namespace myrmex {
 
 namespace {
 
-constexpr int kSleepState = 18;
-
-bool free_or_sleeping(const Ant_Brain& ant) {
-  return !ant.is_busy() || ant.state == kSleepState;
-}
-
 int percent(float value) {
   return static_cast<int>(std::trunc(value * 100.f));
 }
@@ -61,7 +55,7 @@ void Larva_Brain::call_carrier() {
   if (is_transported) return;
   for (const Ref<Ant_Brain>& entry : colony->nest_ant) {
     Ant_Brain* ant = entry.get();
-    if (!ant || !free_or_sleeping(*ant)) continue;
+    if (!ant || !ant->is_free_or_sleeping()) continue;
     ant->call_to_larav_transport(&game_object());
     is_transported = true;
     return;

@@ -99,6 +99,18 @@ TEST(TaskManagerGuards, BusyForagersAreSkippedAndATaskWithoutAFreeOneIsUsedUp) {
   EXPECT_TRUE(rig.tasks.internal_task_list.empty()) << "the later tasks found nobody";
 }
 
+// A code nobody knows must not stop the queue: the guard behind it is still posted.
+TEST(TaskManagerGuards, AnUnknownCodeIsDroppedAndTheQueueGoesOn) {
+  TaskRig rig;
+  Ant_Brain& free_one = rig.ant(0);
+  rig.seconds(8.5f);
+  rig.tasks.internal_task_list = {7, ColonyTaskManager::kPostGuard};
+  rig.seconds(0.35f);
+  ASSERT_EQ(rig.tasks.guard_ants.size(), 1u);
+  EXPECT_EQ(rig.tasks.guard_ants.front().get(), &free_one.game_object());
+  EXPECT_TRUE(rig.tasks.internal_task_list.empty());
+}
+
 TEST(TaskManagerTransport, OnlyFoodLyingOutsideTheChamberIsBookedOnceForAFreeOrSleepingAnt) {
   struct Case {
     float distance;
