@@ -147,9 +147,10 @@ int run_colony_bench(const ColonyBenchOptions& options) {
               peak_resident_bytes() / 1e6, (rss_after - rss_before) / 1024.0 / ants);
   std::printf("frame breakdown over %d profiled frames (%.3f ms per frame with profiling):\n",
               profiled_frames, profiled_wall * 1000.0 / profiled_frames);
+  const auto shares = frame_breakdown(profile);
   double total = 0.0;
-  for (const FrameShare& share : frame_breakdown(profile)) total += share.seconds;
-  for (const FrameShare& share : frame_breakdown(profile))
+  for (const FrameShare& share : shares) total += share.seconds;
+  for (const FrameShare& share : shares)
     std::printf("  %-26s %8.3f ms  %5.1f %%\n", share.part.c_str(),
                 share.seconds * 1000.0 / profiled_frames,
                 total > 0.0 ? 100.0 * share.seconds / total : 0.0);

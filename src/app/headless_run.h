@@ -11,7 +11,7 @@ struct HeadlessOptions {
   float frame_time = 1.f / 60.f;
   int scene = -1;  // -1: an empty scene
   std::filesystem::path data_folder;
-  int size = -1;              // world size 0..3 of a new game; -1: the scene's own counts
+  int size = -1;              // index into Loader::kWorldSizes; -1: the scene's own counts
   bool sandbox = false;       // the new game's mode
   double report_every = 0.0;  // seconds between colony reports; 0: one at the end
   std::filesystem::path csv;  // the reports as CSV too; empty: none

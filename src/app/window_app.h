@@ -15,7 +15,7 @@ struct PlayOptions {
   int height = 720;
   double seconds = 0.0;  // 0: until the window is closed
   int scene = 1;         // -1: the demo scene; 0 the menu, 1..3 a species
-  int size = -1;         // world size 0..3 of a new game; -1: the scene's own counts
+  int size = -1;         // index into Loader::kWorldSizes; -1: the scene's own counts
   bool sandbox = false;  // the new game's mode
   std::filesystem::path data_folder;
 };

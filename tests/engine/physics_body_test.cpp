@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
@@ -140,22 +139,23 @@ TEST_F(GroundFixture, ShelfMadeDuringTheFallCatchesTheBodyUnlessCodeMovesIt) {
 TEST_F(GroundFixture, BodyAtRestSleepsAndWakesWhenDisturbed) {
   struct Case {
     const char* name;
+    bool falls;  // its floor is gone: it must come down to the ground
     std::function<void(GameObject& ball, RigidBody& body, GameObject& floor)> disturb;
   };
   const Case cases[] = {
-      {"code lifts it",
+      {"code lifts it", false,
        [](GameObject& b, RigidBody&, GameObject&) {
          b.transform().set_position(b.transform().position() + Vec3(0.f, 2.f, 0.f));
        }},
-      {"code pushes it",
+      {"code pushes it", false,
        [](GameObject&, RigidBody& body, GameObject&) {
          body.set_velocity({0.f, 4.f, 0.f});
        }},
-      {"its floor leaves",
+      {"its floor leaves", true,
        [](GameObject&, RigidBody&, GameObject& floor) {
          floor.get_component<BoxCollider>()->set_enabled(false);
        }},
-      {"its floor is moved away",
+      {"its floor is moved away", true,
        [](GameObject&, RigidBody&, GameObject& floor) {
          floor.transform().set_position(floor.transform().position() + Vec3(0.f, 0.f, 20.f));
        }},
@@ -177,7 +177,7 @@ TEST_F(GroundFixture, BodyAtRestSleepsAndWakesWhenDisturbed) {
     run_steps(scene, 3);
     EXPECT_FALSE(body.is_sleeping());
     EXPECT_NE(o.transform().version(), version);
-    if (std::string(c.name).starts_with("its floor")) {
+    if (c.falls) {
       run_steps(scene, 100);
       EXPECT_NEAR(o.transform().position().y, 0.5f, 0.05f) << "it fell to the ground";
     }

@@ -103,7 +103,6 @@ TEST(LarvaGrowth, EachStepEatsUpToItsShareAndGrowsWhileThereIsAnyFood) {
     rig.seconds(0.2f);
     EXPECT_FLOAT_EQ(larva.growth, c.growth_after);
     EXPECT_FLOAT_EQ(larva.food, c.food_after);
-    EXPECT_GE(larva.food, 0.f);
   }
 }
 
@@ -309,6 +308,7 @@ TEST(LarvaLabel, WordsFollowTheStage) {
     larva.food = c.food;
     larva.growth = c.growth;
     larva.life_timer = c.life_timer;
+    SCOPED_TRACE(c.text);
     EXPECT_EQ(larva.label_text(c.refresh), c.text);
   }
 }
