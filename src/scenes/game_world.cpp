@@ -330,11 +330,15 @@ GameWorld build_game_world(Scene& scene, const WorldOptions& options) {
   world.terrain = build_terrain(scene, options.terrain_seed);
   build_nest(scene, world);
   build_surroundings(scene, world);
+  build_inhabitants(scene, world);
+  return world;
+}
+
+void build_inhabitants(Scene& scene, GameWorld& world) {
   build_templates(scene, world);
   build_world_objects(scene, world);
   build_player(scene, world);
   connect_colony_to_player(scene, world);
-  return world;
 }
 
 }  // namespace myrmex

@@ -64,5 +64,8 @@ Loader& build_loader(Scene& scene, GameWorld& world);
 void connect_colony_to_player(Scene& scene, GameWorld& world);
 // The player, its screen, the camera manager and the zone environment (needs the rest).
 void build_player(Scene& scene, GameWorld& world);
+// Everything that lives on the land and in the nest: templates, world objects, the player and
+// the colony's links to it, in that order (needs the terrain, nest and surroundings).
+void build_inhabitants(Scene& scene, GameWorld& world);
 
 }  // namespace myrmex

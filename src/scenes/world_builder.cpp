@@ -67,10 +67,7 @@ Routine WorldBuilder::build() {
   build_surroundings(s, world_);
   show_progress(0.5f, "Hatching the creatures");
   co_await next_frame();
-  build_templates(s, world_);
-  build_world_objects(s, world_);
-  build_player(s, world_);
-  connect_colony_to_player(s, world_);
+  build_inhabitants(s, world_);
   show_progress(0.6f, "Laying out the paths");
   co_await next_frame();
   NavigationWorld& navigation = s.system<NavigationWorld>();
