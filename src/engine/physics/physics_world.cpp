@@ -153,7 +153,6 @@ struct Watch {
   uint64_t shape_revision = 0;  // shape revision last built
   int layer = 0;
   bool trigger = false;
-  bool mover = false;     // likely to have moved: worth fetching its entry ahead
   bool settling = false;  // on the settling list
   uint8_t settle = 0;     // steps left in which everything is polled, not only the transform
   // The other colliders whose moves their transform reports under one token, that of the first
@@ -284,6 +283,12 @@ struct PhysicsWorldImpl {
   btCollisionWorld round_query{&query_dispatcher, &round_broadphase, &configuration};
   btCollisionWorld& tree_of(const ColliderEntry& e) {
     return e.in_round_tree ? round_query : query;
+  }
+  // Queries other than nearest-hit rays search both trees.
+  template <class Query>
+  void for_each_tree(Query&& query_tree) {
+    query_tree(query);
+    query_tree(round_query);
   }
   btDbvtBroadphase& broadphase_of(const ColliderEntry& e) {
     return e.in_round_tree ? round_broadphase : query_broadphase;
@@ -582,7 +587,6 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
   n.layer = e.layer;
   n.trigger = e.trigger;
   n.mover = e.mover();
-  watch[slot_of(e)].mover = n.mover;
   if (n.mover && e.mover_index < 0) {
     e.mover_index = static_cast<int32_t>(movers.size());
     movers.push_back(slot_of(e));
@@ -1782,8 +1786,9 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
   Vec3 dir = math::normalized(direction);
   if (length <= 0.f || dir == kVecZero) return {};
   RayCollector collector({impl_.get(), mask, triggers}, origin, dir, length, true);
-  impl_->query.rayTest(bt(origin), bt(origin + dir * length), collector);
-  impl_->round_query.rayTest(bt(origin), bt(origin + dir * length), collector);
+  impl_->for_each_tree([&](btCollisionWorld& tree) {
+    tree.rayTest(bt(origin), bt(origin + dir * length), collector);
+  });
   std::vector<RaycastHit>& hits = collector.hits;
   // Nearest first, one hit per collider; ties broken by join order so the result is stable.
   auto serial = [this](const RaycastHit& h) { return impl_->colliders[h.collider->slot_]->serial; };
@@ -1812,8 +1817,7 @@ std::vector<const ColliderEntry*> contact_probe(PhysicsWorldImpl& w, btCollision
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
   ContactCollector collector({&w, mask, triggers});
   collector.probe = &probe;
-  w.query.contactTest(&probe, collector);
-  w.round_query.contactTest(&probe, collector);
+  w.for_each_tree([&](btCollisionWorld& tree) { tree.contactTest(&probe, collector); });
   return collector.found;
 }
 }  // namespace
@@ -1916,8 +1920,8 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
       btTransform from(btQuaternion::getIdentity(), bt(pos));
       btTransform to(btQuaternion::getIdentity(), bt(pos + dir * (len + skin)));
       SweepCollector sweep(&w, &e, from.getOrigin(), to.getOrigin());
-      w.query.convexSweepTest(shape, from, to, sweep);
-      w.round_query.convexSweepTest(shape, from, to, sweep);
+      w.for_each_tree(
+          [&](btCollisionWorld& tree) { tree.convexSweepTest(shape, from, to, sweep); });
       if (!sweep.hasHit()) {
         pos += remaining;
         break;
@@ -1935,8 +1939,7 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
   for (int iteration = 0; iteration < 4; ++iteration) {
     e.co.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
     PenetrationCollector pen(&w, &e);
-    w.query.contactTest(&e.co, pen);
-    w.round_query.contactTest(&e.co, pen);
+    w.for_each_tree([&](btCollisionWorld& tree) { tree.contactTest(&e.co, pen); });
     if (pen.deepest >= -1e-4f) break;
     classify(math::normalized(pen.push));
     pos += pen.push;
