@@ -1,0 +1,524 @@
+#include "engine/navigation/nav_crowd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace myrmex::nav {
+namespace {
+
+// Steering for a connection starts this many radii from its start.
+constexpr float kCrossTrigger = 2.25f;
+// Agents slow down over this many radii before their target.
+constexpr float kSlowDown = 2.f;
+// Collision courses are looked for this far ahead, in seconds.
+constexpr float kHorizon = 1.5f;
+constexpr int kOverlapPasses = 4;
+constexpr uint32_t kRestingLookEvery = 8;
+// Walls are steered away from within this many radii.
+constexpr float kWallReach = 1.5f;
+// Each pass moves overlapping agents this share of the way apart (half each).
+constexpr float kOverlapResolve = 0.7f;
+
+// Sampled headings, radians from the desired one; the reverse is never tried.
+constexpr std::array<float, 7> kSampleTurns = {0.f, 0.4f, -0.4f, 0.9f, -0.9f, 1.5f, -1.5f};
+// Penalty weights of a sample: off the desired velocity, off the current one, turning left
+// (so that two agents meeting head-on both keep right and pass), and an early collision.
+constexpr float kWeightDesired = 2.f;
+constexpr float kWeightCurrent = 0.75f;
+constexpr float kWeightLeft = 0.5f;
+constexpr float kWeightImpact = 2.5f;
+
+struct Vec2 {
+  float x = 0.f;
+  float z = 0.f;
+};
+Vec2 flat(Vec3 v) {
+  return {v.x, v.z};
+}
+float dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.z * b.z;
+}
+Vec2 operator-(Vec2 a, Vec2 b) {
+  return {a.x - b.x, a.z - b.z};
+}
+float length(Vec2 v) {
+  return std::sqrt(dot(v, v));
+}
+
+Vec3 with_length(Vec3 v, float length_wanted) {
+  const float l = std::sqrt(v.x * v.x + v.z * v.z);
+  if (l < 1e-6f) return Vec3(0.f);
+  return {v.x * length_wanted / l, 0.f, v.z * length_wanted / l};
+}
+
+// Time until two discs, `offset` apart (other minus self) and closing at `velocity` (self minus
+// other), touch; negative when they never do within the horizon. Overlapping discs that move
+// closer touch now.
+float time_to_touch(Vec2 offset, Vec2 velocity, float radius) {
+  const float c = dot(offset, offset) - radius * radius;
+  const float b = dot(offset, velocity);
+  if (c < 0.f) return b > 0.f ? 0.f : -1.f;
+  const float a = dot(velocity, velocity);
+  if (a < 1e-8f || b <= 0.f) return -1.f;
+  const float disc = b * b - a * c;
+  if (disc < 0.f) return -1.f;
+  const float t = (b - std::sqrt(disc)) / a;
+  return t <= kHorizon ? t : -1.f;
+}
+
+float distance_2d_squared(Vec3 a, Vec3 b) {
+  const float dx = a.x - b.x;
+  const float dz = a.z - b.z;
+  return dx * dx + dz * dz;
+}
+
+// Where along segment (x0, z0)-(x1, z1), from 0 to 1, the point closest to `p` lies.
+float segment_param(Vec3 p, const std::array<float, 4>& s) {
+  const float ex = s[2] - s[0];
+  const float ez = s[3] - s[1];
+  const float length_sq = ex * ex + ez * ez;
+  const float t = length_sq > 0.f ? ((p.x - s[0]) * ex + (p.z - s[1]) * ez) / length_sq : 0.f;
+  return std::clamp(t, 0.f, 1.f);
+}
+
+Vec3 segment_point(const std::array<float, 4>& s, float t, float y) {
+  return {s[0] + (s[2] - s[0]) * t, y, s[1] + (s[3] - s[1]) * t};
+}
+
+// A look-out reaches at most this many cells either side, so that the cells read fit kMaxCells.
+constexpr int kMaxCellReach = 4;
+constexpr int kMaxCells = (2 * kMaxCellReach + 1) * (2 * kMaxCellReach + 1);
+
+uint32_t hash_cell(int x, int z) {
+  return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
+}
+
+}  // namespace
+
+int Crowd::add(dtPolyRef ref, Vec3 position, const CrowdParams& params) {
+  int index = 0;
+  if (free_slots_.empty()) {
+    index = static_cast<int>(agents_.size());
+    agents_.emplace_back();
+  } else {
+    index = free_slots_.top();
+    free_slots_.pop();
+  }
+  CrowdAgent& a = agent(index);
+  a = CrowdAgent{};
+  a.active = true;
+  a.params = params;
+  place(index, ref, position);
+  return index;
+}
+
+void Crowd::remove(int index) {
+  CrowdAgent& a = agent(index);
+  if (!a.active) return;
+  a = CrowdAgent{};
+  free_slots_.push(index);
+}
+
+void Crowd::place(int index, dtPolyRef ref, Vec3 position) {
+  CrowdAgent& a = agent(index);
+  a.corridor.reset(ref, position);
+  a.position = position;
+  a.velocity = a.desired_velocity = a.motion = Vec3(0.f);
+  a.corners = {};
+  a.walls.valid = false;
+  a.has_target = false;
+  a.crossing = false;
+}
+
+void Crowd::set_path(int index, Vec3 end, const dtPolyRef* polys, int count) {
+  CrowdAgent& a = agent(index);
+  a.corridor.set_path(end, polys, count);
+  a.has_target = true;
+  a.corners = a.corridor.find_corners(query_);
+}
+
+void Crowd::clear_target(int index) {
+  CrowdAgent& a = agent(index);
+  a.has_target = false;
+  a.corners = {};
+  a.corridor.reset(a.corridor.first_poly(), a.position);
+}
+
+void Crowd::update(float dt) {
+  if (dt <= 0.f) return;
+  walking_.clear();
+  for (size_t i = 0; i < agents_.size(); ++i) {
+    CrowdAgent& a = agents_[i];
+    if (!a.active) continue;
+    if (a.crossing) {
+      cross(a, dt);
+      continue;
+    }
+    a.step_start = a.position;
+    walking_.push_back(static_cast<int>(i));
+  }
+  build_grid();
+  ++step_;
+  for (const int i : walking_) {
+    CrowdAgent& a = agent(i);
+    // An agent at rest that nothing pushed looks for neighbours only now and then: whoever comes
+    // near finds it and pushes it.
+    const bool resting = !(a.has_target && a.params.max_speed > 0.f) && !a.pushed &&
+                         a.velocity.x == 0.f && a.velocity.z == 0.f;
+    a.awake = !resting || (static_cast<uint32_t>(i) + step_) % kRestingLookEvery == 0;
+    a.pushed = false;
+    a.neighbour_count = 0;
+    if (a.awake) find_neighbours(i);
+    steer(a);
+  }
+  for (const int i : walking_)
+    if (!agent(i).crossing) plan_velocity(i);
+  for (const int i : walking_) {
+    CrowdAgent& a = agent(i);
+    if (a.crossing) continue;
+    const Vec3 change = a.planned_velocity - a.velocity;
+    const float most = a.params.max_acceleration * dt;
+    const float size = std::sqrt(change.x * change.x + change.z * change.z);
+    a.velocity += size > most ? change * (most / size) : change;
+    a.position += a.velocity * dt;
+  }
+  resolve_overlaps();
+  for (const int i : walking_) {
+    CrowdAgent& a = agent(i);
+    if (a.crossing) continue;
+    const Vec3 from = a.corridor.position();
+    if (std::abs(a.position.x - from.x) < 1e-6f && std::abs(a.position.z - from.z) < 1e-6f) {
+      a.position = from;
+      continue;
+    }
+    a.corridor.move_position(a.position, query_, filter_);
+    if (!a.has_target) a.corridor.reset(a.corridor.first_poly(), a.corridor.position());
+    a.position = a.corridor.position();
+  }
+  for (const int i : walking_) {
+    CrowdAgent& a = agent(i);
+    a.motion = a.crossing ? Vec3(0.f) : (a.position - a.step_start) / dt;
+  }
+}
+
+void Crowd::build_grid() {
+  // Cells as wide as the shortest look-out: most agents are alike, a larger one reads more cells.
+  float range = std::numeric_limits<float>::max();
+  for (const int i : walking_) range = std::min(range, agent(i).params.query_range);
+  cell_size_ = std::max(walking_.empty() ? 1.f : range, 0.25f);
+  uint32_t buckets = 64;
+  while (buckets < walking_.size() * 2) buckets *= 2;
+  bucket_mask_ = buckets - 1;
+  bucket_start_.assign(buckets + 1, 0);
+  bucket_items_.resize(walking_.size());
+  auto bucket_of = [this](Vec3 p) {
+    return hash_cell(static_cast<int>(std::floor(p.x / cell_size_)),
+                     static_cast<int>(std::floor(p.z / cell_size_))) &
+           bucket_mask_;
+  };
+  for (const int i : walking_) ++bucket_start_[bucket_of(agent(i).position) + 1];
+  for (uint32_t b = 0; b < buckets; ++b) bucket_start_[b + 1] += bucket_start_[b];
+  std::vector<uint32_t>& fill = bucket_fill_;
+  fill.assign(bucket_start_.begin(), bucket_start_.end() - 1);
+  for (const int i : walking_) bucket_items_[fill[bucket_of(agent(i).position)]++] = i;
+}
+
+void Crowd::find_neighbours(int index) {
+  CrowdAgent& a = agent(index);
+  a.neighbour_count = 0;
+  const float range = std::min(a.params.query_range, cell_size_ * kMaxCellReach);
+  const int x0 = static_cast<int>(std::floor((a.position.x - range) / cell_size_));
+  const int x1 = static_cast<int>(std::floor((a.position.x + range) / cell_size_));
+  const int z0 = static_cast<int>(std::floor((a.position.z - range) / cell_size_));
+  const int z1 = static_cast<int>(std::floor((a.position.z + range) / cell_size_));
+  // Distinct cells may share a bucket; each bucket is read once.
+  std::array<uint32_t, kMaxCells> buckets{};
+  int bucket_count = 0;
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x) {
+      const uint32_t b = hash_cell(x, z) & bucket_mask_;
+      if (std::find(buckets.begin(), buckets.begin() + bucket_count, b) ==
+          buckets.begin() + bucket_count)
+        buckets[static_cast<size_t>(bucket_count++)] = b;
+    }
+  std::array<float, kMaxNeighbours> distances{};
+  for (int k = 0; k < bucket_count; ++k) {
+    const uint32_t b = buckets[static_cast<size_t>(k)];
+    for (uint32_t item = bucket_start_[b]; item < bucket_start_[b + 1]; ++item) {
+      const int j = bucket_items_[item];
+      if (j == index) continue;
+      const CrowdAgent& other = agent(j);
+      if (std::abs(other.position.y - a.position.y) >= (a.params.height + other.params.height) / 2)
+        continue;
+      const float dx = other.position.x - a.position.x;
+      const float dz = other.position.z - a.position.z;
+      const float d = dx * dx + dz * dz;
+      if (d > range * range) continue;
+      // Nearest first; a farther one is dropped when the list is full.
+      int at = a.neighbour_count;
+      while (at > 0 && distances[static_cast<size_t>(at - 1)] > d) --at;
+      if (at >= kMaxNeighbours) continue;
+      const int last = std::min(a.neighbour_count, kMaxNeighbours - 1);
+      for (int m = last; m > at; --m) {
+        distances[static_cast<size_t>(m)] = distances[static_cast<size_t>(m - 1)];
+        a.neighbours[static_cast<size_t>(m)] = a.neighbours[static_cast<size_t>(m - 1)];
+      }
+      distances[static_cast<size_t>(at)] = d;
+      a.neighbours[static_cast<size_t>(at)] = j;
+      a.neighbour_count = std::min(a.neighbour_count + 1, kMaxNeighbours);
+    }
+  }
+}
+
+void Crowd::steer(CrowdAgent& a) {
+  a.desired_velocity = Vec3(0.f);
+  if (!a.has_target || a.params.max_speed <= 0.f) return;
+  a.corners = a.corridor.find_corners(query_);
+  if (a.corners.count == 0) return;
+  if (a.corners.ends_at_connection()) {
+    const Vec2 to =
+        flat(a.corners.points[static_cast<size_t>(a.corners.count - 1)]) - flat(a.position);
+    const float trigger = a.params.radius * kCrossTrigger;
+    if (dot(to, to) < trigger * trigger) {
+      start_crossing(a);
+      if (a.crossing) return;
+    }
+  }
+  // Heading for the first corner, turned early towards the second.
+  const Vec3 first = a.corners.points[0] - a.position;
+  Vec3 direction(first.x, 0.f, first.z);
+  if (a.corners.count > 1) {
+    const Vec3 second = with_length(a.corners.points[1] - a.position, 1.f);
+    direction -= second * (std::sqrt(first.x * first.x + first.z * first.z) * 0.5f);
+  }
+  float speed = a.params.max_speed;
+  if (a.corners.ends_at_target()) {
+    const float slow = a.params.radius * kSlowDown;
+    const float left =
+        length(flat(a.corners.points[static_cast<size_t>(a.corners.count - 1)]) - flat(a.position));
+    speed *= std::min(left / slow, 1.f);
+  }
+  a.desired_velocity = with_length(direction, speed);
+  separate(a);
+  keep_off_walls(a);
+}
+
+// Walking agents keep off their neighbours, more the nearer they are.
+void Crowd::separate(CrowdAgent& a) const {
+  if (a.neighbour_count == 0 || a.params.separation_weight <= 0.f) return;
+  const float range = a.params.query_range;
+  Vec3 away(0.f);
+  int counted = 0;
+  for (int k = 0; k < a.neighbour_count; ++k) {
+    const CrowdAgent& other = agent(a.neighbours[static_cast<size_t>(k)]);
+    const Vec3 d(a.position.x - other.position.x, 0.f, a.position.z - other.position.z);
+    const float distance = std::sqrt(d.x * d.x + d.z * d.z);
+    if (distance < 1e-3f || distance > range) continue;
+    const float ratio = distance / range;
+    away += d * (a.params.separation_weight * (1.f - ratio * ratio) / distance);
+    ++counted;
+  }
+  if (counted == 0) return;
+  const float speed = std::sqrt(a.desired_velocity.x * a.desired_velocity.x +
+                                a.desired_velocity.z * a.desired_velocity.z);
+  const Vec3 wanted = a.desired_velocity + away / static_cast<float>(counted);
+  const float wanted_speed = std::sqrt(wanted.x * wanted.x + wanted.z * wanted.z);
+  a.desired_velocity = wanted_speed > speed ? with_length(wanted, speed) : wanted;
+}
+
+// The desired velocity, unless it runs into a neighbour soon: then the best of a few headings,
+// weighing how far each is from the desired and current velocities against how soon it hits.
+// A walking neighbour is expected to give way by half, a standing one not at all.
+void Crowd::plan_velocity(int index) {
+  CrowdAgent& a = agent(index);
+  a.planned_velocity = a.desired_velocity;
+  const float speed = std::sqrt(a.desired_velocity.x * a.desired_velocity.x +
+                                a.desired_velocity.z * a.desired_velocity.z);
+  if (a.neighbour_count == 0 || speed < 1e-3f) return;
+  auto soonest_touch = [&](Vec3 v) {
+    float soonest = -1.f;
+    for (int k = 0; k < a.neighbour_count; ++k) {
+      const CrowdAgent& other = agent(a.neighbours[static_cast<size_t>(k)]);
+      const bool gives_way = other.has_target && other.params.max_speed > 0.f;
+      const Vec2 closing = gives_way ? Vec2{2.f * v.x - a.velocity.x - other.velocity.x,
+                                            2.f * v.z - a.velocity.z - other.velocity.z}
+                                     : Vec2{v.x - other.velocity.x, v.z - other.velocity.z};
+      const float t = time_to_touch(flat(other.position) - flat(a.position), closing,
+                                    a.params.radius + other.params.radius);
+      if (t >= 0.f && (soonest < 0.f || t < soonest)) soonest = t;
+    }
+    return soonest;
+  };
+  if (soonest_touch(a.desired_velocity) < 0.f) return;
+  const float max_speed = std::max(a.params.max_speed, 1e-3f);
+  float best = std::numeric_limits<float>::max();
+  auto consider = [&](Vec3 v, float turn) {
+    const float t = soonest_touch(v);
+    float penalty = kWeightDesired * math::distance(v, a.desired_velocity) / max_speed +
+                    kWeightCurrent * math::distance(v, a.velocity) / max_speed +
+                    kWeightLeft * std::max(turn, 0.f);
+    if (t >= 0.f) penalty += kWeightImpact / (0.1f + t / kHorizon);
+    if (penalty < best) {
+      best = penalty;
+      a.planned_velocity = v;
+    }
+  };
+  for (const float scale : {1.f, 0.5f}) {
+    const Vec3 d = a.desired_velocity * scale;
+    for (const float turn : kSampleTurns) {
+      // A positive turn goes left of the heading (counter-clockwise seen from above).
+      const float c = std::cos(turn);
+      const float s = std::sin(turn);
+      consider(Vec3(d.x * c + d.z * s, 0.f, -d.x * s + d.z * c), turn);
+    }
+  }
+}
+
+// Overlapping agents are pushed apart over a few passes, each agent by the mean of its pushes.
+void Crowd::resolve_overlaps() {
+  for (int pass = 0; pass < kOverlapPasses; ++pass) {
+    for (const int i : walking_) {
+      agent(i).push = Vec3(0.f);
+      agent(i).pushes = 0;
+    }
+    for (const int i : walking_) {
+      CrowdAgent& a = agent(i);
+      if (a.crossing) continue;
+      for (int k = 0; k < a.neighbour_count; ++k) {
+        const int j = a.neighbours[static_cast<size_t>(k)];
+        CrowdAgent& other = agent(j);
+        Vec3 d(a.position.x - other.position.x, 0.f, a.position.z - other.position.z);
+        const float reach = a.params.radius + other.params.radius;
+        const float d2 = d.x * d.x + d.z * d.z;
+        if (d2 > reach * reach) continue;
+        const float distance = std::sqrt(d2);
+        float share = (reach - distance) * 0.5f * kOverlapResolve;
+        if (distance < 1e-4f) {
+          // On top of each other: apart sideways to the heading, the two in opposite ways.
+          const Vec3 heading = a.desired_velocity.x != 0.f || a.desired_velocity.z != 0.f
+                                   ? a.desired_velocity
+                                   : Vec3(1.f, 0.f, 0.f);
+          d = with_length(Vec3(-heading.z, 0.f, heading.x), i < j ? 1.f : -1.f);
+        } else {
+          share /= distance;
+        }
+        a.push += d * share;
+        ++a.pushes;
+        // A resting agent looks for no one; those who find it push it.
+        if (!other.awake && !other.crossing) {
+          other.push -= d * share;
+          ++other.pushes;
+        }
+      }
+    }
+    bool any = false;
+    for (const int i : walking_) {
+      CrowdAgent& a = agent(i);
+      if (a.pushes == 0) continue;
+      a.position += a.push / static_cast<float>(a.pushes);
+      a.pushed = true;
+      any = true;
+    }
+    if (!any) return;
+  }
+}
+
+// Walls are gathered again once the agent has walked a quarter of its look-out range.
+void Crowd::gather_walls(CrowdAgent& a) {
+  NearWalls& w = a.walls;
+  const float range = a.params.query_range;
+  const float moved_sq = distance_2d_squared(a.position, w.gathered_at);
+  if (w.valid && moved_sq < range * range / 16.f) return;
+  w.valid = true;
+  w.gathered_at = a.position;
+  w.count = 0;
+  constexpr int kMaxPolys = 16;
+  constexpr int kMaxSegments = 16;
+  dtPolyRef polys[kMaxPolys];
+  dtPolyRef parents[kMaxPolys];
+  int poly_count = 0;
+  query_.findLocalNeighbourhood(a.corridor.first_poly(), &a.position.x, range, &filter_, polys,
+                                parents, &poly_count, kMaxPolys);
+  const float climb = std::max(a.params.height, 2.f * a.params.radius);
+  std::array<float, kMaxWalls> distances{};
+  for (int p = 0; p < poly_count; ++p) {
+    float points[kMaxSegments * 6];
+    int segment_count = 0;
+    query_.getPolyWallSegments(polys[p], &filter_, points, nullptr, &segment_count, kMaxSegments);
+    for (int s = 0; s < segment_count; ++s) {
+      const float* q = points + s * 6;
+      const std::array<float, 4> segment = {q[0], q[2], q[3], q[5]};
+      const float t = segment_param(a.position, segment);
+      const float d = distance_2d_squared(a.position, segment_point(segment, t, a.position.y));
+      if (d > range * range) continue;
+      // An edge of a floor above or below (a tunnel under the ground it leads from) is no wall.
+      if (std::abs(q[1] + (q[4] - q[1]) * t - a.position.y) > climb) continue;
+      int at = w.count;
+      while (at > 0 && distances[static_cast<size_t>(at - 1)] > d) --at;
+      if (at >= kMaxWalls) continue;
+      for (int m = std::min(w.count, kMaxWalls - 1); m > at; --m) {
+        distances[static_cast<size_t>(m)] = distances[static_cast<size_t>(m - 1)];
+        w.segments[static_cast<size_t>(m)] = w.segments[static_cast<size_t>(m - 1)];
+      }
+      distances[static_cast<size_t>(at)] = d;
+      w.segments[static_cast<size_t>(at)] = segment;
+      w.count = std::min(w.count + 1, kMaxWalls);
+    }
+  }
+}
+
+// A walking agent steers away from the mesh's edges within half a radius more than its own,
+// harder the closer it is. Edges on both sides of a narrow way cancel out, so it still passes.
+void Crowd::keep_off_walls(CrowdAgent& a) {
+  gather_walls(a);
+  const float reach = a.params.radius * kWallReach;
+  Vec3 away(0.f);
+  for (int k = 0; k < a.walls.count; ++k) {
+    const std::array<float, 4>& s = a.walls.segments[static_cast<size_t>(k)];
+    const Vec3 closest = segment_point(s, segment_param(a.position, s), a.position.y);
+    const float dx = a.position.x - closest.x;
+    const float dz = a.position.z - closest.z;
+    const float d2 = dx * dx + dz * dz;
+    if (d2 >= reach * reach || d2 < 1e-8f) continue;
+    const float d = std::sqrt(d2);
+    away += Vec3(dx, 0.f, dz) * ((1.f - d / reach) / d);
+  }
+  if (away.x == 0.f && away.z == 0.f) return;
+  const float speed = std::sqrt(a.desired_velocity.x * a.desired_velocity.x +
+                                a.desired_velocity.z * a.desired_velocity.z);
+  if (speed < 1e-4f) return;
+  // Only sideways: a wall ahead (the mouth of a narrow way) must not stop it.
+  const Vec3 heading = a.desired_velocity / speed;
+  away -= heading * glm::dot(away, heading);
+  const Vec3 wanted = a.desired_velocity + away * a.params.max_speed;
+  const float wanted_speed = std::sqrt(wanted.x * wanted.x + wanted.z * wanted.z);
+  a.desired_velocity = wanted_speed > speed ? with_length(wanted, speed) : wanted;
+}
+
+void Crowd::start_crossing(CrowdAgent& a) {
+  const dtPolyRef connection = a.corners.polys[static_cast<size_t>(a.corners.count - 1)];
+  Vec3 start(0.f);
+  Vec3 end(0.f);
+  if (!a.corridor.cross_connection(connection, query_, &start, &end)) return;
+  a.crossing = true;
+  a.cross_from = a.position;
+  a.cross_to = end;
+  a.cross_time = 0.f;
+  a.cross_duration = math::distance(a.position, end) / std::max(a.params.max_speed, 0.1f);
+  a.velocity = a.desired_velocity = a.motion = Vec3(0.f);
+  a.corners = {};
+}
+
+void Crowd::cross(CrowdAgent& a, float dt) {
+  a.cross_time += dt;
+  if (a.cross_time >= a.cross_duration) {
+    a.crossing = false;
+    a.position = a.cross_to;
+    return;
+  }
+  a.position = math::lerp(a.cross_from, a.cross_to, a.cross_time / a.cross_duration);
+}
+
+}  // namespace myrmex::nav

@@ -1,0 +1,112 @@
+#pragma once
+// Private to the navigation layer: the agents walking the mesh, built for many small ones. A
+// step steers every walking agent for the next corners of its corridor, keeps it apart from its
+// nearest neighbours (a few sampled velocities when one is on a collision course), pushes
+// overlapping agents apart and moves them over the surface. An agent standing still that nobody
+// touches costs a grid entry and a neighbour look-up.
+
+#include <array>
+#include <queue>
+#include <vector>
+
+#include "engine/navigation/nav_corridor.h"
+
+namespace myrmex::nav {
+
+inline constexpr int kMaxNeighbours = 6;
+inline constexpr int kMaxWalls = 8;
+
+// The mesh's edges near an agent, gathered where it stood and kept until it has walked on a bit.
+struct NearWalls {
+  std::array<std::array<float, 4>, kMaxWalls> segments{};  // x0, z0, x1, z1
+  int count = 0;
+  Vec3 gathered_at{0.f};
+  bool valid = false;
+};
+
+struct CrowdParams {
+  float radius = 0.2f;
+  float height = 0.3f;
+  float max_speed = 3.5f;  // 0: the agent stands, though others may push it
+  float max_acceleration = 40.f;
+  float query_range = 1.2f;  // neighbours closer than this are seen and kept at a distance
+  float separation_weight = 2.f;
+};
+
+struct CrowdAgent {
+  bool active = false;
+  bool has_target = false;
+  bool crossing = false;  // on a connection, moved from one end to the other
+  CrowdParams params;
+  Corridor corridor;
+  Corners corners;
+  Vec3 position{0.f};
+  Vec3 velocity{0.f};
+  Vec3 desired_velocity{0.f};
+  // How far the last step really took it, per second: its velocity with the pushes and the
+  // sliding along walls. Objects are carried on at this between steps.
+  Vec3 motion{0.f};
+  NearWalls walls;
+
+  Vec3 cross_from{0.f};
+  Vec3 cross_to{0.f};
+  float cross_time = 0.f;
+  float cross_duration = 0.f;
+
+  bool awake = true;    // looked for its neighbours this step
+  bool pushed = false;  // moved apart from another in the last step
+
+  // Scratch of a step.
+  Vec3 step_start{0.f};
+  Vec3 planned_velocity{0.f};
+  Vec3 push{0.f};
+  int pushes = 0;
+  std::array<int, kMaxNeighbours> neighbours{};
+  int neighbour_count = 0;
+};
+
+class Crowd {
+ public:
+  Crowd(dtNavMeshQuery& query, const dtQueryFilter& filter) : query_(query), filter_(filter) {}
+
+  // The lowest free slot, so that the same sequence of additions gives the same slots.
+  int add(dtPolyRef ref, Vec3 position, const CrowdParams& params);
+  void remove(int index);
+  CrowdAgent& agent(int index) { return agents_[static_cast<size_t>(index)]; }
+  const CrowdAgent& agent(int index) const { return agents_[static_cast<size_t>(index)]; }
+
+  // Stands the agent at `position` on `ref`, at rest and without a target.
+  void place(int index, dtPolyRef ref, Vec3 position);
+  void set_path(int index, Vec3 end, const dtPolyRef* polys, int count);
+  void clear_target(int index);
+
+  void update(float dt);
+
+ private:
+  void build_grid();
+  void find_neighbours(int index);
+  void steer(CrowdAgent& a);
+  void separate(CrowdAgent& a) const;
+  void plan_velocity(int index);
+  void resolve_overlaps();
+  void gather_walls(CrowdAgent& a);
+  void keep_off_walls(CrowdAgent& a);
+  void cross(CrowdAgent& a, float dt);
+  void start_crossing(CrowdAgent& a);
+
+  dtNavMeshQuery& query_;
+  const dtQueryFilter& filter_;
+  std::vector<CrowdAgent> agents_;
+  std::priority_queue<int, std::vector<int>, std::greater<>> free_slots_;
+
+  // Spatial hash of the walking agents, rebuilt every step (counting sort, stable by index).
+  std::vector<int> walking_;
+  uint32_t step_ = 0;
+  float cell_size_ = 1.f;
+  uint32_t bucket_mask_ = 0;
+  std::vector<uint32_t> bucket_start_;
+  std::vector<uint32_t> bucket_fill_;
+  std::vector<int> bucket_items_;
+};
+
+}  // namespace myrmex::nav
