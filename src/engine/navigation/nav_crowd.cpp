@@ -14,8 +14,11 @@ constexpr float kCrossTrigger = 2.25f;
 constexpr float kSlowDown = 2.f;
 // Collision courses are looked for this far ahead, in seconds.
 constexpr float kHorizon = 1.5f;
+// Ways round are planned with this much room to spare: pushes and sliding bend the real paths.
+constexpr float kAvoidPadding = 1.f;
 constexpr int kOverlapPasses = 4;
 constexpr uint32_t kRestingLookEvery = 8;
+constexpr uint32_t kCornerRefreshSteps = 8;
 // Walls are steered away from within this many radii.
 constexpr float kWallReach = 1.5f;
 // Each pass moves overlapping agents this share of the way apart (half each).
@@ -26,7 +29,7 @@ constexpr std::array<float, 7> kSampleTurns = {0.f, 0.4f, -0.4f, 0.9f, -0.9f, 1.
 // Penalty weights of a sample: off the desired velocity, off the current one, turning left
 // (so that two agents meeting head-on both keep right and pass), and an early collision.
 constexpr float kWeightDesired = 2.f;
-constexpr float kWeightCurrent = 0.75f;
+constexpr float kWeightCurrent = 2.5f;
 constexpr float kWeightLeft = 0.5f;
 constexpr float kWeightImpact = 2.5f;
 
@@ -127,6 +130,8 @@ void Crowd::place(int index, dtPolyRef ref, Vec3 position) {
   a.position = position;
   a.velocity = a.desired_velocity = a.motion = Vec3(0.f);
   a.corners = {};
+  a.corners_poly = 0;
+  a.woken = true;
   a.walls.valid = false;
   a.has_target = false;
   a.crossing = false;
@@ -136,13 +141,15 @@ void Crowd::set_path(int index, Vec3 end, const dtPolyRef* polys, int count) {
   CrowdAgent& a = agent(index);
   a.corridor.set_path(end, polys, count);
   a.has_target = true;
-  a.corners = a.corridor.find_corners(query_);
+  a.woken = true;
+  find_corners(a);
 }
 
 void Crowd::clear_target(int index) {
   CrowdAgent& a = agent(index);
   a.has_target = false;
   a.corners = {};
+  a.corners_poly = 0;
   a.corridor.reset(a.corridor.first_poly(), a.position);
 }
 
@@ -161,17 +168,19 @@ void Crowd::update(float dt) {
   }
   build_grid();
   ++step_;
+  step_dt_ = dt;
   for (const int i : walking_) {
     CrowdAgent& a = agent(i);
     // An agent at rest that nothing pushed looks for neighbours only now and then: whoever comes
     // near finds it and pushes it.
-    const bool resting = !(a.has_target && a.params.max_speed > 0.f) && !a.pushed &&
-                         a.velocity.x == 0.f && a.velocity.z == 0.f;
+    // Standing or arrived, at rest, and nothing new since the last step.
+    const bool resting = !a.woken && a.velocity.x == 0.f && a.velocity.z == 0.f &&
+                         a.desired_velocity.x == 0.f && a.desired_velocity.z == 0.f;
     a.awake = !resting || (static_cast<uint32_t>(i) + step_) % kRestingLookEvery == 0;
-    a.pushed = false;
+    a.woken = false;
     a.neighbour_count = 0;
     if (a.awake) find_neighbours(i);
-    steer(a);
+    steer(a, i);
   }
   for (const int i : walking_)
     if (!agent(i).crossing) plan_velocity(i);
@@ -222,7 +231,11 @@ void Crowd::build_grid() {
   for (uint32_t b = 0; b < buckets; ++b) bucket_start_[b + 1] += bucket_start_[b];
   std::vector<uint32_t>& fill = bucket_fill_;
   fill.assign(bucket_start_.begin(), bucket_start_.end() - 1);
-  for (const int i : walking_) bucket_items_[fill[bucket_of(agent(i).position)]++] = i;
+  for (const int i : walking_) {
+    const CrowdAgent& a = agent(i);
+    bucket_items_[fill[bucket_of(a.position)]++] = {a.position.x, a.position.y, a.position.z,
+                                                    a.params.height * 0.5f, i};
+  }
 }
 
 void Crowd::find_neighbours(int index) {
@@ -233,29 +246,29 @@ void Crowd::find_neighbours(int index) {
   const int x1 = static_cast<int>(std::floor((a.position.x + range) / cell_size_));
   const int z0 = static_cast<int>(std::floor((a.position.z - range) / cell_size_));
   const int z1 = static_cast<int>(std::floor((a.position.z + range) / cell_size_));
-  // Distinct cells may share a bucket; each bucket is read once.
+  // Distinct cells may share a bucket: an agent met twice is kept once.
   std::array<uint32_t, kMaxCells> buckets{};
   int bucket_count = 0;
   for (int z = z0; z <= z1; ++z)
     for (int x = x0; x <= x1; ++x) {
-      const uint32_t b = hash_cell(x, z) & bucket_mask_;
-      if (std::find(buckets.begin(), buckets.begin() + bucket_count, b) ==
-          buckets.begin() + bucket_count)
-        buckets[static_cast<size_t>(bucket_count++)] = b;
+      buckets[static_cast<size_t>(bucket_count++)] = hash_cell(x, z) & bucket_mask_;
     }
+  const float half_height = a.params.height * 0.5f;
   std::array<float, kMaxNeighbours> distances{};
   for (int k = 0; k < bucket_count; ++k) {
     const uint32_t b = buckets[static_cast<size_t>(k)];
     for (uint32_t item = bucket_start_[b]; item < bucket_start_[b + 1]; ++item) {
-      const int j = bucket_items_[item];
-      if (j == index) continue;
-      const CrowdAgent& other = agent(j);
-      if (std::abs(other.position.y - a.position.y) >= (a.params.height + other.params.height) / 2)
+      const GridEntry& other = bucket_items_[item];
+      const int j = other.index;
+      if (j == index || std::abs(other.y - a.position.y) >= half_height + other.half_height)
         continue;
-      const float dx = other.position.x - a.position.x;
-      const float dz = other.position.z - a.position.z;
+      const float dx = other.x - a.position.x;
+      const float dz = other.z - a.position.z;
       const float d = dx * dx + dz * dz;
       if (d > range * range) continue;
+      if (std::find(a.neighbours.begin(), a.neighbours.begin() + a.neighbour_count, j) !=
+          a.neighbours.begin() + a.neighbour_count)
+        continue;
       // Nearest first; a farther one is dropped when the list is full.
       int at = a.neighbour_count;
       while (at > 0 && distances[static_cast<size_t>(at - 1)] > d) --at;
@@ -272,10 +285,25 @@ void Crowd::find_neighbours(int index) {
   }
 }
 
-void Crowd::steer(CrowdAgent& a) {
+// The corners are found again when the agent has entered another polygon, nears the first
+// corner, or every few steps; in between, walking straight at the first corner keeps it first.
+bool Crowd::corners_stale(const CrowdAgent& a, int index) const {
+  if (a.corridor.first_poly() != a.corners_poly) return true;
+  if ((static_cast<uint32_t>(index) + step_) % kCornerRefreshSteps == 0) return true;
+  if (a.corners.count == 0) return false;
+  const float reach = a.params.max_speed * step_dt_ * 2.f;
+  return distance_2d_squared(a.corners.points[0], a.position) < reach * reach;
+}
+
+void Crowd::find_corners(CrowdAgent& a) {
+  a.corners = a.corridor.find_corners(query_);
+  a.corners_poly = a.corridor.first_poly();
+}
+
+void Crowd::steer(CrowdAgent& a, int index) {
   a.desired_velocity = Vec3(0.f);
   if (!a.has_target || a.params.max_speed <= 0.f) return;
-  a.corners = a.corridor.find_corners(query_);
+  if (corners_stale(a, index)) find_corners(a);
   if (a.corners.count == 0) return;
   if (a.corners.ends_at_connection()) {
     const Vec2 to =
@@ -334,44 +362,102 @@ void Crowd::separate(CrowdAgent& a) const {
 void Crowd::plan_velocity(int index) {
   CrowdAgent& a = agent(index);
   a.planned_velocity = a.desired_velocity;
-  const float speed = std::sqrt(a.desired_velocity.x * a.desired_velocity.x +
-                                a.desired_velocity.z * a.desired_velocity.z);
+  const Vec3 desired = a.desired_velocity;
+  const float speed = std::sqrt(desired.x * desired.x + desired.z * desired.z);
   if (a.neighbour_count == 0 || speed < 1e-3f) return;
-  auto soonest_touch = [&](Vec3 v) {
+  struct Near {
+    Vec2 offset;
+    Vec2 velocity;
+    float reach = 0.f;
+    bool gives_way = false;
+  };
+  std::array<Near, kMaxNeighbours> near;
+  for (int k = 0; k < a.neighbour_count; ++k) {
+    const CrowdAgent& other = agent(a.neighbours[static_cast<size_t>(k)]);
+    near[static_cast<size_t>(k)] = {flat(other.position) - flat(a.position), flat(other.velocity),
+                                    (a.params.radius + other.params.radius) * kAvoidPadding,
+                                    other.has_target && other.params.max_speed > 0.f};
+  }
+  const Vec2 current = flat(a.velocity);
+  auto soonest_touch = [&](Vec2 v) {
     float soonest = -1.f;
     for (int k = 0; k < a.neighbour_count; ++k) {
-      const CrowdAgent& other = agent(a.neighbours[static_cast<size_t>(k)]);
-      const bool gives_way = other.has_target && other.params.max_speed > 0.f;
-      const Vec2 closing = gives_way ? Vec2{2.f * v.x - a.velocity.x - other.velocity.x,
-                                            2.f * v.z - a.velocity.z - other.velocity.z}
-                                     : Vec2{v.x - other.velocity.x, v.z - other.velocity.z};
-      const float t = time_to_touch(flat(other.position) - flat(a.position), closing,
-                                    a.params.radius + other.params.radius);
+      const Near& n = near[static_cast<size_t>(k)];
+      const Vec2 closing = n.gives_way ? Vec2{2.f * v.x - current.x - n.velocity.x,
+                                              2.f * v.z - current.z - n.velocity.z}
+                                       : v - n.velocity;
+      const float t = time_to_touch(n.offset, closing, n.reach);
       if (t >= 0.f && (soonest < 0.f || t < soonest)) soonest = t;
     }
     return soonest;
   };
-  if (soonest_touch(a.desired_velocity) < 0.f) return;
-  const float max_speed = std::max(a.params.max_speed, 1e-3f);
+  if (soonest_touch(flat(desired)) < 0.f) {
+    a.dodge = -1;
+    return;
+  }
+  // The desired velocity keeps to the corridor already; a way round must not run into a wall.
+  struct Wall {
+    Vec2 normal;  // from the wall towards the agent
+    float gap = 0.f;
+  };
+  std::array<Wall, kMaxWalls> walls;
+  int wall_count = 0;
+  for (int k = 0; k < a.walls.count; ++k) {
+    const std::array<float, 4>& s = a.walls.segments[static_cast<size_t>(k)];
+    const Vec3 closest = segment_point(s, segment_param(a.position, s), a.position.y);
+    const Vec2 away = flat(a.position) - flat(closest);
+    const float d = length(away);
+    if (d < 1e-4f || d > a.params.radius * kWallReach) continue;
+    walls[static_cast<size_t>(wall_count++)] = {{away.x / d, away.z / d},
+                                                std::max(d - a.params.radius, 0.f)};
+  }
+  auto soonest_touch_or_wall = [&](Vec2 v) {
+    float soonest = soonest_touch(v);
+    for (int k = 0; k < wall_count; ++k) {
+      const Wall& w = walls[static_cast<size_t>(k)];
+      const float approach = -dot(v, w.normal);
+      if (approach <= 0.f) continue;
+      const float t = w.gap / approach;
+      if (t <= kHorizon && (soonest < 0.f || t < soonest)) soonest = t;
+    }
+    return soonest;
+  };
+  static const std::array<Vec2, kSampleTurns.size()> rotations = [] {
+    std::array<Vec2, kSampleTurns.size()> r;
+    for (size_t i = 0; i < r.size(); ++i)
+      r[i] = {std::cos(kSampleTurns[i]), std::sin(kSampleTurns[i])};
+    return r;
+  }();
+  // Sample k: turn k % turns, at full speed, then at half speed.
+  auto sample = [&](int k) {
+    const float scale = k < static_cast<int>(kSampleTurns.size()) ? 1.f : 0.5f;
+    const Vec2 d{desired.x * scale, desired.z * scale};
+    // A positive turn goes left of the heading (counter-clockwise seen from above).
+    const Vec2 r = rotations[static_cast<size_t>(k) % kSampleTurns.size()];
+    return Vec2{d.x * r.x + d.z * r.z, -d.x * r.z + d.z * r.x};
+  };
+  // A way round that is still clear is kept: it spares sampling on most steps of a detour.
+  if (a.dodge >= 0) {
+    const Vec2 v = sample(a.dodge);
+    if (soonest_touch_or_wall(v) < 0.f) {
+      a.planned_velocity = Vec3(v.x, 0.f, v.z);
+      return;
+    }
+  }
+  const float inverse_max_speed = 1.f / std::max(a.params.max_speed, 1e-3f);
   float best = std::numeric_limits<float>::max();
-  auto consider = [&](Vec3 v, float turn) {
-    const float t = soonest_touch(v);
-    float penalty = kWeightDesired * math::distance(v, a.desired_velocity) / max_speed +
-                    kWeightCurrent * math::distance(v, a.velocity) / max_speed +
-                    kWeightLeft * std::max(turn, 0.f);
+  for (int k = 0; k < 2 * static_cast<int>(kSampleTurns.size()); ++k) {
+    const Vec2 v = sample(k);
+    const float t = k == 0 ? soonest_touch(v) : soonest_touch_or_wall(v);
+    float penalty =
+        (kWeightDesired * length(v - flat(desired)) + kWeightCurrent * length(v - current)) *
+            inverse_max_speed +
+        kWeightLeft * std::max(kSampleTurns[static_cast<size_t>(k) % kSampleTurns.size()], 0.f);
     if (t >= 0.f) penalty += kWeightImpact / (0.1f + t / kHorizon);
     if (penalty < best) {
       best = penalty;
-      a.planned_velocity = v;
-    }
-  };
-  for (const float scale : {1.f, 0.5f}) {
-    const Vec3 d = a.desired_velocity * scale;
-    for (const float turn : kSampleTurns) {
-      // A positive turn goes left of the heading (counter-clockwise seen from above).
-      const float c = std::cos(turn);
-      const float s = std::sin(turn);
-      consider(Vec3(d.x * c + d.z * s, 0.f, -d.x * s + d.z * c), turn);
+      a.planned_velocity = Vec3(v.x, 0.f, v.z);
+      a.dodge = static_cast<int8_t>(k);
     }
   }
 }
@@ -418,7 +504,7 @@ void Crowd::resolve_overlaps() {
       CrowdAgent& a = agent(i);
       if (a.pushes == 0) continue;
       a.position += a.push / static_cast<float>(a.pushes);
-      a.pushed = true;
+      a.woken = true;
       any = true;
     }
     if (!any) return;

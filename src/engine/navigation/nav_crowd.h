@@ -40,6 +40,7 @@ struct CrowdAgent {
   CrowdParams params;
   Corridor corridor;
   Corners corners;
+  dtPolyRef corners_poly = 0;  // the corridor's first polygon when the corners were found
   Vec3 position{0.f};
   Vec3 velocity{0.f};
   Vec3 desired_velocity{0.f};
@@ -53,8 +54,9 @@ struct CrowdAgent {
   float cross_time = 0.f;
   float cross_duration = 0.f;
 
-  bool awake = true;    // looked for its neighbours this step
-  bool pushed = false;  // moved apart from another in the last step
+  int8_t dodge = -1;   // the sampled velocity last chosen, while the desired one is blocked
+  bool awake = true;   // looked for its neighbours this step
+  bool woken = false;  // pushed by another or given a new way in the last step
 
   // Scratch of a step.
   Vec3 step_start{0.f};
@@ -85,7 +87,9 @@ class Crowd {
  private:
   void build_grid();
   void find_neighbours(int index);
-  void steer(CrowdAgent& a);
+  bool corners_stale(const CrowdAgent& a, int index) const;
+  void find_corners(CrowdAgent& a);
+  void steer(CrowdAgent& a, int index);
   void separate(CrowdAgent& a) const;
   void plan_velocity(int index);
   void resolve_overlaps();
@@ -102,11 +106,19 @@ class Crowd {
   // Spatial hash of the walking agents, rebuilt every step (counting sort, stable by index).
   std::vector<int> walking_;
   uint32_t step_ = 0;
+  float step_dt_ = 0.f;
   float cell_size_ = 1.f;
   uint32_t bucket_mask_ = 0;
   std::vector<uint32_t> bucket_start_;
   std::vector<uint32_t> bucket_fill_;
-  std::vector<int> bucket_items_;
+  struct GridEntry {
+    float x = 0.f;
+    float y = 0.f;
+    float z = 0.f;
+    float half_height = 0.f;
+    int index = 0;
+  };
+  std::vector<GridEntry> bucket_items_;
 };
 
 }  // namespace myrmex::nav
