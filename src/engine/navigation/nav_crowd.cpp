@@ -90,9 +90,8 @@ Vec3 segment_point(const std::array<float, 4>& s, float t, float y) {
   return {s[0] + (s[2] - s[0]) * t, y, s[1] + (s[3] - s[1]) * t};
 }
 
-// A look-out reaches at most this many cells either side, so that the cells read fit kMaxCells.
-constexpr int kMaxCellReach = 4;
-constexpr int kMaxCells = (2 * kMaxCellReach + 1) * (2 * kMaxCellReach + 1);
+// A look-out reaches at most this many cells either side.
+constexpr int kMaxCellReach = 8;
 
 uint32_t hash_cell(int x, int z) {
   return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
@@ -213,10 +212,11 @@ void Crowd::update(float dt) {
 }
 
 void Crowd::build_grid() {
-  // Cells as wide as the shortest look-out: most agents are alike, a larger one reads more cells.
+  // Cells half as wide as the shortest look-out: most agents are alike, a larger one reads more
+  // rings of cells.
   float range = std::numeric_limits<float>::max();
   for (const int i : walking_) range = std::min(range, agent(i).params.query_range);
-  cell_size_ = std::max(walking_.empty() ? 1.f : range, 0.25f);
+  cell_size_ = std::max(walking_.empty() ? 1.f : range * 0.5f, 0.2f);
   uint32_t buckets = 64;
   while (buckets < walking_.size() * 2) buckets *= 2;
   bucket_mask_ = buckets - 1;
@@ -242,21 +242,10 @@ void Crowd::find_neighbours(int index) {
   CrowdAgent& a = agent(index);
   a.neighbour_count = 0;
   const float range = std::min(a.params.query_range, cell_size_ * kMaxCellReach);
-  const int x0 = static_cast<int>(std::floor((a.position.x - range) / cell_size_));
-  const int x1 = static_cast<int>(std::floor((a.position.x + range) / cell_size_));
-  const int z0 = static_cast<int>(std::floor((a.position.z - range) / cell_size_));
-  const int z1 = static_cast<int>(std::floor((a.position.z + range) / cell_size_));
-  // Distinct cells may share a bucket: an agent met twice is kept once.
-  std::array<uint32_t, kMaxCells> buckets{};
-  int bucket_count = 0;
-  for (int z = z0; z <= z1; ++z)
-    for (int x = x0; x <= x1; ++x) {
-      buckets[static_cast<size_t>(bucket_count++)] = hash_cell(x, z) & bucket_mask_;
-    }
   const float half_height = a.params.height * 0.5f;
   std::array<float, kMaxNeighbours> distances{};
-  for (int k = 0; k < bucket_count; ++k) {
-    const uint32_t b = buckets[static_cast<size_t>(k)];
+  auto read_cell = [&](int x, int z) {
+    const uint32_t b = hash_cell(x, z) & bucket_mask_;
     for (uint32_t item = bucket_start_[b]; item < bucket_start_[b + 1]; ++item) {
       const GridEntry& other = bucket_items_[item];
       const int j = other.index;
@@ -266,21 +255,39 @@ void Crowd::find_neighbours(int index) {
       const float dz = other.z - a.position.z;
       const float d = dx * dx + dz * dz;
       if (d > range * range) continue;
-      if (std::find(a.neighbours.begin(), a.neighbours.begin() + a.neighbour_count, j) !=
-          a.neighbours.begin() + a.neighbour_count)
-        continue;
-      // Nearest first; a farther one is dropped when the list is full.
-      int at = a.neighbour_count;
-      while (at > 0 && distances[static_cast<size_t>(at - 1)] > d) --at;
-      if (at >= kMaxNeighbours) continue;
-      const int last = std::min(a.neighbour_count, kMaxNeighbours - 1);
-      for (int m = last; m > at; --m) {
-        distances[static_cast<size_t>(m)] = distances[static_cast<size_t>(m - 1)];
-        a.neighbours[static_cast<size_t>(m)] = a.neighbours[static_cast<size_t>(m - 1)];
+      if (a.neighbour_count == kMaxNeighbours && d >= distances[kMaxNeighbours - 1]) continue;
+      // Distinct cells may share a bucket: an agent met twice is kept once.
+      const auto kept = a.neighbours.begin() + a.neighbour_count;
+      if (std::find(a.neighbours.begin(), kept, j) != kept) continue;
+      // Nearest first; the farthest is dropped when the list is full.
+      int at = std::min(a.neighbour_count, kMaxNeighbours - 1);
+      while (at > 0 && distances[static_cast<size_t>(at - 1)] > d) {
+        distances[static_cast<size_t>(at)] = distances[static_cast<size_t>(at - 1)];
+        a.neighbours[static_cast<size_t>(at)] = a.neighbours[static_cast<size_t>(at - 1)];
+        --at;
       }
       distances[static_cast<size_t>(at)] = d;
       a.neighbours[static_cast<size_t>(at)] = j;
       a.neighbour_count = std::min(a.neighbour_count + 1, kMaxNeighbours);
+    }
+  };
+  // Rings of cells outwards from the agent's own. Ring r lies at least (r - 1) cells away, so
+  // once the list is full of nearer agents the rest is not read: a packed crowd costs little.
+  const int cx = static_cast<int>(std::floor(a.position.x / cell_size_));
+  const int cz = static_cast<int>(std::floor(a.position.z / cell_size_));
+  read_cell(cx, cz);
+  for (int ring = 1; ring <= kMaxCellReach + 1; ++ring) {
+    const float nearest = static_cast<float>(ring - 1) * cell_size_;
+    if (nearest >= range) break;
+    if (a.neighbour_count == kMaxNeighbours && distances[kMaxNeighbours - 1] <= nearest * nearest)
+      break;
+    for (int x = cx - ring; x <= cx + ring; ++x) {
+      read_cell(x, cz - ring);
+      read_cell(x, cz + ring);
+    }
+    for (int z = cz - ring + 1; z <= cz + ring - 1; ++z) {
+      read_cell(cx - ring, z);
+      read_cell(cx + ring, z);
     }
   }
 }
