@@ -133,21 +133,25 @@ void AntCore::update_roation(Vec3 direct) {
   if (nav_agent) nav_agent->set_update_up_axis(false);
   Transform& t = body();
   const bool visible = is_visible();
-  Vec3 normal;
-  if (visible && in_nest_zone(t.position())) {
-    hit = scene().system<PhysicsWorld>().raycast(t.position() + kVecUp, -t.up(), kNestProbeLength);
-    normal = hit && hit->game_object().compare_tag("environment") ? hit->normal : kVecUp;
-  } else {
-    normal = GetTerrainNormal();
-  }
   const Vec3 heading(direct.x, 0.f, direct.z);
   if (visible) {
+    // Only a visible ant is aligned with the ground under it.
+    const Vec3 normal = ground_normal(t);
     if (glm::length(glm::vec2(direct.x, direct.z)) > 0.1f || glm::length(normal) > 0.1f)
       lookRotation = math::from_to_rotation(kVecUp, normal) * math::look_rotation(heading, kVecUp);
   } else {
     lookRotation = math::look_rotation(heading, kVecUp);
   }
-  t.set_rotation(math::slerp(t.rotation(), lookRotation, frame_time() / 0.2f));
+  const Quat turned = glm::normalize(math::slerp(t.rotation(), lookRotation, frame_time() / 0.2f));
+  // Settled: writing the same rotation would still mark the ant and its parts moved.
+  if (turned != t.rotation()) t.set_rotation(turned);
+}
+
+Vec3 AntCore::ground_normal(const Transform& t) {
+  const Vec3 p = t.position();
+  if (!in_nest_zone(p)) return GetTerrainNormal();
+  hit = scene().system<PhysicsWorld>().raycast(p + kVecUp, -t.up(), kNestProbeLength);
+  return hit && hit->game_object().compare_tag("environment") ? hit->normal : kVecUp;
 }
 
 void AntCore::navigate_to_postion(Vec3 pos, float min_dist, bool navigarte_with_agent) {

@@ -73,6 +73,8 @@ class AntCore {
   Quat lookRotation{kQuatIdentity};
 
  protected:
+  Vec3 ground_normal(const Transform& t);
+
   Transform& body() const { return ant->transform(); }
   Scene& scene() const { return ant->scene(); }
   float frame_time() const;
