@@ -83,13 +83,14 @@ class Scene {
     return static_cast<T&>(*systems_.back());
   }
   // Asked thousands of times a frame (every agent and ray): a scan of a dozen type pointers
-  // beats hashing the type's name.
+  // beats hashing the type's name. Comparing type_infos compares names, so pointers go first.
   template <class T>
   T* find_system() const {
     const std::type_info& type = typeid(T);
     for (size_t i = 0; i < system_types_.size(); ++i)
-      if (system_types_[i] == &type || *system_types_[i] == type)
-        return static_cast<T*>(systems_[i].get());
+      if (system_types_[i] == &type) return static_cast<T*>(systems_[i].get());
+    for (size_t i = 0; i < system_types_.size(); ++i)
+      if (*system_types_[i] == type) return static_cast<T*>(systems_[i].get());
     return nullptr;
   }
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 #include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 namespace myrmex {
@@ -17,25 +17,27 @@ class Services {
   // The service of type T, default-constructed on first use.
   template <class T>
   T& get() {
-    auto it = items_.find(typeid(T));
-    if (it == items_.end()) {
-      auto service = std::make_shared<T>();
-      watch_frames(*service);
-      it = items_.emplace(typeid(T), std::move(service)).first;
-    }
-    return *static_cast<T*>(it->second.get());
+    if (T* found = find<T>()) return *found;
+    auto service = std::make_shared<T>();
+    watch_frames(*service);
+    T& ref = *service;
+    items_.push_back({&typeid(T), std::move(service)});
+    return ref;
   }
   template <class T>
   T* find() const {
-    auto it = items_.find(typeid(T));
-    return it == items_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const Item* item = find_item(typeid(T));
+    return item ? static_cast<T*>(item->service.get()) : nullptr;
   }
   template <class T>
   T& set(std::shared_ptr<T> service) {
     T& ref = *service;
     std::erase_if(frame_hooks_, [&](const FrameHook& h) { return h.type == typeid(T); });
     watch_frames(ref);
-    items_[typeid(T)] = std::move(service);
+    if (Item* item = find_item(typeid(T)))
+      item->service = std::move(service);
+    else
+      items_.push_back({&typeid(T), std::move(service)});
     return ref;
   }
 
@@ -54,8 +56,23 @@ class Services {
       frame_hooks_.push_back({typeid(T), [&service](float dt) { service.begin_frame(dt); }});
   }
 
+  // A handful of services, asked for many times a frame (a camera asks for the screen on every
+  // visibility test): a short list scanned by type beats hashing the type's name.
+  struct Item {
+    const std::type_info* type;
+    std::shared_ptr<void> service;
+  };
+  // Comparing type_infos compares their names, so the pointers are tried first.
+  Item* find_item(const std::type_info& type) const {
+    for (const Item& item : items_)
+      if (item.type == &type) return const_cast<Item*>(&item);
+    for (const Item& item : items_)
+      if (*item.type == type) return const_cast<Item*>(&item);
+    return nullptr;
+  }
+
   std::vector<FrameHook> frame_hooks_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> items_;
+  std::vector<Item> items_;
 };
 
 }  // namespace myrmex
