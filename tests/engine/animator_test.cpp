@@ -28,6 +28,12 @@ TEST(Animator, ParametersTriggersAndClock) {
   scene.frame(1.f);
   EXPECT_NEAR(animator.clock(), 1.2, 1e-6);
   EXPECT_FLOAT_EQ(animator.get_float("Speed"), 0.7f);
+  animator.set_enabled(false);
+  scene.frame(1.f);
+  EXPECT_NEAR(animator.clock(), 1.2, 1e-6) << "a disabled animator's clock stands";
+  animator.set_enabled(true);
+  scene.frame(1.f);
+  EXPECT_NEAR(animator.clock(), 1.9, 1e-6) << "and goes on from where it stood";
 
   // The model drawn beneath finds the controller that poses it.
   GameObject& body = scene.create("body", &ant.transform());

@@ -32,7 +32,10 @@ float Animator::get_float(std::string_view name) const {
 }
 void Animator::set_float(std::string_view name, float value) {
   store(floats_, name, value);
-  if (name == kSpeed) speed_ = value;
+  if (name != kSpeed) return;
+  clock_ = clock();
+  clock_since_ = now();
+  speed_ = value;
 }
 void Animator::set_trigger(std::string_view name) {
   store(triggers_, name, true);
@@ -54,8 +57,22 @@ float Animator::speed() const {
   return speed_;
 }
 
-void Animator::update() {
-  clock_ += static_cast<double>(scene().time().delta_time) * speed();
+double Animator::now() const {
+  return scene().time().time;
+}
+
+double Animator::clock() const {
+  return running_ ? clock_ + (now() - clock_since_) * static_cast<double>(speed_) : clock_;
+}
+
+void Animator::on_enable() {
+  clock_since_ = now();
+  running_ = true;
+}
+
+void Animator::on_disable() {
+  clock_ = clock();
+  running_ = false;
 }
 
 void Animator::hash_state(StateHasher& hasher) const {

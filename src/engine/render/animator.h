@@ -1,8 +1,9 @@
 #pragma once
 // Animator: the animation controller of a model. There are no clips: the renderer poses the
 // procedural models from the named parameters (bools such as "walk", "attack", "die", triggers
-// and the float "Speed"). The animator also keeps the model's animation clock, advanced every
-// frame by the frame time times "Speed", so the pose phase follows the simulation.
+// and the float "Speed"). The animator also keeps the model's animation clock: game time times
+// "Speed" while the animator is enabled, so the pose phase follows the simulation. The clock is
+// worked out when read, so that thousands of idle animators cost nothing per frame.
 
 #include <map>
 #include <string>
@@ -32,17 +33,22 @@ class Animator final : public ComponentOf<Animator> {
   const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
 
   // Seconds of animation played so far (scaled by "Speed", 1 when it was never set).
-  double clock() const { return clock_; }
+  double clock() const;
   float speed() const;
 
-  void update() override;
+  void on_enable() override;
+  void on_disable() override;
   void hash_state(StateHasher& hasher) const override;
 
  private:
   std::map<std::string, bool, std::less<>> bools_;
   std::map<std::string, float, std::less<>> floats_;
   std::map<std::string, bool, std::less<>> triggers_;
-  double clock_ = 0.0;
+  double now() const;
+
+  double clock_ = 0.0;        // at `clock_since_`
+  double clock_since_ = 0.0;  // game time the clock last changed pace
+  bool running_ = false;
   float speed_ = 1.f;  // "Speed", read every frame: kept out of the map
 };
 
