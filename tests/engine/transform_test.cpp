@@ -34,6 +34,23 @@ TEST_F(Rig, ChildFollowsParentPose) {
   expect_near(child->position(), {2.f, 0.f, 0.f});
 }
 
+// Reading a root's pose and moving it again, in every order, must leave its child following it:
+// root reads do not bring the root up to date, so the child's staleness rests on the root's.
+TEST_F(Rig, ChildFollowsAParentMovedBetweenReads) {
+  const Vec3 start = parent->position();
+  for (int step = 1; step <= 6; ++step) {
+    const Vec3 moved = start + Vec3(static_cast<float>(step), 0.f, 0.f);
+    parent->set_position(moved);
+    if (step % 2 == 0) (void)parent->local_to_world();  // brings the root up to date
+    if (step % 3 == 0) (void)child->position();         // brings the child and the root up
+    expect_near(parent->position(), moved);
+    parent->set_position(moved + Vec3(0.f, 1.f, 0.f));
+    (void)parent->rotation();
+    parent->set_position(moved);
+    expect_near(child->position(), moved + Vec3(2.f, 0.f, 0.f));
+  }
+}
+
 TEST_F(Rig, PointsAndDirectionsRoundTrip) {
   const Vec3 points[] = {{0.f, 0.f, 0.f}, {1.f, -2.f, 3.f}, {-50.f, 7.f, 0.25f}};
   for (Vec3 p : points) {

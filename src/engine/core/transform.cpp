@@ -52,15 +52,20 @@ void Transform::update_world() const {
   dirty_ = false;
 }
 
+// A root's world pose is its local one. Reading it leaves the node dirty, so that moving it again
+// does not walk its children once more: they are dirty already.
 Vec3 Transform::position() const {
+  if (!parent_) return local_position_;
   update_world();
   return world_position_;
 }
 Quat Transform::rotation() const {
+  if (!parent_) return local_rotation_;
   update_world();
   return world_rotation_;
 }
 Vec3 Transform::lossy_scale() const {
+  if (!parent_) return local_scale_;
   update_world();
   return world_scale_;
 }
