@@ -516,6 +516,73 @@ TEST(NavigationCrowd, AgentsKeepWalkingWhenManyMoreJoin) {
     EXPECT_LT(math::distance(early[i]->transform().position(), spot(i, 20.f)), 0.3f) << i;
 }
 
+float closest_pair(const std::vector<NavMeshAgent*>& agents) {
+  float closest = 1e9f;
+  for (size_t i = 0; i < agents.size(); ++i)
+    for (size_t j = i + 1; j < agents.size(); ++j)
+      closest = std::min(closest, math::distance(agents[i]->transform().position(),
+                                                 agents[j]->transform().position()));
+  return closest;
+}
+
+TEST(NavigationCrowd, AgentsPutOnOneSpotSpreadOut) {
+  NavScene s;
+  NavGeometry g;
+  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {12.f, kNestY, 12.f});
+  s.world.build(g);
+  std::vector<NavMeshAgent*> pile;
+  for (int i = 0; i < 30; ++i) pile.push_back(&s.agent_at({6.f, kNestY, 6.f}));
+  s.run_until([] { return false; }, 3.f);
+  EXPECT_GT(closest_pair(pile), 0.36f) << "radii of 0.2 m: the pile has come apart";
+  float spread = 0.f;
+  for (NavMeshAgent* a : pile) {
+    const Vec3 p = a->transform().position();
+    spread = std::max({spread, std::abs(p.x - 6.f), std::abs(p.z - 6.f)});
+  }
+  EXPECT_LT(spread, 2.5f) << "over the floor around the spot, not along a line";
+}
+
+TEST(NavigationCrowd, RestingAgentsAcrossTheWayMakeRoom) {
+  NavScene s;
+  NavGeometry g;
+  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {12.f, kNestY, 1.6f});  // a corridor
+  s.world.build(g);
+  std::vector<NavMeshAgent*> line;
+  for (int i = 0; i < 3; ++i)
+    line.push_back(&s.agent_at({6.f, kNestY, 0.4f + 0.4f * static_cast<float>(i)}));
+  s.run_until([] { return false; }, 1.f);
+  std::vector<Vec3> before;
+  for (NavMeshAgent* a : line) before.push_back(a->transform().position());
+  NavMeshAgent& walker = s.agent_at({1.f, kNestY, 0.8f});
+  ASSERT_TRUE(walker.set_destination({11.f, kNestY, 0.8f}));
+  const float t = s.run_until_near(walker, {11.f, kNestY, 0.8f}, 10.f);
+  EXPECT_LT(t, 10.f) << "got through the line";
+  float moved = 0.f;
+  for (size_t i = 0; i < line.size(); ++i)
+    moved = std::max(moved, math::distance(line[i]->transform().position(), before[i]));
+  EXPECT_GT(moved, 0.1f) << "the resting agents were pushed aside";
+}
+
+TEST(NavigationCrowd, WalkersKeepOffTheWallTheyWalkAlong) {
+  NavScene s;
+  NavGeometry g;
+  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {20.f, kNestY, 3.f});
+  s.world.build(g);
+  // Start and goal both hug the wall at z = 0 (the mesh ends 0.1 m from it).
+  NavMeshAgent& a = s.agent_at({1.f, kNestY, 0.15f});
+  ASSERT_TRUE(a.set_destination({19.f, kNestY, 0.15f}));
+  float least = 1e9f;
+  s.run_until(
+      [&] {
+        const Vec3 p = a.transform().position();
+        if (p.x > 6.f && p.x < 14.f) least = std::min(least, p.z);
+        return math::distance(p, {19.f, kNestY, 0.15f}) < 0.3f;
+      },
+      15.f);
+  EXPECT_LT(math::distance(a.transform().position(), {19.f, kNestY, 0.15f}), 0.3f);
+  EXPECT_GT(least, 0.3f) << "a radius and more off the wall on the way, not scraping it";
+}
+
 // ---- gathering from a scene ----
 
 std::shared_ptr<const TriangleMesh> slab(Vec3 lo, Vec3 hi) {

@@ -19,6 +19,10 @@ constexpr float kAvoidPadding = 1.f;
 constexpr int kOverlapPasses = 4;
 constexpr uint32_t kRestingLookEvery = 8;
 constexpr uint32_t kCornerRefreshSteps = 8;
+// A way that touches another within this many seconds is shut.
+constexpr float kShutWay = 0.25f;
+// An agent shouldering through others at rest goes at this share of its speed.
+constexpr float kCrawl = 0.25f;
 // Walls are steered away from within this many radii.
 constexpr float kWallReach = 1.5f;
 // Each pass moves overlapping agents this share of the way apart (half each).
@@ -92,6 +96,27 @@ Vec3 segment_point(const std::array<float, 4>& s, float t, float y) {
 
 // A look-out reaches at most this many cells either side.
 constexpr int kMaxCellReach = 8;
+
+// The unit direction from a wall segment to `p`, and how far `p` is from it. An agent standing on
+// the edge itself is turned inwards: the mesh's polygons lie to the right of their edges.
+Vec2 away_from_wall(Vec3 p, const std::array<float, 4>& s, float* distance) {
+  const Vec3 closest = segment_point(s, segment_param(p, s), p.y);
+  const Vec2 away{p.x - closest.x, p.z - closest.z};
+  const float d = std::sqrt(away.x * away.x + away.z * away.z);
+  *distance = d;
+  if (d > 1e-4f) return {away.x / d, away.z / d};
+  const float ex = s[2] - s[0];
+  const float ez = s[3] - s[1];
+  const float l = std::sqrt(ex * ex + ez * ez);
+  return l > 0.f ? Vec2{ez / l, -ex / l} : Vec2{};
+}
+
+// A direction that differs from pair to pair, so that a pile of agents on one spot spreads out
+// over the floor rather than along a line.
+Vec3 pair_direction(int low, int high) {
+  const float angle = static_cast<float>(low) * 2.39996323f + static_cast<float>(high) * 0.7548777f;
+  return {std::cos(angle), 0.f, std::sin(angle)};
+}
 
 uint32_t hash_cell(int x, int z) {
   return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
@@ -308,7 +333,7 @@ void Crowd::find_corners(CrowdAgent& a) {
 }
 
 void Crowd::steer(CrowdAgent& a, int index) {
-  a.desired_velocity = Vec3(0.f);
+  a.desired_velocity = a.path_velocity = Vec3(0.f);
   if (!a.has_target || a.params.max_speed <= 0.f) return;
   if (corners_stale(a, index)) find_corners(a);
   if (a.corners.count == 0) return;
@@ -335,7 +360,7 @@ void Crowd::steer(CrowdAgent& a, int index) {
         length(flat(a.corners.points[static_cast<size_t>(a.corners.count - 1)]) - flat(a.position));
     speed *= std::min(left / slow, 1.f);
   }
-  a.desired_velocity = with_length(direction, speed);
+  a.desired_velocity = a.path_velocity = with_length(direction, speed);
   separate(a);
   keep_off_walls(a);
 }
@@ -386,10 +411,11 @@ void Crowd::plan_velocity(int index) {
                                     other.has_target && other.params.max_speed > 0.f};
   }
   const Vec2 current = flat(a.velocity);
-  auto soonest_touch = [&](Vec2 v) {
+  auto soonest_touch = [&](Vec2 v, bool walking_only = false) {
     float soonest = -1.f;
     for (int k = 0; k < a.neighbour_count; ++k) {
       const Near& n = near[static_cast<size_t>(k)];
+      if (walking_only && !n.gives_way) continue;
       const Vec2 closing = n.gives_way ? Vec2{2.f * v.x - current.x - n.velocity.x,
                                               2.f * v.z - current.z - n.velocity.z}
                                        : v - n.velocity;
@@ -410,13 +436,10 @@ void Crowd::plan_velocity(int index) {
   std::array<Wall, kMaxWalls> walls;
   int wall_count = 0;
   for (int k = 0; k < a.walls.count; ++k) {
-    const std::array<float, 4>& s = a.walls.segments[static_cast<size_t>(k)];
-    const Vec3 closest = segment_point(s, segment_param(a.position, s), a.position.y);
-    const Vec2 away = flat(a.position) - flat(closest);
-    const float d = length(away);
-    if (d < 1e-4f || d > a.params.radius * kWallReach) continue;
-    walls[static_cast<size_t>(wall_count++)] = {{away.x / d, away.z / d},
-                                                std::max(d - a.params.radius, 0.f)};
+    float d = 0.f;
+    const Vec2 n = away_from_wall(a.position, a.walls.segments[static_cast<size_t>(k)], &d);
+    if (d > a.params.radius * kWallReach) continue;
+    walls[static_cast<size_t>(wall_count++)] = {n, std::max(d - a.params.radius, 0.f)};
   }
   auto soonest_touch_or_wall = [&](Vec2 v) {
     float soonest = soonest_touch(v);
@@ -453,6 +476,7 @@ void Crowd::plan_velocity(int index) {
   }
   const float inverse_max_speed = 1.f / std::max(a.params.max_speed, 1e-3f);
   float best = std::numeric_limits<float>::max();
+  float best_touch = -1.f;
   for (int k = 0; k < 2 * static_cast<int>(kSampleTurns.size()); ++k) {
     const Vec2 v = sample(k);
     const float t = k == 0 ? soonest_touch(v) : soonest_touch_or_wall(v);
@@ -463,9 +487,17 @@ void Crowd::plan_velocity(int index) {
     if (t >= 0.f) penalty += kWeightImpact / (0.1f + t / kHorizon);
     if (penalty < best) {
       best = penalty;
+      best_touch = t;
       a.planned_velocity = Vec3(v.x, 0.f, v.z);
       a.dodge = static_cast<int8_t>(k);
     }
+  }
+  // Every way is shut, but only by agents at rest: it shoulders on through them along its path,
+  // slowly. (Keeping apart from them may have turned its desired velocity back.)
+  const Vec2 crawl{a.path_velocity.x * kCrawl, a.path_velocity.z * kCrawl};
+  if (best_touch >= 0.f && best_touch < kShutWay && soonest_touch(crawl, true) < 0.f) {
+    a.planned_velocity = Vec3(crawl.x, 0.f, crawl.z);
+    a.dodge = -1;
   }
 }
 
@@ -489,11 +521,8 @@ void Crowd::resolve_overlaps() {
         const float distance = std::sqrt(d2);
         float share = (reach - distance) * 0.5f * kOverlapResolve;
         if (distance < 1e-4f) {
-          // On top of each other: apart sideways to the heading, the two in opposite ways.
-          const Vec3 heading = a.desired_velocity.x != 0.f || a.desired_velocity.z != 0.f
-                                   ? a.desired_velocity
-                                   : Vec3(1.f, 0.f, 0.f);
-          d = with_length(Vec3(-heading.z, 0.f, heading.x), i < j ? 1.f : -1.f);
+          // On top of each other: apart along a direction of their own, the two opposite ways.
+          d = pair_direction(std::min(i, j), std::max(i, j)) * (i < j ? 1.f : -1.f);
         } else {
           share /= distance;
         }
@@ -569,14 +598,10 @@ void Crowd::keep_off_walls(CrowdAgent& a) {
   const float reach = a.params.radius * kWallReach;
   Vec3 away(0.f);
   for (int k = 0; k < a.walls.count; ++k) {
-    const std::array<float, 4>& s = a.walls.segments[static_cast<size_t>(k)];
-    const Vec3 closest = segment_point(s, segment_param(a.position, s), a.position.y);
-    const float dx = a.position.x - closest.x;
-    const float dz = a.position.z - closest.z;
-    const float d2 = dx * dx + dz * dz;
-    if (d2 >= reach * reach || d2 < 1e-8f) continue;
-    const float d = std::sqrt(d2);
-    away += Vec3(dx, 0.f, dz) * ((1.f - d / reach) / d);
+    float d = 0.f;
+    const Vec2 n = away_from_wall(a.position, a.walls.segments[static_cast<size_t>(k)], &d);
+    if (d >= reach) continue;
+    away += Vec3(n.x, 0.f, n.z) * (1.f - d / reach);
   }
   if (away.x == 0.f && away.z == 0.f) return;
   const float speed = std::sqrt(a.desired_velocity.x * a.desired_velocity.x +

@@ -44,6 +44,7 @@ struct CrowdAgent {
   Vec3 position{0.f};
   Vec3 velocity{0.f};
   Vec3 desired_velocity{0.f};
+  Vec3 path_velocity{0.f};  // along its path, before keeping apart from others and walls
   // How far the last step really took it, per second: its velocity with the pushes and the
   // sliding along walls. Objects are carried on at this between steps.
   Vec3 motion{0.f};
