@@ -22,6 +22,9 @@ namespace {
 constexpr float kWanderArrival = 10.f;
 constexpr float kDirectArrival = 4.f;
 constexpr float kNestProbeLength = 3.1f;
+// A nest probe's normal serves for this many frames, while the ant stays this close to the spot.
+constexpr int kNestProbeFrames = 4;
+constexpr float kNestProbeMove = 0.25f;
 constexpr float kAntMarkerLifeTime = 60.f;
 
 float horizontal_distance(Vec3 a, Vec3 b) {
@@ -147,11 +150,21 @@ void AntCore::update_roation(Vec3 direct) {
   if (turned != t.rotation()) t.set_rotation(turned);
 }
 
+// In the nest the ground is probed; the normal found is kept for a few frames while the ant is
+// still near where it probed (the turn towards it takes a fifth of a second anyway), so that a
+// crowd in view costs a probe per ant every few frames, not every frame.
 Vec3 AntCore::ground_normal(const Transform& t) {
   const Vec3 p = t.position();
   if (!in_nest_zone(p)) return GetTerrainNormal();
+  NestProbe& probe = nest_probe_;
+  if (probe.age >= 0 && probe.age < kNestProbeFrames &&
+      math::distance(p, probe.position) < kNestProbeMove) {
+    ++probe.age;
+    return probe.normal;
+  }
   hit = scene().system<PhysicsWorld>().raycast(p + kVecUp, -t.up(), kNestProbeLength);
-  return hit && hit->game_object().compare_tag("environment") ? hit->normal : kVecUp;
+  probe = {p, 0, hit && hit->game_object().compare_tag("environment") ? hit->normal : kVecUp};
+  return probe.normal;
 }
 
 void AntCore::navigate_to_postion(Vec3 pos, float min_dist, bool navigarte_with_agent) {

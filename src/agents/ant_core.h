@@ -74,6 +74,12 @@ class AntCore {
 
  protected:
   Vec3 ground_normal(const Transform& t);
+  struct NestProbe {
+    Vec3 position{0.f};
+    int age = -1;  // frames since the probe; -1: none yet
+    Vec3 normal{0.f};
+  };
+  NestProbe nest_probe_;
 
   Transform& body() const { return ant->transform(); }
   Scene& scene() const { return ant->scene(); }

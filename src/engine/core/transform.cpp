@@ -33,21 +33,34 @@ void Transform::set_move_log(std::vector<int32_t>* log, int32_t token) {
   if (log) log->push_back(token);
 }
 
+namespace {
+
+// Translation * rotation * scale, written out: the same numbers as multiplying the three.
+Mat4 local_matrix(Vec3 position, Quat rotation, Vec3 scale) {
+  Mat4 m = glm::mat4_cast(rotation);
+  m[0] *= scale.x;
+  m[1] *= scale.y;
+  m[2] *= scale.z;
+  m[3] = Vec4(position, 1.f);
+  return m;
+}
+
+}  // namespace
+
 void Transform::update_world() const {
   if (!dirty_) return;
   if (parent_) {
     parent_->update_world();
     world_rotation_ = glm::normalize(parent_->world_rotation_ * local_rotation_);
     world_scale_ = parent_->world_scale_ * local_scale_;
-    world_matrix_ = parent_->world_matrix_ * glm::translate(Mat4(1.f), local_position_) *
-                    glm::mat4_cast(local_rotation_) * glm::scale(Mat4(1.f), local_scale_);
+    world_matrix_ =
+        parent_->world_matrix_ * local_matrix(local_position_, local_rotation_, local_scale_);
     world_position_ = Vec3(world_matrix_[3]);
   } else {
     world_position_ = local_position_;
     world_rotation_ = local_rotation_;
     world_scale_ = local_scale_;
-    world_matrix_ = glm::translate(Mat4(1.f), local_position_) * glm::mat4_cast(local_rotation_) *
-                    glm::scale(Mat4(1.f), local_scale_);
+    world_matrix_ = local_matrix(local_position_, local_rotation_, local_scale_);
   }
   dirty_ = false;
 }
