@@ -13,12 +13,6 @@ constexpr float kReachedCorner = 0.01f;
 // Polygons one move may cross; a step of a thirtieth of a second crosses one or two.
 constexpr int kMaxWalked = 16;
 
-float distance_2d_squared(Vec3 a, Vec3 b) {
-  const float dx = a.x - b.x;
-  const float dz = a.z - b.z;
-  return dx * dx + dz * dz;
-}
-
 }  // namespace
 
 void Corridor::reset(dtPolyRef ref, Vec3 position) {

@@ -15,6 +15,13 @@ namespace myrmex::nav {
 
 inline constexpr int kMaxCorners = 3;
 
+// Distances over the ground: agents' heights differ with the floor, not with how far apart.
+inline float distance_2d_squared(Vec3 a, Vec3 b) {
+  const float dx = a.x - b.x;
+  const float dz = a.z - b.z;
+  return dx * dx + dz * dz;
+}
+
 struct Corners {
   std::array<Vec3, kMaxCorners> points{};
   std::array<unsigned char, kMaxCorners> flags{};

@@ -75,12 +75,6 @@ float time_to_touch(Vec2 offset, Vec2 velocity, float radius) {
   return t <= kHorizon ? t : -1.f;
 }
 
-float distance_2d_squared(Vec3 a, Vec3 b) {
-  const float dx = a.x - b.x;
-  const float dz = a.z - b.z;
-  return dx * dx + dz * dz;
-}
-
 // Where along segment (x0, z0)-(x1, z1), from 0 to 1, the point closest to `p` lies.
 float segment_param(Vec3 p, const std::array<float, 4>& s) {
   const float ex = s[2] - s[0];
