@@ -14,10 +14,10 @@ constexpr float kCrossTrigger = 2.25f;
 constexpr float kSlowDown = 2.f;
 // Collision courses are looked for this far ahead, in seconds.
 constexpr float kHorizon = 1.5f;
-// Ways round are planned with this much room to spare: pushes and sliding bend the real paths.
-constexpr float kAvoidPadding = 1.f;
 constexpr int kOverlapPasses = 4;
+// An agent at rest looks for its neighbours once in this many steps.
 constexpr uint32_t kRestingLookEvery = 8;
+// A walking agent's corners are found again at least once in this many steps.
 constexpr uint32_t kCornerRefreshSteps = 8;
 // A way that touches another within this many seconds is shut.
 constexpr float kShutWay = 0.25f;
@@ -189,9 +189,8 @@ void Crowd::update(float dt) {
   step_dt_ = dt;
   for (const int i : walking_) {
     CrowdAgent& a = agent(i);
-    // An agent at rest that nothing pushed looks for neighbours only now and then: whoever comes
-    // near finds it and pushes it.
-    // Standing or arrived, at rest, and nothing new since the last step.
+    // Standing or arrived, at rest, and nothing new since the last step: it looks for neighbours
+    // only now and then; whoever comes near finds it and pushes it.
     const bool resting = !a.woken && a.velocity.x == 0.f && a.velocity.z == 0.f &&
                          a.desired_velocity.x == 0.f && a.desired_velocity.z == 0.f;
     a.awake = !resting || (static_cast<uint32_t>(i) + step_) % kRestingLookEvery == 0;
@@ -401,7 +400,7 @@ void Crowd::plan_velocity(int index) {
   for (int k = 0; k < a.neighbour_count; ++k) {
     const CrowdAgent& other = agent(a.neighbours[static_cast<size_t>(k)]);
     near[static_cast<size_t>(k)] = {flat(other.position) - flat(a.position), flat(other.velocity),
-                                    (a.params.radius + other.params.radius) * kAvoidPadding,
+                                    a.params.radius + other.params.radius,
                                     other.has_target && other.params.max_speed > 0.f};
   }
   const Vec2 current = flat(a.velocity);
