@@ -82,7 +82,7 @@ Corners Corridor::find_corners(const dtNavMeshQuery& query) const {
   return corners;
 }
 
-bool Corridor::cross_connection(dtPolyRef connection, dtNavMeshQuery& query, Vec3* from, Vec3* to) {
+bool Corridor::cross_connection(dtPolyRef connection, dtNavMeshQuery& query, Vec3* to) {
   const auto at = std::find(path_.begin(), path_.end(), connection);
   if (at == path_.begin() || at == path_.end() || at + 1 == path_.end()) return false;
   const dtPolyRef before = *(at - 1);
@@ -92,7 +92,6 @@ bool Corridor::cross_connection(dtPolyRef connection, dtNavMeshQuery& query, Vec
           before, connection, start, end)))
     return false;
   path_.erase(path_.begin(), at + 1);
-  *from = {start[0], start[1], start[2]};
   *to = {end[0], end[1], end[2]};
   position_ = *to;
   return true;

@@ -43,9 +43,9 @@ class Corridor {
   // surface at its height.
   void move_position(Vec3 wanted, dtNavMeshQuery& query, const dtQueryFilter& filter);
   Corners find_corners(const dtNavMeshQuery& query) const;
-  // Drops the polygons up to the connection `connection` and stands at its far end. Gives the
-  // connection's two end points; false when the connection is not on the corridor.
-  bool cross_connection(dtPolyRef connection, dtNavMeshQuery& query, Vec3* from, Vec3* to);
+  // Drops the polygons up to the connection `connection` and stands at its far end, which it
+  // gives; false when the connection is not on the corridor.
+  bool cross_connection(dtPolyRef connection, dtNavMeshQuery& query, Vec3* to);
 
   Vec3 position() const { return position_; }
   Vec3 target() const { return target_; }

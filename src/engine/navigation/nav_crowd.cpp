@@ -37,37 +37,52 @@ constexpr float kWeightCurrent = 2.5f;
 constexpr float kWeightLeft = 0.5f;
 constexpr float kWeightImpact = 2.5f;
 
-struct Vec2 {
-  float x = 0.f;
-  float z = 0.f;
-};
+// The ground plane: x and z of a position or velocity, as a Vec2's x and y.
 Vec2 flat(Vec3 v) {
   return {v.x, v.z};
 }
-float dot(Vec2 a, Vec2 b) {
-  return a.x * b.x + a.z * b.z;
-}
-Vec2 operator-(Vec2 a, Vec2 b) {
-  return {a.x - b.x, a.z - b.z};
-}
-float length(Vec2 v) {
-  return std::sqrt(dot(v, v));
+float ground_length(Vec3 v) {
+  return std::sqrt(v.x * v.x + v.z * v.z);
 }
 
 Vec3 with_length(Vec3 v, float length_wanted) {
-  const float l = std::sqrt(v.x * v.x + v.z * v.z);
+  const float l = ground_length(v);
   if (l < 1e-6f) return Vec3(0.f);
   return {v.x * length_wanted / l, 0.f, v.z * length_wanted / l};
+}
+
+// Adds `change` to a desired velocity without making it faster than it was.
+void add_within_speed(Vec3& desired, Vec3 change) {
+  const float speed = ground_length(desired);
+  const Vec3 wanted = desired + change;
+  desired = ground_length(wanted) > speed ? with_length(wanted, speed) : wanted;
+}
+
+// Keeps the `kept` nearest items, nearest first: `item` at squared distance `d` goes in its place
+// and, when the list is full, the farthest drops out.
+template <class T, size_t N>
+void keep_nearest(std::array<float, N>& distances, std::array<T, N>& items, int& count, float d,
+                  const T& item) {
+  if (count == static_cast<int>(N) && d >= distances[N - 1]) return;
+  int at = std::min(count, static_cast<int>(N) - 1);
+  while (at > 0 && distances[static_cast<size_t>(at - 1)] > d) {
+    distances[static_cast<size_t>(at)] = distances[static_cast<size_t>(at - 1)];
+    items[static_cast<size_t>(at)] = items[static_cast<size_t>(at - 1)];
+    --at;
+  }
+  distances[static_cast<size_t>(at)] = d;
+  items[static_cast<size_t>(at)] = item;
+  count = std::min(count + 1, static_cast<int>(N));
 }
 
 // Time until two discs, `offset` apart (other minus self) and closing at `velocity` (self minus
 // other), touch; negative when they never do within the horizon. Overlapping discs that move
 // closer touch now.
 float time_to_touch(Vec2 offset, Vec2 velocity, float radius) {
-  const float c = dot(offset, offset) - radius * radius;
-  const float b = dot(offset, velocity);
+  const float c = glm::dot(offset, offset) - radius * radius;
+  const float b = glm::dot(offset, velocity);
   if (c < 0.f) return b > 0.f ? 0.f : -1.f;
-  const float a = dot(velocity, velocity);
+  const float a = glm::dot(velocity, velocity);
   if (a < 1e-8f || b <= 0.f) return -1.f;
   const float disc = b * b - a * c;
   if (disc < 0.f) return -1.f;
@@ -94,11 +109,10 @@ constexpr int kMaxCellReach = 8;
 // The unit direction from a wall segment to `p`, and how far `p` is from it. An agent standing on
 // the edge itself is turned inwards: the mesh's polygons lie to the right of their edges.
 Vec2 away_from_wall(Vec3 p, const std::array<float, 4>& s, float* distance) {
-  const Vec3 closest = segment_point(s, segment_param(p, s), p.y);
-  const Vec2 away{p.x - closest.x, p.z - closest.z};
-  const float d = std::sqrt(away.x * away.x + away.z * away.z);
+  const Vec2 away = flat(p) - flat(segment_point(s, segment_param(p, s), p.y));
+  const float d = glm::length(away);
   *distance = d;
-  if (d > 1e-4f) return {away.x / d, away.z / d};
+  if (d > 1e-4f) return away / d;
   const float ex = s[2] - s[0];
   const float ez = s[3] - s[1];
   const float l = std::sqrt(ex * ex + ez * ez);
@@ -169,6 +183,12 @@ void Crowd::clear_target(int index) {
   a.corners = {};
   a.corners_poly = 0;
   a.corridor.reset(a.corridor.first_poly(), a.position);
+}
+
+void Crowd::set_params(int index, const CrowdParams& params) {
+  CrowdAgent& a = agent(index);
+  a.params = params;
+  if (params.max_speed <= 0.f) a.velocity = a.desired_velocity = Vec3(0.f);
 }
 
 void Crowd::update(float dt) {
@@ -277,16 +297,7 @@ void Crowd::find_neighbours(int index) {
       // Distinct cells may share a bucket: an agent met twice is kept once.
       const auto kept = a.neighbours.begin() + a.neighbour_count;
       if (std::find(a.neighbours.begin(), kept, j) != kept) continue;
-      // Nearest first; the farthest is dropped when the list is full.
-      int at = std::min(a.neighbour_count, kMaxNeighbours - 1);
-      while (at > 0 && distances[static_cast<size_t>(at - 1)] > d) {
-        distances[static_cast<size_t>(at)] = distances[static_cast<size_t>(at - 1)];
-        a.neighbours[static_cast<size_t>(at)] = a.neighbours[static_cast<size_t>(at - 1)];
-        --at;
-      }
-      distances[static_cast<size_t>(at)] = d;
-      a.neighbours[static_cast<size_t>(at)] = j;
-      a.neighbour_count = std::min(a.neighbour_count + 1, kMaxNeighbours);
+      keep_nearest(distances, a.neighbours, a.neighbour_count, d, j);
     }
   };
   // Rings of cells outwards from the agent's own. Ring r lies at least (r - 1) cells away, so
@@ -331,10 +342,9 @@ void Crowd::steer(CrowdAgent& a, int index) {
   if (corners_stale(a, index)) find_corners(a);
   if (a.corners.count == 0) return;
   if (a.corners.ends_at_connection()) {
-    const Vec2 to =
-        flat(a.corners.points[static_cast<size_t>(a.corners.count - 1)]) - flat(a.position);
+    const Vec3 to = a.corners.points[static_cast<size_t>(a.corners.count - 1)];
     const float trigger = a.params.radius * kCrossTrigger;
-    if (dot(to, to) < trigger * trigger) {
+    if (distance_2d_squared(to, a.position) < trigger * trigger) {
       start_crossing(a);
       if (a.crossing) return;
     }
@@ -344,13 +354,13 @@ void Crowd::steer(CrowdAgent& a, int index) {
   Vec3 direction(first.x, 0.f, first.z);
   if (a.corners.count > 1) {
     const Vec3 second = with_length(a.corners.points[1] - a.position, 1.f);
-    direction -= second * (std::sqrt(first.x * first.x + first.z * first.z) * 0.5f);
+    direction -= second * (ground_length(first) * 0.5f);
   }
   float speed = a.params.max_speed;
   if (a.corners.ends_at_target()) {
     const float slow = a.params.radius * kSlowDown;
-    const float left =
-        length(flat(a.corners.points[static_cast<size_t>(a.corners.count - 1)]) - flat(a.position));
+    const float left = std::sqrt(distance_2d_squared(
+        a.corners.points[static_cast<size_t>(a.corners.count - 1)], a.position));
     speed *= std::min(left / slow, 1.f);
   }
   a.desired_velocity = a.path_velocity = with_length(direction, speed);
@@ -367,18 +377,13 @@ void Crowd::separate(CrowdAgent& a) const {
   for (int k = 0; k < a.neighbour_count; ++k) {
     const CrowdAgent& other = agent(a.neighbours[static_cast<size_t>(k)]);
     const Vec3 d(a.position.x - other.position.x, 0.f, a.position.z - other.position.z);
-    const float distance = std::sqrt(d.x * d.x + d.z * d.z);
+    const float distance = ground_length(d);
     if (distance < 1e-3f || distance > range) continue;
     const float ratio = distance / range;
     away += d * (a.params.separation_weight * (1.f - ratio * ratio) / distance);
     ++counted;
   }
-  if (counted == 0) return;
-  const float speed = std::sqrt(a.desired_velocity.x * a.desired_velocity.x +
-                                a.desired_velocity.z * a.desired_velocity.z);
-  const Vec3 wanted = a.desired_velocity + away / static_cast<float>(counted);
-  const float wanted_speed = std::sqrt(wanted.x * wanted.x + wanted.z * wanted.z);
-  a.desired_velocity = wanted_speed > speed ? with_length(wanted, speed) : wanted;
+  if (counted > 0) add_within_speed(a.desired_velocity, away / static_cast<float>(counted));
 }
 
 // The desired velocity, unless it runs into a neighbour soon: then the best of a few headings,
@@ -388,8 +393,7 @@ void Crowd::plan_velocity(int index) {
   CrowdAgent& a = agent(index);
   a.planned_velocity = a.desired_velocity;
   const Vec3 desired = a.desired_velocity;
-  const float speed = std::sqrt(desired.x * desired.x + desired.z * desired.z);
-  if (a.neighbour_count == 0 || speed < 1e-3f) return;
+  if (a.neighbour_count == 0 || ground_length(desired) < 1e-3f) return;
   struct Near {
     Vec2 offset;
     Vec2 velocity;
@@ -409,9 +413,7 @@ void Crowd::plan_velocity(int index) {
     for (int k = 0; k < a.neighbour_count; ++k) {
       const Near& n = near[static_cast<size_t>(k)];
       if (walking_only && !n.gives_way) continue;
-      const Vec2 closing = n.gives_way ? Vec2{2.f * v.x - current.x - n.velocity.x,
-                                              2.f * v.z - current.z - n.velocity.z}
-                                       : v - n.velocity;
+      const Vec2 closing = n.gives_way ? 2.f * v - current - n.velocity : v - n.velocity;
       const float t = time_to_touch(n.offset, closing, n.reach);
       if (t >= 0.f && (soonest < 0.f || t < soonest)) soonest = t;
     }
@@ -438,7 +440,7 @@ void Crowd::plan_velocity(int index) {
     float soonest = soonest_touch(v);
     for (int k = 0; k < wall_count; ++k) {
       const Wall& w = walls[static_cast<size_t>(k)];
-      const float approach = -dot(v, w.normal);
+      const float approach = -glm::dot(v, w.normal);
       if (approach <= 0.f) continue;
       const float t = w.gap / approach;
       if (t <= kHorizon && (soonest < 0.f || t < soonest)) soonest = t;
@@ -454,16 +456,16 @@ void Crowd::plan_velocity(int index) {
   // Sample k: turn k % turns, at full speed, then at half speed.
   auto sample = [&](int k) {
     const float scale = k < static_cast<int>(kSampleTurns.size()) ? 1.f : 0.5f;
-    const Vec2 d{desired.x * scale, desired.z * scale};
+    const Vec2 d = flat(desired) * scale;
     // A positive turn goes left of the heading (counter-clockwise seen from above).
     const Vec2 r = rotations[static_cast<size_t>(k) % kSampleTurns.size()];
-    return Vec2{d.x * r.x + d.z * r.z, -d.x * r.z + d.z * r.x};
+    return Vec2{d.x * r.x + d.y * r.y, -d.x * r.y + d.y * r.x};
   };
   // A way round that is still clear is kept: it spares sampling on most steps of a detour.
   if (a.dodge >= 0) {
     const Vec2 v = sample(a.dodge);
     if (soonest_touch_or_wall(v) < 0.f) {
-      a.planned_velocity = Vec3(v.x, 0.f, v.z);
+      a.planned_velocity = Vec3(v.x, 0.f, v.y);
       return;
     }
   }
@@ -474,22 +476,23 @@ void Crowd::plan_velocity(int index) {
     const Vec2 v = sample(k);
     const float t = k == 0 ? soonest_touch(v) : soonest_touch_or_wall(v);
     float penalty =
-        (kWeightDesired * length(v - flat(desired)) + kWeightCurrent * length(v - current)) *
+        (kWeightDesired * glm::length(v - flat(desired)) +
+         kWeightCurrent * glm::length(v - current)) *
             inverse_max_speed +
         kWeightLeft * std::max(kSampleTurns[static_cast<size_t>(k) % kSampleTurns.size()], 0.f);
     if (t >= 0.f) penalty += kWeightImpact / (0.1f + t / kHorizon);
     if (penalty < best) {
       best = penalty;
       best_touch = t;
-      a.planned_velocity = Vec3(v.x, 0.f, v.z);
+      a.planned_velocity = Vec3(v.x, 0.f, v.y);
       a.dodge = static_cast<int8_t>(k);
     }
   }
   // Every way is shut, but only by agents at rest: it shoulders on through them along its path,
   // slowly. (Keeping apart from them may have turned its desired velocity back.)
-  const Vec2 crawl{a.path_velocity.x * kCrawl, a.path_velocity.z * kCrawl};
+  const Vec2 crawl = flat(a.path_velocity) * kCrawl;
   if (best_touch >= 0.f && best_touch < kShutWay && soonest_touch(crawl, true) < 0.f) {
-    a.planned_velocity = Vec3(crawl.x, 0.f, crawl.z);
+    a.planned_velocity = Vec3(crawl.x, 0.f, crawl.y);
     a.dodge = -1;
   }
 }
@@ -570,16 +573,7 @@ void Crowd::gather_walls(CrowdAgent& a) {
       if (d > range * range) continue;
       // An edge of a floor above or below (a tunnel under the ground it leads from) is no wall.
       if (std::abs(q[1] + (q[4] - q[1]) * t - a.position.y) > climb) continue;
-      int at = w.count;
-      while (at > 0 && distances[static_cast<size_t>(at - 1)] > d) --at;
-      if (at >= kMaxWalls) continue;
-      for (int m = std::min(w.count, kMaxWalls - 1); m > at; --m) {
-        distances[static_cast<size_t>(m)] = distances[static_cast<size_t>(m - 1)];
-        w.segments[static_cast<size_t>(m)] = w.segments[static_cast<size_t>(m - 1)];
-      }
-      distances[static_cast<size_t>(at)] = d;
-      w.segments[static_cast<size_t>(at)] = segment;
-      w.count = std::min(w.count + 1, kMaxWalls);
+      keep_nearest(distances, w.segments, w.count, d, segment);
     }
   }
 }
@@ -594,25 +588,21 @@ void Crowd::keep_off_walls(CrowdAgent& a) {
     float d = 0.f;
     const Vec2 n = away_from_wall(a.position, a.walls.segments[static_cast<size_t>(k)], &d);
     if (d >= reach) continue;
-    away += Vec3(n.x, 0.f, n.z) * (1.f - d / reach);
+    away += Vec3(n.x, 0.f, n.y) * (1.f - d / reach);
   }
   if (away.x == 0.f && away.z == 0.f) return;
-  const float speed = std::sqrt(a.desired_velocity.x * a.desired_velocity.x +
-                                a.desired_velocity.z * a.desired_velocity.z);
+  const float speed = ground_length(a.desired_velocity);
   if (speed < 1e-4f) return;
   // Only sideways: a wall ahead (the mouth of a narrow way) must not stop it.
   const Vec3 heading = a.desired_velocity / speed;
   away -= heading * glm::dot(away, heading);
-  const Vec3 wanted = a.desired_velocity + away * a.params.max_speed;
-  const float wanted_speed = std::sqrt(wanted.x * wanted.x + wanted.z * wanted.z);
-  a.desired_velocity = wanted_speed > speed ? with_length(wanted, speed) : wanted;
+  add_within_speed(a.desired_velocity, away * a.params.max_speed);
 }
 
 void Crowd::start_crossing(CrowdAgent& a) {
   const dtPolyRef connection = a.corners.polys[static_cast<size_t>(a.corners.count - 1)];
-  Vec3 start(0.f);
   Vec3 end(0.f);
-  if (!a.corridor.cross_connection(connection, query_, &start, &end)) return;
+  if (!a.corridor.cross_connection(connection, query_, &end)) return;
   a.crossing = true;
   a.cross_from = a.position;
   a.cross_to = end;

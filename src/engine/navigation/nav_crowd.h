@@ -82,6 +82,8 @@ class Crowd {
   void place(int index, dtPolyRef ref, Vec3 position);
   void set_path(int index, Vec3 end, const dtPolyRef* polys, int count);
   void clear_target(int index);
+  // An agent given no speed halts at once.
+  void set_params(int index, const CrowdParams& params);
 
   void update(float dt);
 

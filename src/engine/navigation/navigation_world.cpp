@@ -21,14 +21,14 @@ namespace myrmex {
 namespace {
 
 // How far from an agent the surface may be for it to be placed there, and from a destination.
-constexpr float kPlaceHalfExtents[3] = {1.f, 2.5f, 1.f};
-constexpr float kTargetHalfExtents[3] = {2.f, 4.f, 2.f};
+constexpr Vec3 kPlaceHalfExtents{1.f, 2.5f, 1.f};
+constexpr Vec3 kTargetHalfExtents{2.f, 4.f, 2.f};
 constexpr int kMaxPlannedPolys = 4096;
 // A re-issued destination closer than this to the current one keeps the current path.
 constexpr float kSameDestination = 0.05f;
 constexpr float kMovedExternally = 1e-4f;
-// The crowd steps at most this often; frames in between carry agents on at their velocity. At 60
-// frames a second this halves the crowd's cost, its largest, with no visible difference.
+// The crowd steps at most this often; frames in between carry agents on as the last step moved
+// them. At 60 frames a second this halves the crowd's cost with no visible difference.
 constexpr float kCrowdStep = 1.f / 30.f;
 
 Vec3 to_vec(const float* v) {
@@ -50,8 +50,8 @@ struct NavigationWorld::Impl {
     Vec3 destination{0.f};
     NavPathStatus status = NavPathStatus::invalid;
     bool stale = false;
-    // Stopped with a destination: the crowd holds no target for it, so that it spends nothing
-    // on steering; its path is planned again when it walks on.
+    // Stopped with a destination: the crowd holds no target for it, and its path is planned again
+    // from where it stands when it walks on (others may have pushed it about meanwhile).
     bool parked = false;
     uint64_t planned_on = 0;  // mesh revision the path was planned on
     Vec3 written_position{0.f};
@@ -92,17 +92,14 @@ struct NavigationWorld::Impl {
     p.max_acceleration = s.acceleration;
     p.max_speed = agent.is_stopped() ? 0.f : s.speed;
     p.query_range = std::max(s.radius * 6.f, 0.6f);
-    p.separation_weight = 2.f;
     return p;
   }
 
   // The nearest surface point within `half_extents`; 0 when there is none.
-  dtPolyRef nearest_poly(Vec3 position, const float* half_extents, Vec3* nearest) {
+  dtPolyRef nearest_poly(Vec3 position, Vec3 half_extents, Vec3* nearest) const {
     float found[3];
-    dtPolyRef ref = 0;
-    if (dtStatusFailed(query()->findNearestPoly(&position.x, half_extents, &filter(), &ref, found)))
-      return 0;
-    *nearest = to_vec(found);
+    const dtPolyRef ref = mesh.impl().nearest_poly(position, half_extents, found);
+    if (ref) *nearest = to_vec(found);
     return ref;
   }
 
@@ -299,11 +296,7 @@ void NavigationWorld::update(float dt) {
     if (glm::any(glm::greaterThan(glm::abs(now - a.written_position), Vec3(kMovedExternally))))
       m.follow_external_move(a, now);
     if (!steps || a.crowd_index < 0 || !a.has_target) continue;
-    if (a.parked) {
-      if (!a.component->is_stopped()) m.plan(a, a.destination);
-    } else if (a.stale) {
-      m.plan(a, a.destination);
-    }
+    if (a.parked ? !a.component->is_stopped() : a.stale) m.plan(a, a.destination);
   }
   if (steps) {
     m.crowd->update(m.since_step);
@@ -359,13 +352,10 @@ void NavigationWorld::agent_settings_changed(NavAgentHandle handle) {
   Impl::Agent* a = impl_->find(handle);
   nav::CrowdAgent* ag = a ? impl_->crowd_agent(*a) : nullptr;
   if (!ag) return;
-  ag->params = Impl::params_of(*a->component);
-  if (a->component->is_stopped()) {
-    ag->velocity = ag->desired_velocity = Vec3(0.f);
-    if (a->has_target && !a->parked) {
-      impl_->crowd->clear_target(a->crowd_index);
-      a->parked = true;
-    }
+  impl_->crowd->set_params(a->crowd_index, Impl::params_of(*a->component));
+  if (a->component->is_stopped() && a->has_target && !a->parked) {
+    impl_->crowd->clear_target(a->crowd_index);
+    a->parked = true;
   }
 }
 
