@@ -174,9 +174,10 @@ TEST_F(GroundFixture, BodyAtRestSleepsAndWakesWhenDisturbed) {
     EXPECT_EQ(o.transform().version(), version) << "a sleeping body is not written back";
 
     c.disturb(o, body, floor);
+    const uint64_t disturbed = o.transform().version();
     run_steps(scene, 3);
     EXPECT_FALSE(body.is_sleeping());
-    EXPECT_NE(o.transform().version(), version);
+    EXPECT_NE(o.transform().version(), disturbed) << "awake, the simulation writes it back again";
     if (c.falls) {
       run_steps(scene, 100);
       EXPECT_NEAR(o.transform().position().y, 0.5f, 0.05f) << "it fell to the ground";

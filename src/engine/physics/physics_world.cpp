@@ -83,7 +83,8 @@ uint64_t pair_key(uint64_t a, uint64_t b) {
 // their shape, so that one walking a few centimetres per step only touches them now and then.
 constexpr float kQueryMargin = 0.3f;
 // Nearest-hit rays meet moving spheres and capsules through the round grid, so their own tree
-// serves only sweeps, overlaps and all-hit rays and can afford a wider padding.
+// serves sweeps, overlaps, all-hit rays and the rare nearest ray too long for the grid, and can
+// afford a wider padding.
 constexpr float kRoundQueryMargin = 1.f;
 constexpr float kTriggerGridMargin = 0.5f;
 // Grid cells: about the size of markers and of what walks into them; tall, because most things
@@ -290,15 +291,14 @@ struct PhysicsWorldImpl {
     query_tree(query);
     query_tree(round_query);
   }
-  btDbvtBroadphase& broadphase_of(const ColliderEntry& e) {
-    return e.in_round_tree ? round_broadphase : query_broadphase;
-  }
   // The round tree's shapes as of the last step, for nearest-hit rays; those changed since are
   // listed on round_pending and their filed copies no longer match their stamp.
   RoundGrid round_grid{kRoundCell};
   std::vector<int32_t> round_pending;
   bool round_grid_stale = true;
   void round_changed(int32_t slot) {
+    // A stale grid is filed afresh from the shapes as they are: nothing to note.
+    if (round_grid_stale) return;
     RoundShape& r = rounds[static_cast<size_t>(slot)];
     ++r.stamp;
     if (r.pending) return;
@@ -354,7 +354,6 @@ struct PhysicsWorldImpl {
     const btCollisionShape* shape_a = nullptr;
     const btCollisionShape* shape_b = nullptr;
     uint64_t used_on = 0;
-    bool known = false;
     bool touching = false;
     Vec3 point{0.f};
     Vec3 normal{0.f};
@@ -548,7 +547,8 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
   e.fat_min = lo - margin;
   e.fat_max = hi + margin;
   e.fat = true;
-  broadphase_of(e).setAabb(e.co.getBroadphaseHandle(), e.fat_min, e.fat_max, &query_dispatcher);
+  tree_of(e).getBroadphase()->setAabb(e.co.getBroadphaseHandle(), e.fat_min, e.fat_max,
+                                      &query_dispatcher);
 }
 
 void PhysicsWorldImpl::rebuild_shape(ColliderEntry& e) {
@@ -1082,12 +1082,13 @@ void PhysicsWorldImpl::test_exactly(int32_t a, int32_t b) {
   ExactMemo& memo = exact_memo[key];
   memo.used_on = contact_steps;
   if (memo.version_a != watch[a].version || memo.version_b != watch[b].version ||
-      memo.shape_a != ea.shape.get() || memo.shape_b != eb.shape.get() || !memo.known) {
+      memo.shape_a != ea.shape.get() || memo.shape_b != eb.shape.get()) {
+    // A new entry has no shapes, so it is always asked.
     PairProbe probe;
     probe.first = &ea.co;
     query.contactPairTest(&ea.co, &eb.co, probe);
-    memo = {watch[a].version, watch[b].version, ea.shape.get(), eb.shape.get(), contact_steps, true,
-            probe.touching,   probe.point,      probe.normal};
+    memo = {watch[a].version, watch[b].version, ea.shape.get(), eb.shape.get(),
+            contact_steps,    probe.touching,   probe.point,    probe.normal};
   }
   if (memo.touching) scratch.push_back({key, a, b, memo.point, memo.normal, true});
 }
@@ -1102,8 +1103,8 @@ void PhysicsWorldImpl::forget_old_exact_pairs() {
 void PhysicsWorldImpl::rebuild_round_grid() {
   round_grid.clear();
   for (int32_t slot : movers) {
-    const ColliderEntry& e = *colliders[static_cast<size_t>(slot)];
-    if (!e.in_round_tree || !e.in_bullet) continue;
+    // Movers are all in the world: withdrawing one takes it off the list.
+    if (!colliders[static_cast<size_t>(slot)]->in_round_tree) continue;
     const RoundShape& r = rounds[static_cast<size_t>(slot)];
     round_grid.add(
         {r.center, r.axis * r.half, r.radius, r.serial, slot, r.stamp, r.round == Round::capsule});
@@ -1606,6 +1607,8 @@ size_t PhysicsWorld::body_count() const {
 void PhysicsWorld::fixed_step(float dt) {
   PhysicsWorldImpl& w = *impl_;
   w.bump();
+  // Everything moves in this step: the round grid is filed afresh at the next nearest-hit ray.
+  w.round_grid_stale = true;
   // The ray index never runs Bullet's pair pass, which would also keep its tree in shape.
   w.query_broadphase.m_sets[0].optimizeIncremental(1);
   w.round_broadphase.m_sets[0].optimizeIncremental(1);
@@ -1617,7 +1620,6 @@ void PhysicsWorld::fixed_step(float dt) {
   }
   w.write_back();
   w.gather_contacts();
-  w.round_grid_stale = true;
 }
 
 void PhysicsWorld::hash_state(StateHasher& hasher) const {
@@ -1713,12 +1715,15 @@ void nearest_round_walk(PhysicsWorldImpl& w, RayCollector& collector) {
         // Most of a cell's shapes are off the ray: their bounding sphere tells cheaply.
         const Vec3 m = it.center - collector.origin;
         const float along = glm::dot(m, collector.direction);
-        const float bound = glm::length(it.half_axis) + it.radius;
-        if (glm::dot(m, m) - along * along > bound * bound)
+        if (glm::dot(m, m) - along * along > it.bound * it.bound)
           return collector.m_closestHitFraction * length + 1e-4f;
-        collector.consider_round(
-            it.center, it.half_axis, it.radius, it.capsule, it.serial, it.slot,
-            [&] { return w.rounds[static_cast<size_t>(it.slot)].stamp == it.stamp; });
+        collector.consider_round(it.center, it.half_axis, it.radius, it.capsule, it.serial, it.slot,
+                                 [&] {
+                                   // A filed copy stands while its slot holds the same collider,
+                                   // unchanged.
+                                   const RoundShape& now = w.rounds[static_cast<size_t>(it.slot)];
+                                   return now.stamp == it.stamp && now.serial == it.serial;
+                                 });
         return collector.m_closestHitFraction * length + 1e-4f;
       });
   if (!walked) {

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -20,7 +19,8 @@ struct RoundItem {
   int32_t slot = -1;
   uint32_t stamp = 0;  // the slot's change count when the item was taken
   bool capsule = false;
-  float top = 0.f;  // highest point, filled by the grid
+  float top = 0.f;    // highest point, filled by the grid
+  float bound = 0.f;  // radius of a sphere around the whole shape, filled by the grid
 };
 
 class RoundGrid {
@@ -55,15 +55,15 @@ class RoundGrid {
   }
   int64_t cell_of(float v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
 
+  struct Filed {
+    uint64_t cell = 0;
+    RoundItem item;
+  };
   float cell_;
-  std::vector<std::pair<uint64_t, RoundItem>> filed_;
-  std::vector<uint64_t> keys_;  // by item
-  std::vector<RoundItem> items_;
+  std::vector<Filed> filed_;      // as added
+  std::vector<Filed> items_;      // by bucket
   std::vector<uint32_t> starts_;  // by bucket, one more than there are buckets
-  void sort_bucket(uint32_t first, uint32_t last);
-  std::vector<uint32_t> order_;
-  std::vector<uint64_t> scratch_keys_;
-  std::vector<RoundItem> scratch_items_;
+  std::vector<uint32_t> next_;    // scratch of build()
 };
 
 template <class Visit>
@@ -94,8 +94,9 @@ bool RoundGrid::walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit)
     const size_t bucket = bucket_of(cell);
     for (uint32_t i = starts_[bucket]; i < starts_[bucket + 1]; ++i) {
       // A bucket's items, of whichever cell, are in falling order of their tops.
-      if (down && (o.y - items_[i].top) / -d.y > limit) break;
-      if (keys_[i] == cell) limit = std::min(limit, visit(items_[i]));
+      const Filed& f = items_[i];
+      if (down && (o.y - f.item.top) / -d.y > limit) break;
+      if (f.cell == cell) limit = std::min(limit, visit(f.item));
     }
     if (next_x < next_z) {
       entered = next_x;
