@@ -157,12 +157,11 @@ Vec3 AntCore::ground_normal(const Transform& t) {
   const Vec3 p = t.position();
   if (!in_nest_zone(p)) return GetTerrainNormal();
   NestProbe& probe = nest_probe_;
-  if (probe.age >= 0 && probe.age < kNestProbeFrames &&
-      math::distance(p, probe.position) < kNestProbeMove) {
+  if (probe.age < kNestProbeFrames && math::distance(p, probe.position) < kNestProbeMove) {
     ++probe.age;
     return probe.normal;
   }
-  hit = scene().system<PhysicsWorld>().raycast(p + kVecUp, -t.up(), kNestProbeLength);
+  const auto hit = scene().system<PhysicsWorld>().raycast(p + kVecUp, -t.up(), kNestProbeLength);
   probe = {p, 0, hit && hit->game_object().compare_tag("environment") ? hit->normal : kVecUp};
   return probe.normal;
 }

@@ -3,6 +3,7 @@
 // does one frame of wandering, travel, pursuit or fighting, and reports completion through the
 // flags `walked`, `is_at_destiantion` and `enemy_is_defeted`.
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -61,7 +62,6 @@ class AntCore {
   float v = 4.f;
   float v_attack = 8.f;
   float timeCount = 0.f;
-  std::optional<RaycastHit> hit;
   bool is_at_destiantion = false;
   int state_naviagte = 0;
   bool enemy_is_defeted = false;
@@ -76,7 +76,7 @@ class AntCore {
   Vec3 ground_normal(const Transform& t);
   struct NestProbe {
     Vec3 position{0.f};
-    int age = -1;  // frames since the probe; -1: none yet
+    int age = std::numeric_limits<int>::max();  // frames since the probe; none yet: the most
     Vec3 normal{0.f};
   };
   NestProbe nest_probe_;

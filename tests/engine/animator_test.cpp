@@ -34,6 +34,10 @@ TEST(Animator, ParametersTriggersAndClock) {
   animator.set_enabled(true);
   scene.frame(1.f);
   EXPECT_NEAR(animator.clock(), 1.9, 1e-6) << "and goes on from where it stood";
+  const Animator copy(animator);  // as a template's instance is made, before it is enabled
+  scene.frame(1.f);
+  EXPECT_NEAR(copy.clock(), 1.9, 1e-6) << "a copy starts at the clock it was made with, standing";
+  EXPECT_FLOAT_EQ(copy.get_float("Speed"), 0.7f);
 
   // The model drawn beneath finds the controller that poses it.
   GameObject& body = scene.create("body", &ant.transform());

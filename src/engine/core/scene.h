@@ -20,6 +20,7 @@
 #include "engine/core/scene_system.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
+#include "engine/core/type_lookup.h"
 
 namespace myrmex {
 
@@ -82,16 +83,13 @@ class Scene {
     system_types_.push_back(&typeid(T));
     return static_cast<T&>(*systems_.back());
   }
-  // Asked thousands of times a frame (every agent and ray): a scan of a dozen type pointers
-  // beats hashing the type's name. Comparing type_infos compares names, so pointers go first.
+  // Asked thousands of times a frame (every agent and ray).
   template <class T>
   T* find_system() const {
-    const std::type_info& type = typeid(T);
-    for (size_t i = 0; i < system_types_.size(); ++i)
-      if (system_types_[i] == &type) return static_cast<T*>(systems_[i].get());
-    for (size_t i = 0; i < system_types_.size(); ++i)
-      if (*system_types_[i] == type) return static_cast<T*>(systems_[i].get());
-    return nullptr;
+    const auto it =
+        find_by_type(system_types_, typeid(T), [](const std::type_info* t) { return t; });
+    if (it == system_types_.end()) return nullptr;
+    return static_cast<T*>(systems_[static_cast<size_t>(it - system_types_.begin())].get());
   }
 
   // Runs one frame of `dt` seconds.

@@ -10,6 +10,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/type_lookup.h"
+
 namespace myrmex {
 
 class Services {
@@ -62,13 +64,9 @@ class Services {
     const std::type_info* type;
     std::shared_ptr<void> service;
   };
-  // Comparing type_infos compares their names, so the pointers are tried first.
   Item* find_item(const std::type_info& type) const {
-    for (const Item& item : items_)
-      if (item.type == &type) return const_cast<Item*>(&item);
-    for (const Item& item : items_)
-      if (*item.type == type) return const_cast<Item*>(&item);
-    return nullptr;
+    const auto it = find_by_type(items_, type, [](const Item& item) { return item.type; });
+    return it == items_.end() ? nullptr : const_cast<Item*>(&*it);
   }
 
   std::vector<FrameHook> frame_hooks_;

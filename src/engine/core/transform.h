@@ -1,7 +1,7 @@
 #pragma once
 // Transform: position, rotation and scale relative to a parent. World values are cached and
-// recomputed lazily; `version()` changes whenever the world pose may have changed, so systems
-// (physics, rendering) can tell what moved since they last looked.
+// recomputed lazily; `version()` changes whenever the world pose may have changed since it was
+// last read, so systems (physics, rendering) can tell what moved since they last looked.
 
 #include <string_view>
 #include <vector>

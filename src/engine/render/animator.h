@@ -17,6 +17,16 @@ class Animator final : public ComponentOf<Animator> {
  public:
   static constexpr std::string_view kSpeed = "Speed";
 
+  Animator() = default;
+  // A copy takes the parameters and the clock as it reads now; it runs once it is enabled.
+  Animator(const Animator& other)
+      : ComponentOf(other),
+        bools_(other.bools_),
+        floats_(other.floats_),
+        triggers_(other.triggers_),
+        clock_(other.clock()),
+        speed_(other.speed_) {}
+
   // Unknown parameters read as false / 0.
   bool get_bool(std::string_view name) const;
   void set_bool(std::string_view name, bool value);
