@@ -176,7 +176,8 @@ TEST(RoundRays, NearestInACrowdAndTiesByJoinOrder) {
 }
 
 // A walking crowd is searched through its own grid; whatever has happened since the last step,
-// the nearest hit must be the first of all hits (found by a different search).
+// the nearest hit must be the first of all hits (found by a different search). A few shapes are
+// wide enough to reach over many cells.
 TEST(RoundRays, NearestAmongAMovingCrowdMatchesTheFirstOfAllHits) {
   Scene scene;
   PhysicsWorld& physics = scene.system<PhysicsWorld>();
@@ -188,7 +189,9 @@ TEST(RoundRays, NearestAmongAMovingCrowdMatchesTheFirstOfAllHits) {
   for (int i = 0; i < 300; ++i) {
     GameObject& ant = make_object(scene, "ant", {across(random), 0.5f, across(random)});
     ant.transform().set_rotation(math::angle_axis(90.f * unit(random), kVecForward));
-    if (i % 5 == 0) {
+    if (i % 60 == 0) {
+      ant.add_component<SphereCollider>(2.f);
+    } else if (i % 5 == 0) {
       ant.add_component<SphereCollider>(0.3f);
     } else {
       ant.add_component<CapsuleCollider>(0.25f, 1.2f);

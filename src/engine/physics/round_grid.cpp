@@ -5,6 +5,7 @@
 namespace myrmex {
 
 void RoundGrid::clear() {
+  large_.clear();
   filed_.clear();
   items_.clear();
   starts_.clear();
@@ -16,6 +17,10 @@ void RoundGrid::add(RoundItem item) {
   const float reach = std::abs(item.half_axis.x) + std::abs(item.half_axis.z) + item.radius;
   const int64_t x0 = cell_of(item.center.x - reach), x1 = cell_of(item.center.x + reach);
   const int64_t z0 = cell_of(item.center.z - reach), z1 = cell_of(item.center.z + reach);
+  if ((x1 - x0 + 1) * (z1 - z0 + 1) > kLargeCells) {
+    large_.push_back(item);
+    return;
+  }
   for (int64_t x = x0; x <= x1; ++x)
     for (int64_t z = z0; z <= z1; ++z) filed_.push_back({key(x, z), item});
 }

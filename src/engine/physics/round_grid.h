@@ -28,9 +28,11 @@ class RoundGrid {
   explicit RoundGrid(float cell) : cell_(cell) {}
 
   // Items are collected with add() and filed by build(); an item lies in every cell its
-  // bounds reach. Within a cell the highest come first, so that a ray going down stops at the
-  // first one whose top lies below its nearest hit (a crowd piled on one spot costs a few
-  // tests, not one per ant).
+  // bounds reach, unless it reaches over many cells: such a large one (a fruit's wide touch
+  // sphere) is kept aside and visited by every walk, which is cheaper than filing it in a
+  // hundred cells at every rebuild. Within a cell the highest come first, so that a ray going down
+  // stops at the first one whose top lies below its nearest hit (a crowd piled on one spot costs a
+  // few tests, not one per ant).
   void clear();
   void add(RoundItem item);
   void build();
@@ -60,6 +62,8 @@ class RoundGrid {
     RoundItem item;
   };
   float cell_;
+  static constexpr int64_t kLargeCells = 9;
+  std::vector<RoundItem> large_;
   std::vector<Filed> filed_;      // as added
   std::vector<Filed> items_;      // by bucket
   std::vector<uint32_t> starts_;  // by bucket, one more than there are buckets
@@ -73,6 +77,8 @@ bool RoundGrid::walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit)
   const int64_t x0 = cell_of(o.x), z0 = cell_of(o.z);
   const int64_t span = std::abs(cell_of(end.x) - x0) + std::abs(cell_of(end.z) - z0) + 1;
   if (span > max_cells) return false;
+  float limit = length;
+  for (const RoundItem& item : large_) limit = std::min(limit, visit(item));
   if (items_.empty()) return true;
   int64_t x = x0, z = z0;
   const int step_x = d.x > 0.f ? 1 : -1;
@@ -86,7 +92,6 @@ bool RoundGrid::walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit)
   float next_z = first_border(o.z, d.z, z);
   const float delta_x = d.x != 0.f ? cell_ / std::abs(d.x) : kFar;
   const float delta_z = d.z != 0.f ? cell_ / std::abs(d.z) : kFar;
-  float limit = length;
   float entered = 0.f;
   const bool down = d.y < 0.f;
   while (entered <= limit) {
