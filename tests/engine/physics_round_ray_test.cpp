@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/physics/layers.h"
 #include "engine/physics/physics_world.h"
 #include "support/physics_helpers.h"
 
@@ -173,6 +174,31 @@ TEST(RoundRays, NearestInACrowdAndTiesByJoinOrder) {
     EXPECT_EQ(again->collider, hit->collider);
     EXPECT_EQ(again->distance, hit->distance);
   }
+}
+
+// A ray that sees only some layers skips the walking shapes of the others, and must still see
+// one that moved onto a layer it sees.
+TEST(RoundRays, WalkerSeenByARayOfItsLayerOnly) {
+  Scene scene;
+  PhysicsWorld& physics = scene.system<PhysicsWorld>();
+  GameObject& walker = make_object(scene, "walker", {0.f, 0.f, 0.f});
+  auto& body = walker.add_component<CapsuleCollider>(0.5f, 3.f);
+  const LayerMask insects = Layers::mask(layers::kInsects);
+  for (int step = 0; step < 3; ++step) {
+    walker.transform().set_position({0.1f * static_cast<float>(step), 0.f, 0.f});
+    scene.frame(scene.time().fixed_delta_time);
+  }
+  const Vec3 from(-5.f, 0.f, 0.f);
+  EXPECT_TRUE(physics.raycast(from, kVecRight, 100.f));
+  EXPECT_FALSE(physics.raycast(from, kVecRight, 100.f, insects));
+  walker.layer = layers::kInsects;
+  physics.changed(body);
+  walker.transform().set_position({0.3f, 0.f, 0.f});
+  scene.frame(scene.time().fixed_delta_time);
+  auto hit = physics.raycast(from, kVecRight, 100.f, insects);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(&hit->game_object(), &walker);
+  EXPECT_NEAR(hit->distance, 4.8f, kTol);
 }
 
 // A walking crowd is searched through its own grid; whatever has happened since the last step,

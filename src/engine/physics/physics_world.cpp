@@ -296,6 +296,9 @@ struct PhysicsWorldImpl {
   RoundGrid round_grid{kRoundCell};
   std::vector<int32_t> round_pending;
   bool round_grid_stale = true;
+  // Every layer a shape of the round tree has had: a ray that sees none of them (the camera's,
+  // looking for walls) neither walks nor rebuilds the grid.
+  LayerMask round_layers = 0;
   void round_changed(int32_t slot) {
     // A stale grid is filed afresh from the shapes as they are: nothing to note.
     if (round_grid_stale) return;
@@ -579,6 +582,7 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
   // The proxy's filter group carries the slot: the trigger pass reads it without touching the
   // object.
   e.in_round_tree = e.mover() && rounds[slot_of(e)].round != Round::none;
+  if (e.in_round_tree) round_layers |= Layers::mask(e.layer);
   tree_of(e).addCollisionObject(&e.co, static_cast<int>(e.co.getUserIndex()), -1);
   e.in_bullet = true;
   e.fat = false;
@@ -1708,6 +1712,7 @@ void nearest_ray_walk(const btDbvtBroadphase& tree, RayCollector& collector) {
 // The round tree's part of a nearest-hit ray: the grid's cells under the ray (or the tree for
 // a ray crossing many cells), then the shapes changed since the grid was filed.
 void nearest_round_walk(PhysicsWorldImpl& w, RayCollector& collector) {
+  if ((collector.filter.mask & w.round_layers) == 0) return;
   if (w.round_grid_stale) w.rebuild_round_grid();
   const float length = collector.length;
   const bool walked = w.round_grid.walk(
