@@ -161,7 +161,11 @@ Vec3 AntCore::ground_normal(const Transform& t) {
     ++probe.age;
     return probe.normal;
   }
-  const auto hit = scene().system<PhysicsWorld>().raycast(p + kVecUp, -t.up(), kNestProbeLength);
+  // The ray nearly always meets the ant's own body first.
+  PhysicsWorld& physics = scene().system<PhysicsWorld>();
+  const Collider* own = ant->get_component<CapsuleCollider>();
+  const auto hit = own ? physics.raycast_expecting(*own, p + kVecUp, -t.up(), kNestProbeLength)
+                       : physics.raycast(p + kVecUp, -t.up(), kNestProbeLength);
   probe = {p, 0, hit && hit->game_object().compare_tag("environment") ? hit->normal : kVecUp};
   return probe.normal;
 }

@@ -201,6 +201,49 @@ TEST(RoundRays, WalkerSeenByARayOfItsLayerOnly) {
   EXPECT_NEAR(hit->distance, 4.8f, kTol);
 }
 
+// A walker probing the ground beneath itself: searching only the way to its own body must give
+// what the full ray gives, whatever lies above it, below it or around it.
+TEST(RoundRays, RayExpectingTheCastersBodyAnswersAsTheFullRay) {
+  struct Case {
+    const char* name;
+    Vec3 origin;
+    LayerMask mask;
+    const char* expected;  // name of what is hit
+  };
+  const Case cases[] = {
+      {"own body first", {0.f, 3.f, 0.f}, layers::kDefaultRaycastLayers, "walker"},
+      {"a piece held over it", {0.6f, 3.f, 0.f}, layers::kDefaultRaycastLayers, "piece"},
+      {"a shelf over it", {-1.f, 3.f, 2.f}, layers::kDefaultRaycastLayers, "shelf"},
+      {"body out of the mask", {0.f, 3.f, 0.f}, Layers::mask(layers::kDefault), "floor"},
+      {"ray beside the body", {3.f, 3.f, 0.f}, layers::kDefaultRaycastLayers, "floor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    PhysicsWorld& physics = scene.system<PhysicsWorld>();
+    with_collider<BoxCollider>(scene, "floor", {0.f, -1.f, 0.f}, Vec3(40.f, 2.f, 40.f));
+    with_collider<BoxCollider>(scene, "shelf", {-1.f, 2.f, 2.f}, Vec3(1.f, 0.1f, 1.f));
+    GameObject& walker = make_object(scene, "walker", {0.f, 0.f, 0.f});
+    walker.layer = layers::kAnts;
+    auto& body = walker.add_component<CapsuleCollider>(0.5f, 1.6f, Vec3(0.f, 0.8f, 0.f));
+    GameObject& piece = make_object(scene, "piece", {0.6f, 1.9f, 0.f});
+    piece.add_component<SphereCollider>(0.2f);
+    for (int step = 0; step < 3; ++step) {
+      const Vec3 nudge(0.01f * static_cast<float>(step), 0.f, 0.f);
+      walker.transform().set_position(nudge);
+      piece.transform().set_position(Vec3(0.6f, 1.9f, 0.f) + nudge);
+      scene.frame(scene.time().fixed_delta_time);
+    }
+    const auto full = physics.raycast(c.origin, -kVecUp, 10.f, c.mask);
+    const auto probed = physics.raycast_expecting(body, c.origin, -kVecUp, 10.f, c.mask);
+    ASSERT_TRUE(full && probed);
+    EXPECT_EQ(full->game_object().name, c.expected);
+    EXPECT_EQ(probed->collider, full->collider);
+    EXPECT_EQ(probed->distance, full->distance);
+    EXPECT_EQ(probed->normal, full->normal);
+  }
+}
+
 // A walking crowd is searched through its own grid; whatever has happened since the last step,
 // the nearest hit must be the first of all hits (found by a different search). A few shapes are
 // wide enough to reach over many cells.

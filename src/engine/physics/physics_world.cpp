@@ -1813,6 +1813,28 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
   return unique;
 }
 
+std::optional<RaycastHit> PhysicsWorld::raycast_expecting(const Collider& first, Vec3 origin,
+                                                          Vec3 direction, float max_distance,
+                                                          LayerMask mask, QueryTriggers triggers) {
+  const Vec3 dir = math::normalized(direction);
+  float length = std::min(max_distance, kMaxRayLength);
+  PhysicsWorldImpl& w = *impl_;
+  if (first.world_ == this && first.slot_ >= 0 && dir != kVecZero) {
+    const ColliderEntry& e = *w.colliders[static_cast<size_t>(first.slot_)];
+    const RoundShape& r = w.rounds[static_cast<size_t>(first.slot_)];
+    if (e.in_round_tree && e.in_bullet && QueryFilter{&w, mask, triggers}.accepts(&e.co)) {
+      // Worked out as the walk will: the search to just past it finds the same nearest hit.
+      const Vec3 half_axis = r.axis * r.half;
+      const std::optional<float> t = r.round == Round::capsule
+                                         ? ray_enters_capsule(origin, dir, r.center - half_axis,
+                                                              r.center + half_axis, r.radius)
+                                         : ray_enters_sphere(origin, dir, r.center, r.radius);
+      if (t && *t <= length) length = std::min(length, *t * (1.f + 1e-5f) + 1e-4f);
+    }
+  }
+  return raycast(origin, dir, length, mask, triggers);
+}
+
 std::optional<RaycastHit> PhysicsWorld::linecast(Vec3 from, Vec3 to, LayerMask mask,
                                                  QueryTriggers triggers) {
   return raycast(from, to - from, glm::length(to - from), mask, triggers);

@@ -59,6 +59,12 @@ class PhysicsWorld final : public SceneSystem {
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance = kInfinity,
                                     LayerMask mask = layers::kDefaultRaycastLayers,
                                     QueryTriggers triggers = QueryTriggers::ignore);
+  // The same answer as raycast, for a ray that most likely meets `first` before anything else
+  // (a body probing the ground beneath itself): only the way up to it is searched.
+  std::optional<RaycastHit> raycast_expecting(const Collider& first, Vec3 origin, Vec3 direction,
+                                              float max_distance,
+                                              LayerMask mask = layers::kDefaultRaycastLayers,
+                                              QueryTriggers triggers = QueryTriggers::ignore);
   // Every hit along the ray, nearest first (one per collider).
   std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction, float max_distance = kInfinity,
                                       LayerMask mask = layers::kDefaultRaycastLayers,
