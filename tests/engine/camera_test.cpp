@@ -35,7 +35,10 @@ TEST_F(CameraFixture, FrustumDecidesVisibility) {
     Vec3 position;
     Vec3 scale;
     bool visible;
+    float turn = 0.f;  // degrees about y
   };
+  // Turned 45°, a 6 x 1 x 1 box's world box reaches 2.47 m either way in x and z; the right
+  // plane x = 1.026 z meets its far side (z 12.47) at x 12.80.
   const Case cases[] = {
       {"straight ahead", {0, 0, 10}, Vec3(1), true},
       {"behind", {0, 0, -10}, Vec3(1), false},
@@ -48,9 +51,12 @@ TEST_F(CameraFixture, FrustumDecidesVisibility) {
       {"corner just inside at the top", {0, 6.4f, 10}, Vec3(1), true},
       {"just above the top", {0, 6.7f, 10}, Vec3(1), false},
       {"centre outside, scaled into view", {25, 0, 10}, {40, 1, 1}, true},
+      {"turned, its world box just inside", {15.1f, 0, 10}, {6, 1, 1}, true, 45.f},
+      {"turned, its world box just outside", {15.5f, 0, 10}, {6, 1, 1}, false, 45.f},
   };
   for (const Case& c : cases) {
     MeshRenderer& r = box_at(c.position, c.scale);
+    r.transform().set_rotation(math::angle_axis(c.turn, kVecUp));
     EXPECT_EQ(r.is_visible(), c.visible) << c.what;
     r.game_object().set_active(false);
   }

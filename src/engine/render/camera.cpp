@@ -34,6 +34,12 @@ bool Frustum::intersects_box(Vec3 center, Vec3 extents) const {
   return true;
 }
 
+bool Frustum::excludes_sphere(Vec3 center, float radius) const {
+  for (const Vec4& p : planes)
+    if (glm::dot(Vec3(p), center) + p.w < -radius) return true;
+  return false;
+}
+
 bool Camera::renders_layer(int layer) const {
   return (culling_mask >> (layer & 31)) & 1u;
 }

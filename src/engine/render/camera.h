@@ -21,6 +21,8 @@ struct Frustum {
   bool contains(Vec3 point) const;
   // True when the axis-aligned box (centre, half extents) is at least partly inside.
   bool intersects_box(Vec3 center, Vec3 extents) const;
+  // True when the sphere lies wholly outside one of the planes.
+  bool excludes_sphere(Vec3 center, float radius) const;
 };
 
 class Camera final : public ComponentOf<Camera> {

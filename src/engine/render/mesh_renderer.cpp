@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/animator.h"
@@ -19,9 +21,20 @@ void Renderer::world_bounds(Vec3& center, Vec3& extents) const {
 
 bool Renderer::is_visible_from(const Camera& camera) const {
   if (!is_active_and_enabled() || !camera.renders_layer(game_object().layer)) return false;
+  const Frustum& frustum = camera.frustum();
+  const Transform& t = transform();
+  if (!t.parent()) {
+    // Most of a crowd is far out of view. A sphere holding the world box (whatever the
+    // rotation, that box reaches at most sqrt(3) times the scaled extents) turns those away
+    // without the world matrix, and turns away nothing the box test would keep.
+    const Vec3 scale = glm::abs(t.local_scale());
+    const float reach =
+        glm::length(scale * bounds_center) + std::sqrt(3.f) * glm::length(scale * bounds_extents);
+    if (frustum.excludes_sphere(t.local_position(), reach * 1.001f + 1e-4f)) return false;
+  }
   Vec3 center, extents;
   world_bounds(center, extents);
-  return camera.frustum().intersects_box(center, extents);
+  return frustum.intersects_box(center, extents);
 }
 
 bool Renderer::is_visible() const {
