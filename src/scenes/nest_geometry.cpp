@@ -1,6 +1,7 @@
 #include "scenes/nest_geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -72,32 +73,102 @@ MeshData tunnel_mesh(const std::vector<Vec3>& path, float width, float height) {
   return mesh;
 }
 
+namespace {
+
+// Where a door opens the chamber's wall: from where one side wall of its tunnel crosses the rim
+// to where the other does, as (middle, half) angles. A tunnel that comes in aslant may start one
+// side wall outside the rim; the cheek from the rim to that wall's start closes the gap.
+struct DoorCut {
+  Vec2 opening;
+  std::vector<std::array<Vec2, 2>> cheeks;  // from the rim to a side wall's start, on the floor
+};
+
+DoorCut cut_of(const ChamberDoor& door, Vec3 centre, float radius) {
+  const Vec2 c(centre.x, centre.z);
+  const bool along_direction = door.line_from == door.line_to;
+  const Vec2 from = along_direction ? c : Vec2(door.line_from.x, door.line_from.z);
+  const Vec2 to = along_direction ? c + Vec2(door.direction.x, door.direction.z)
+                                  : Vec2(door.line_to.x, door.line_to.z);
+  const Vec2 heading = glm::normalize(to - from);
+  const Vec2 side(-heading.y, heading.x);
+  const float middle = std::atan2(door.direction.z, door.direction.x);
+  DoorCut cut;
+  float lo = 0.f, hi = 0.f;
+  for (float s : {-1.f, 1.f}) {
+    // where the wall line start + t * heading leaves the circle
+    const Vec2 start = from + side * (s * door.half_width) - c;
+    const float b = glm::dot(start, heading);
+    const float disc = b * b - (glm::dot(start, start) - radius * radius);
+    if (disc < 0.f) return {{middle, std::numbers::pi_v<float> * 0.5f}, {}};
+    const float t = -b + std::sqrt(disc);
+    const Vec2 x = start + heading * t;
+    if (t < 0.f) cut.cheeks.push_back({x + c, start + c});
+    const float offset =
+        std::remainder(std::atan2(x.y, x.x) - middle, 2.f * std::numbers::pi_v<float>);
+    lo = std::min(lo, offset);
+    hi = std::max(hi, offset);
+  }
+  cut.opening = {middle + (lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  return cut;
+}
+
+// Parts of the arc [from, to] (radians, increasing) outside the door openings.
+std::vector<Vec2> arc_outside(float from, float to, const std::vector<Vec2>& openings) {
+  std::vector<Vec2> kept{{from, to}};
+  for (Vec2 opening : openings) {  // middle, half angle
+    std::vector<Vec2> rest;
+    for (Vec2 part : kept) {
+      const float offset = std::remainder(part.x - opening.x, 2.f * std::numbers::pi_v<float>);
+      const float end = offset + (part.y - part.x);
+      if (end <= -opening.y || offset >= opening.y) {
+        rest.push_back(part);
+        continue;
+      }
+      if (offset < -opening.y) rest.push_back({part.x, part.x + (-opening.y - offset)});
+      if (end > opening.y) rest.push_back({part.y - (end - opening.y), part.y});
+    }
+    kept = std::move(rest);
+  }
+  std::erase_if(kept, [](Vec2 part) { return part.y - part.x < 1e-4f; });
+  return kept;
+}
+
+}  // namespace
+
 MeshData chamber_mesh(Vec3 centre, float radius, float wall_height, float dome_height,
                       const std::vector<ChamberDoor>& doors, int segments) {
   MeshData mesh;
   const float step = 2.f * std::numbers::pi_v<float> / static_cast<float>(segments);
-  auto rim = [&](int i, float r, float y) {
-    float a = step * static_cast<float>(i);
+  auto at = [&](float a, float r, float y) {
     return centre + Vec3(std::cos(a) * r, y, std::sin(a) * r);
   };
-  auto in_door = [&](int i) {
-    float a = step * (static_cast<float>(i) + 0.5f);
-    Vec3 mid(std::cos(a), 0.f, std::sin(a));
-    for (const ChamberDoor& door : doors) {
-      Vec3 d = math::normalized(Vec3(door.direction.x, 0.f, door.direction.z));
-      float along = radius * std::acos(std::clamp(glm::dot(mid, d), -1.f, 1.f));
-      if (along < door.half_width + radius * step * 0.5f) return true;
+  auto rim = [&](int i, float r, float y) { return at(step * static_cast<float>(i), r, y); };
+  // A door opens the wall exactly where the tunnel's side walls meet the rim: a wider gap would
+  // let whatever rolls along the wall out beside the tunnel, where there is no floor.
+  std::vector<Vec2> openings;
+  for (const ChamberDoor& door : doors) {
+    const DoorCut cut = cut_of(door, centre, radius);
+    openings.push_back(cut.opening);
+    for (const auto& cheek : cut.cheeks) {
+      const Vec3 a(cheek[0].x, centre.y, cheek[0].y), b(cheek[1].x, centre.y, cheek[1].y);
+      const Vec3 up(0.f, wall_height, 0.f);
+      // facing the chamber's middle, as the rest of the wall does
+      const bool flip = glm::dot(glm::cross(b - a, up), centre - a) < 0.f;
+      if (flip)
+        mesh.add_quad(b, a, a + up, b + up);
+      else
+        mesh.add_quad(a, b, b + up, a + up);
     }
-    return false;
-  };
+  }
   const int rings = 4;
   for (int i = 0; i < segments; ++i) {
     int j = i + 1;
     // floor: fan from the centre, facing up
     mesh.add_triangle(centre, rim(j, radius, 0.f), rim(i, radius, 0.f));
-    if (!in_door(i))
-      mesh.add_quad(rim(i, radius, 0.f), rim(j, radius, 0.f), rim(j, radius, wall_height),
-                    rim(i, radius, wall_height));
+    for (Vec2 part :
+         arc_outside(step * static_cast<float>(i), step * static_cast<float>(j), openings))
+      mesh.add_quad(at(part.x, radius, 0.f), at(part.y, radius, 0.f),
+                    at(part.y, radius, wall_height), at(part.x, radius, wall_height));
     // dome: rings from the wall top to the apex, facing down
     for (int r = 0; r < rings; ++r) {
       float a0 = static_cast<float>(r) / rings * std::numbers::pi_v<float> * 0.5f;
@@ -113,6 +184,14 @@ MeshData chamber_mesh(Vec3 centre, float radius, float wall_height, float dome_h
     }
   }
   return mesh;
+}
+
+ChamberDoor door_of_tunnel(Vec3 centre, const std::vector<Vec3>& path, float half_width) {
+  auto flat = [&](Vec3 p) { return glm::length(Vec2(p.x - centre.x, p.z - centre.z)); };
+  const bool front = flat(path.front()) <= flat(path.back());
+  const Vec3 end = front ? path.front() : path.back();
+  const Vec3 next = front ? path[1] : path[path.size() - 2];
+  return {math::normalized(Vec3(end.x - centre.x, 0.f, end.z - centre.z)), half_width, end, next};
 }
 
 MeshBounds bounds_of(const MeshData& mesh) {

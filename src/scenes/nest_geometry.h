@@ -26,8 +26,16 @@ MeshData tunnel_mesh(const std::vector<Vec3>& path, float width, float height);
 
 struct ChamberDoor {
   Vec3 direction;    // from the centre, on the floor plane
-  float half_width;  // metres along the wall
+  float half_width;  // half the width of the tunnel that meets it, metres
+  // The tunnel's centre line at the door, from inside the chamber outwards; left at zero, it
+  // runs out from the centre along `direction`.
+  Vec3 line_from{0.f};
+  Vec3 line_to{0.f};
 };
+
+// The door a tunnel along `path` makes in the chamber round `centre`, at whichever end of the
+// path lies nearer.
+ChamberDoor door_of_tunnel(Vec3 centre, const std::vector<Vec3>& path, float half_width);
 
 // A round chamber: floor disc, wall ring (with gaps for the doors), low dome.
 MeshData chamber_mesh(Vec3 floor_centre, float radius, float wall_height, float dome_height,

@@ -122,14 +122,11 @@ void build_nest(Scene& scene, GameWorld& world) {
 
   // 1: the queen's chamber, with doors to the entrance tunnel, the open tunnel and the store
   GameObject& queen = piece_root(scene, nest, "Queen_Chamber", kQueenChamber.centre);
-  const float door = kTunnelWidth * 0.5f;
-  attach_geometry(queen,
-                  chamber_mesh(kQueenChamber.centre, kQueenChamber.radius,
-                               kQueenChamber.wall_height, kQueenChamber.dome_height,
-                               {{kEntranceDoorDirection, door},
-                                {kOpenTunnelDirection, door},
-                                {kStoreDoorDirection, door}}),
-                  "nest/queen_chamber");
+  attach_geometry(
+      queen,
+      chamber_mesh(kQueenChamber.centre, kQueenChamber.radius, kQueenChamber.wall_height,
+                   kQueenChamber.dome_height, queen_chamber_doors()),
+      "nest/queen_chamber");
   dock_in(queen, door_point(kQueenChamber, kEntranceDoorDirection), -kEntranceDoorDirection);
   pos_points(queen, {kNestPoint, kQueenChamber.centre + Vec3(-3.f, 0.f, 3.f),
                      kQueenChamber.centre + Vec3(3.f, 0.f, -3.f)});
@@ -147,7 +144,7 @@ void build_nest(Scene& scene, GameWorld& world) {
   GameObject& store = piece_root(scene, nest, "Store_Chamber", kStoreChamber.centre);
   MeshData store_mesh =
       chamber_mesh(kStoreChamber.centre, kStoreChamber.radius, kStoreChamber.wall_height,
-                   kStoreChamber.dome_height, {{-kStoreDoorDirection, door}});
+                   kStoreChamber.dome_height, store_chamber_doors());
   store_mesh.append(tunnel_mesh(store_corridor_path(), kTunnelWidth, kTunnelHeight));
   attach_geometry(store, store_mesh, "nest/store_chamber");
   dock_in(store, store_corridor_path().front(), kStoreDoorDirection);

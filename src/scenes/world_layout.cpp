@@ -25,6 +25,18 @@ std::vector<Vec3> store_corridor_path() {
   return {from, to};
 }
 
+std::vector<ChamberDoor> queen_chamber_doors() {
+  const float half = kTunnelWidth * 0.5f;
+  const Vec3 c = kQueenChamber.centre;
+  return {door_of_tunnel(c, entrance_tunnel_path(), half),
+          door_of_tunnel(c, open_tunnel_path(), half),
+          door_of_tunnel(c, store_corridor_path(), half)};
+}
+
+std::vector<ChamberDoor> store_chamber_doors() {
+  return {door_of_tunnel(kStoreChamber.centre, store_corridor_path(), kTunnelWidth * 0.5f)};
+}
+
 Vec3 nest_place() {
   return kQueenChamber.centre + Vec3(3.f, 0.f, 4.f);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "scenes/nest_geometry.h"
 
 namespace myrmex::layout {
 
@@ -42,6 +43,10 @@ std::vector<Vec3> store_corridor_path();
 inline constexpr Vec3 kEntranceDoorDirection{0.51449576f, 0.f, 0.8574929f};
 inline constexpr Vec3 kOpenTunnelDirection{0.f, 0.f, -1.f};
 inline constexpr Vec3 kStoreDoorDirection{-1.f, 0.f, 0.f};
+
+// The chambers' doors, one where each tunnel meets them.
+std::vector<ChamberDoor> queen_chamber_doors();
+std::vector<ChamberDoor> store_chamber_doors();
 
 // The colony's places (all on floors).
 Vec3 nest_place();

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
 #include "scenes/nest_geometry.h"
 #include "scenes/terrain_shape.h"
 #include "scenes/world_layout.h"
@@ -74,6 +79,78 @@ TEST(NestGeometry, FloorsFaceUpAndWallsFaceInwards) {
       }
     }
     EXPECT_GT(up, 0);
+  }
+}
+
+// Nearest crossing of the ray o + t d (t > 0) with a triangle of the mesh, either side.
+std::optional<float> first_crossing(const MeshData& mesh, Vec3 o, Vec3 d) {
+  std::optional<float> best;
+  for (size_t t = 0; t < mesh.triangle_count(); ++t) {
+    const Vec3 a = mesh.vertices[mesh.indices[3 * t]], b = mesh.vertices[mesh.indices[3 * t + 1]],
+               c = mesh.vertices[mesh.indices[3 * t + 2]];
+    const Vec3 ab = b - a, ac = c - a, p = glm::cross(d, ac);
+    const float det = glm::dot(ab, p);
+    if (std::abs(det) < 1e-9f) continue;
+    const Vec3 s = o - a;
+    const float u = glm::dot(s, p) / det;
+    const Vec3 q = glm::cross(s, ab);
+    const float v = glm::dot(d, q) / det;
+    const float along = glm::dot(ac, q) / det;
+    if (u >= 0.f && v >= 0.f && u + v <= 1.f && along > 1e-4f && (!best || along < *best))
+      best = along;
+  }
+  return best;
+}
+
+// Horizontal distance from p to the tunnel's centre line.
+float off_centre_line(const std::vector<Vec3>& path, Vec3 p) {
+  float nearest = 1e9f;
+  for (size_t i = 0; i + 1 < path.size(); ++i) {
+    const Vec2 a(path[i].x, path[i].z), b(path[i + 1].x, path[i + 1].z), q(p.x, p.z);
+    const float t = std::clamp(glm::dot(q - a, b - a) / glm::dot(b - a, b - a), 0.f, 1.f);
+    nearest = std::min(nearest, glm::length(q - (a + (b - a) * t)));
+  }
+  return nearest;
+}
+
+// Something rolling on the floor of a chamber either meets its wall or leaves through a door
+// into a tunnel: nowhere does it roll out beside a tunnel, where there is no floor.
+TEST(NestGeometry, NothingRollsOutOfAChamberBesideItsTunnels) {
+  using namespace layout;
+  struct Piece {
+    const char* name;
+    ChamberShape chamber;
+    std::vector<ChamberDoor> doors;
+    std::vector<std::vector<Vec3>> tunnels;
+  };
+  const Piece pieces[] = {
+      {"queen's chamber",
+       kQueenChamber,
+       queen_chamber_doors(),
+       {entrance_tunnel_path(), open_tunnel_path(), store_corridor_path()}},
+      {"store", kStoreChamber, store_chamber_doors(), {store_corridor_path()}},
+  };
+  for (const Piece& piece : pieces) {
+    SCOPED_TRACE(piece.name);
+    const ChamberShape& c = piece.chamber;
+    MeshData mesh = chamber_mesh(c.centre, c.radius, c.wall_height, c.dome_height, piece.doors);
+    for (const auto& path : piece.tunnels)
+      mesh.append(tunnel_mesh(path, kTunnelWidth, kTunnelHeight));
+    int through_doors = 0;
+    for (int k = 0; k < 1440; ++k) {
+      const float a = static_cast<float>(k) / 1440.f * 2.f * std::numbers::pi_v<float>;
+      const Vec3 d(std::cos(a), 0.f, std::sin(a));
+      const Vec3 from = c.centre + Vec3(0.f, 0.2f, 0.f);
+      const auto hit = first_crossing(mesh, from, d);
+      if (hit && *hit < c.radius + 0.5f) continue;
+      const Vec3 beyond = from + d * (c.radius + 0.5f);
+      bool in_tunnel = false;
+      for (const auto& path : piece.tunnels)
+        in_tunnel |= off_centre_line(path, beyond) < kTunnelWidth * 0.5f;
+      EXPECT_TRUE(in_tunnel) << "rolls out at " << beyond.x << ", " << beyond.z;
+      ++through_doors;
+    }
+    EXPECT_GT(through_doors, 0) << "the doors are open";
   }
 }
 
