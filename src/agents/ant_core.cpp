@@ -9,6 +9,8 @@
 #include "engine/core/scene.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/terrain/terrain.h"
@@ -296,6 +298,30 @@ void AntCore::take_object(GameObject* obj, Transform* trans) {
   animate("attack");
 }
 
+// A released thing is lifted 2 m and falls. Held in front of an ant that faces a nest wall it
+// may lie beyond the wall, and lifted under a low ceiling above it: either way it would fall out
+// of the world. It stays on the ant's side, a body's width off the wall.
+Vec3 AntCore::lifted_inside_walls(const GameObject& obj, Vec3 held) const {
+  constexpr float kLift = 2.f;
+  const LayerMask walls = Layers::mask(layers::kTerrain) | Layers::mask(layers::kNestPieces);
+  float radius = 0.f;
+  for (const SphereCollider* sphere : obj.get_components<SphereCollider>())
+    if (!sphere->is_trigger) radius = std::max(radius, sphere->world_radius());
+  const float keep = radius + 0.05f;
+  PhysicsWorld& physics = scene().system<PhysicsWorld>();
+  auto stop_short = [&](Vec3 from, Vec3 to) {
+    const Vec3 way = to - from;
+    const float length = glm::length(way);
+    if (length < 1e-4f) return to;
+    const auto hit = physics.raycast(from, way / length, length + keep, walls);
+    if (!hit) return to;
+    return from + way / length * std::max(hit->distance - keep, 0.f);
+  };
+  const Vec3 body_at(body().position().x, held.y, body().position().z);
+  const Vec3 inside = stop_short(body_at, held);
+  return stop_short(inside, inside + Vec3(0.f, kLift, 0.f));
+}
+
 void AntCore::release_object(GameObject* obj) {
   if (!obj) return;
   auto* grabable = obj->get_component<Grabable_Object>();
@@ -314,7 +340,7 @@ void AntCore::release_object(GameObject* obj) {
   animate("attack");
   if (grabable) grabable->is_reservated = false;
   obj->transform().set_parent(nullptr);
-  obj->transform().translate(Vec3(0.f, 2.f, 0.f));
+  obj->transform().set_position(lifted_inside_walls(*obj, obj->transform().position()));
   for (Collider* collider : obj->get_components<Collider>()) collider->set_enabled(true);
   if (auto* rb = obj->get_component<RigidBody>()) {
     rb->use_gravity = true;

@@ -44,6 +44,7 @@ class AntCore {
   void perfom_eat();
   void take_object(GameObject* obj, Transform* trans);
   void release_object(GameObject* obj);
+  Vec3 lifted_inside_walls(const GameObject& obj, Vec3 held) const;
   void lay_eeg(const GameObject* egg_template, Transform* abdomen);
   void set_pheromon(const GameObject* pheromon, Vec3 pos, GameObject* pointer, float life_time);
   void set_pheromon_to_enemy(const GameObject* pheromon, GameObject* pointer, float life_time);

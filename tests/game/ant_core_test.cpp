@@ -2,6 +2,8 @@
 
 #include "engine/navigation/nav_geometry.h"
 #include "engine/navigation/navigation_world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
 #include "engine/physics/rigid_body.h"
 #include "game/ant_rig.h"
 
@@ -215,6 +217,39 @@ TEST(AntCoreCarrying, ReleasingBooksFoodIntoTheColonyListsByPieceName) {
     EXPECT_TRUE(piece.get_component<Collider>()->enabled());
     EXPECT_TRUE(piece.get_component<RigidBody>()->use_gravity);
     EXPECT_FALSE(piece.get_component<RigidBody>()->is_kinematic);
+  }
+}
+
+// A released piece is lifted 2 m and falls; facing a nest wall or under a low ceiling it stays on
+// the ant's side of it rather than beyond, where it would fall out of the world.
+TEST(AntCoreCarrying, ReleasedPieceStaysOnTheAntsSideOfWallsAndCeilings) {
+  struct Case {
+    const char* name;
+    Vec3 block_centre, block_size;
+    float at_most_z, y_from_held;  // y above where it was held
+  };
+  const Case cases[] = {
+      {"open ground", {0.f, -50.f, 0.f}, Vec3(1.f), 500.5f, 2.f},
+      {"facing a wall", {500.f, 1.f, 500.4f}, {4.f, 2.f, 0.1f}, 500.35f - 0.2f, 2.f},
+      {"under a low ceiling", {500.f, 1.3f, 500.5f}, {4.f, 0.2f, 4.f}, 500.5f, 0.75f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AntRig rig;
+    GameObject& block = test::make_object(rig.scene, "block", c.block_centre);
+    block.layer = layers::kNestPieces;
+    block.add_component<BoxCollider>(c.block_size);
+    AntCore& core = rig.start_at({500.f, 0.f, 500.f});
+    rig.frames(1);
+    GameObject& piece = rig.piece("Apple piece", true);
+    core.take_object(&piece, rig.brain.mandidel_transform.get());
+    const Vec3 held = piece.transform().position();
+    ASSERT_NEAR(held.z, 500.5f, 1e-3f);
+    core.release_object(&piece);
+    const Vec3 at = piece.transform().position();
+    EXPECT_LE(at.z, c.at_most_z + 1e-3f);
+    EXPECT_NEAR(at.y, held.y + c.y_from_held, 1e-3f);
+    EXPECT_NEAR(at.x, 500.f, 1e-3f);
   }
 }
 
