@@ -474,12 +474,14 @@ void Crowd::plan_velocity(int index) {
   float best_touch = -1.f;
   for (int k = 0; k < 2 * static_cast<int>(kSampleTurns.size()); ++k) {
     const Vec2 v = sample(k);
-    const float t = k == 0 ? soonest_touch(v) : soonest_touch_or_wall(v);
     float penalty =
         (kWeightDesired * glm::length(v - flat(desired)) +
          kWeightCurrent * glm::length(v - current)) *
             inverse_max_speed +
         kWeightLeft * std::max(kSampleTurns[static_cast<size_t>(k) % kSampleTurns.size()], 0.f);
+    // A collision only adds to the penalty: a sample already no better is not tested.
+    if (penalty >= best) continue;
+    const float t = k == 0 ? soonest_touch(v) : soonest_touch_or_wall(v);
     if (t >= 0.f) penalty += kWeightImpact / (0.1f + t / kHorizon);
     if (penalty < best) {
       best = penalty;
