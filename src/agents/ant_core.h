@@ -44,7 +44,6 @@ class AntCore {
   void perfom_eat();
   void take_object(GameObject* obj, Transform* trans);
   void release_object(GameObject* obj);
-  Vec3 lifted_inside_walls(const GameObject& obj, Vec3 held) const;
   void lay_eeg(const GameObject* egg_template, Transform* abdomen);
   void set_pheromon(const GameObject* pheromon, Vec3 pos, GameObject* pointer, float life_time);
   void set_pheromon_to_enemy(const GameObject* pheromon, GameObject* pointer, float life_time);
@@ -75,6 +74,8 @@ class AntCore {
 
  protected:
   Vec3 ground_normal(const Transform& t);
+  // Where a thing held at `held` comes to rest before it falls, once let go.
+  Vec3 lifted_inside_walls(const GameObject& obj, Vec3 held) const;
   struct NestProbe {
     Vec3 position{0.f};
     int age = std::numeric_limits<int>::max();  // frames since the probe; none yet: the most

@@ -72,6 +72,12 @@ struct NavScene {
     o.transform().set_position(p);
     return o.add_component<NavMeshAgent>(s);
   }
+  // A flat nest floor, 0.2 m thick, from the origin to (x, z).
+  void build_floor(float x, float z) {
+    NavGeometry g;
+    add_box(g, {0.f, kNestY - 0.2f, 0.f}, {x, kNestY, z});
+    world.build(g);
+  }
   // Frames until `done` or `seconds` of simulated time; returns the time taken.
   template <class Done>
   float run_until(Done done, float seconds) {
@@ -208,14 +214,12 @@ TEST(NavigationAgent, SteeringTargetIsTheNextCornerAroundAWall) {
   EXPECT_LT(math::distance(a.transform().position(), target), 0.3f);
 }
 
-TEST(NavigationAgent, WalksAPathLongerThanTheCrowdHoldsAtOnce) {
+TEST(NavigationAgent, WalksAVeryLongPath) {
   NavScene s;
   NavBuildSettings tiny_tiles;
   tiny_tiles.tile_size = 1.f;  // at least one polygon per metre of the strip
   s.world.set_build_settings(tiny_tiles);
-  NavGeometry g;
-  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {300.f, kNestY, 1.f});
-  s.world.build(g);
+  s.build_floor(300.f, 1.f);
   NavMeshAgentSettings fast;
   fast.speed = 20.f;
   NavMeshAgent& a = s.agent_at({0.5f, kNestY, 0.5f}, fast);
@@ -455,9 +459,7 @@ TEST(NavigationMesh, CacheIsUsedWhenItMatchesAndRebuiltWhenNot) {
 TEST(NavigationCrowd, AgentsAvoidEachOtherAndRunsRepeatExactly) {
   auto run = [](float seconds, float* closest) {
     auto s = std::make_unique<NavScene>();
-    NavGeometry g;
-    add_box(g, {0.f, kNestY - 0.2f, 0.f}, {12.f, kNestY, 1.6f});  // a corridor
-    s->world.build(g);
+    s->build_floor(12.f, 1.6f);  // a corridor
     std::vector<NavMeshAgent*> left;
     std::vector<NavMeshAgent*> right;
     for (int i = 0; i < 3; ++i) {  // three abreast each way, meeting head-on
@@ -494,9 +496,7 @@ TEST(NavigationCrowd, AgentsAvoidEachOtherAndRunsRepeatExactly) {
 
 TEST(NavigationCrowd, AgentsKeepWalkingWhenManyMoreJoin) {
   NavScene s;
-  NavGeometry g;
-  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {40.f, kNestY, 40.f});
-  s.world.build(g);
+  s.build_floor(40.f, 40.f);
   auto spot = [](int i, float x) {
     return Vec3(x, kNestY, 0.5f + 0.3f * static_cast<float>(i % 130));
   };
@@ -527,9 +527,7 @@ float closest_pair(const std::vector<NavMeshAgent*>& agents) {
 
 TEST(NavigationCrowd, AgentsPutOnOneSpotSpreadOut) {
   NavScene s;
-  NavGeometry g;
-  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {12.f, kNestY, 12.f});
-  s.world.build(g);
+  s.build_floor(12.f, 12.f);
   std::vector<NavMeshAgent*> pile;
   for (int i = 0; i < 30; ++i) pile.push_back(&s.agent_at({6.f, kNestY, 6.f}));
   s.run_until([] { return false; }, 3.f);
@@ -544,9 +542,7 @@ TEST(NavigationCrowd, AgentsPutOnOneSpotSpreadOut) {
 
 TEST(NavigationCrowd, RestingAgentsAcrossTheWayMakeRoom) {
   NavScene s;
-  NavGeometry g;
-  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {12.f, kNestY, 1.6f});  // a corridor
-  s.world.build(g);
+  s.build_floor(12.f, 1.6f);  // a corridor
   std::vector<NavMeshAgent*> line;
   for (int i = 0; i < 3; ++i)
     line.push_back(&s.agent_at({6.f, kNestY, 0.4f + 0.4f * static_cast<float>(i)}));
@@ -565,9 +561,7 @@ TEST(NavigationCrowd, RestingAgentsAcrossTheWayMakeRoom) {
 
 TEST(NavigationCrowd, WalkersKeepOffTheWallTheyWalkAlong) {
   NavScene s;
-  NavGeometry g;
-  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {20.f, kNestY, 3.f});
-  s.world.build(g);
+  s.build_floor(20.f, 3.f);
   // Start and goal both hug the wall at z = 0 (the mesh ends 0.1 m from it).
   NavMeshAgent& a = s.agent_at({1.f, kNestY, 0.15f});
   ASSERT_TRUE(a.set_destination({19.f, kNestY, 0.15f}));

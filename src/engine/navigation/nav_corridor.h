@@ -48,7 +48,6 @@ class Corridor {
   bool cross_connection(dtPolyRef connection, dtNavMeshQuery& query, Vec3* to);
 
   Vec3 position() const { return position_; }
-  Vec3 target() const { return target_; }
   dtPolyRef first_poly() const { return path_.empty() ? 0 : path_.front(); }
   const std::vector<dtPolyRef>& path() const { return path_; }
 

@@ -215,8 +215,10 @@ void Crowd::update(float dt) {
                          a.desired_velocity.x == 0.f && a.desired_velocity.z == 0.f;
     a.awake = !resting || (static_cast<uint32_t>(i) + step_) % kRestingLookEvery == 0;
     a.woken = false;
-    a.neighbour_count = 0;
-    if (a.awake) find_neighbours(i);
+    if (a.awake)
+      find_neighbours(i);
+    else
+      a.neighbour_count = 0;
     steer(a, i);
   }
   for (const int i : walking_)
@@ -419,7 +421,8 @@ void Crowd::plan_velocity(int index) {
     }
     return soonest;
   };
-  if (soonest_touch(flat(desired)) < 0.f) {
+  const float desired_touch = soonest_touch(flat(desired));
+  if (desired_touch < 0.f) {
     a.dodge = -1;
     return;
   }
@@ -481,7 +484,8 @@ void Crowd::plan_velocity(int index) {
         kWeightLeft * std::max(kSampleTurns[static_cast<size_t>(k) % kSampleTurns.size()], 0.f);
     // A collision only adds to the penalty: a sample already no better is not tested.
     if (penalty >= best) continue;
-    const float t = k == 0 ? soonest_touch(v) : soonest_touch_or_wall(v);
+    // Sample 0 is the desired velocity itself, tested above (and kept off walls by steering).
+    const float t = k == 0 ? desired_touch : soonest_touch_or_wall(v);
     if (t >= 0.f) penalty += kWeightImpact / (0.1f + t / kHorizon);
     if (penalty < best) {
       best = penalty;

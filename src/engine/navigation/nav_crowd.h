@@ -6,6 +6,7 @@
 // touches costs a grid entry and a neighbour look-up.
 
 #include <array>
+#include <functional>
 #include <queue>
 #include <vector>
 

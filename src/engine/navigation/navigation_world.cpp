@@ -3,7 +3,6 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <vector>
 
@@ -204,8 +203,10 @@ struct NavigationWorld::Impl {
         a.stale = a.stale || a.has_target;
       }
       if (!a.has_target) continue;
-      for (const dtPolyRef poly : ag->corridor.path())
-        if (!a.stale) a.stale = !detour()->isValidPolyRef(poly);
+      const auto& path = ag->corridor.path();
+      a.stale = a.stale || std::any_of(path.begin(), path.end(), [&](dtPolyRef poly) {
+                  return !detour()->isValidPolyRef(poly);
+                });
     }
   }
 

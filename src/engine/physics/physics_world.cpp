@@ -1296,6 +1296,13 @@ std::optional<float> ray_enters_capsule(Vec3 o, Vec3 d, Vec3 a, Vec3 b, float ra
   return first;
 }
 
+// Either of the two, for a shape given by its centre and the half segment from it to one end.
+std::optional<float> ray_enters_round(Vec3 o, Vec3 d, Vec3 center, Vec3 half_axis, float radius,
+                                      bool capsule) {
+  return capsule ? ray_enters_capsule(o, d, center - half_axis, center + half_axis, radius)
+                 : ray_enters_sphere(o, d, center, radius);
+}
+
 // Collects the nearest hit (or all hits). Spheres and capsules, most of what walks, are tested
 // here in closed form as the tree reaches them; Bullet's narrow phase sees only the other shapes.
 struct RayCollector final : btCollisionWorld::RayResultCallback {
@@ -1339,9 +1346,8 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
       const Vec3 gap = on_ray - on_axis;
       if (glm::dot(gap, gap) > radius * radius * 1.0001f + 1e-8f) return;
     }
-    std::optional<float> t = capsule ? ray_enters_capsule(origin, direction, center - half_axis,
-                                                          center + half_axis, radius)
-                                     : ray_enters_sphere(origin, direction, center, radius);
+    std::optional<float> t =
+        ray_enters_round(origin, direction, center, half_axis, radius, capsule);
     if (!t || *t > length) return;
     const float fraction = *t / length;
     // Equal distances go to the earlier joined, so the answer does not hang on the search order.
@@ -1824,11 +1830,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast_expecting(const Collider& first,
     const RoundShape& r = w.rounds[static_cast<size_t>(first.slot_)];
     if (e.in_round_tree && e.in_bullet && QueryFilter{&w, mask, triggers}.accepts(&e.co)) {
       // Worked out as the walk will: the search to just past it finds the same nearest hit.
-      const Vec3 half_axis = r.axis * r.half;
-      const std::optional<float> t = r.round == Round::capsule
-                                         ? ray_enters_capsule(origin, dir, r.center - half_axis,
-                                                              r.center + half_axis, r.radius)
-                                         : ray_enters_sphere(origin, dir, r.center, r.radius);
+      const std::optional<float> t = ray_enters_round(origin, dir, r.center, r.axis * r.half,
+                                                      r.radius, r.round == Round::capsule);
       if (t && *t <= length) length = std::min(length, *t * (1.f + 1e-5f) + 1e-4f);
     }
   }
