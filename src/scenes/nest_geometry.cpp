@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -85,21 +86,19 @@ struct DoorCut {
 
 DoorCut cut_of(const ChamberDoor& door, Vec3 centre, float radius) {
   const Vec2 c(centre.x, centre.z);
-  const bool along_direction = door.line_from == door.line_to;
-  const Vec2 from = along_direction ? c : Vec2(door.line_from.x, door.line_from.z);
-  const Vec2 to = along_direction ? c + Vec2(door.direction.x, door.direction.z)
-                                  : Vec2(door.line_to.x, door.line_to.z);
+  const Vec2 from(door.line_from.x, door.line_from.z);
+  const Vec2 to(door.line_to.x, door.line_to.z);
   const Vec2 heading = glm::normalize(to - from);
   const Vec2 side(-heading.y, heading.x);
   const float middle = std::atan2(door.direction.z, door.direction.x);
   DoorCut cut;
-  float lo = 0.f, hi = 0.f;
+  float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
   for (float s : {-1.f, 1.f}) {
     // where the wall line start + t * heading leaves the circle
     const Vec2 start = from + side * (s * door.half_width) - c;
     const float b = glm::dot(start, heading);
     const float disc = b * b - (glm::dot(start, start) - radius * radius);
-    if (disc < 0.f) return {{middle, std::numbers::pi_v<float> * 0.5f}, {}};
+    assert(disc >= 0.f && "a door's tunnel reaches the chamber's rim");
     const float t = -b + std::sqrt(disc);
     const Vec2 x = start + heading * t;
     if (t < 0.f) cut.cheeks.push_back({x + c, start + c});

@@ -27,10 +27,9 @@ MeshData tunnel_mesh(const std::vector<Vec3>& path, float width, float height);
 struct ChamberDoor {
   Vec3 direction;    // from the centre, on the floor plane
   float half_width;  // half the width of the tunnel that meets it, metres
-  // The tunnel's centre line at the door, from inside the chamber outwards; left at zero, it
-  // runs out from the centre along `direction`.
-  Vec3 line_from{0.f};
-  Vec3 line_to{0.f};
+  // The tunnel's centre line at the door, from inside the chamber outwards.
+  Vec3 line_from;
+  Vec3 line_to;
 };
 
 // The door a tunnel along `path` makes in the chamber round `centre`, at whichever end of the

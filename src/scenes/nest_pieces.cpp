@@ -87,10 +87,10 @@ GameObject& buildable_piece(Scene& scene, GameObject& templates, const std::stri
   if (chamber) {
     float r = length_or_radius;
     Vec3 centre = origin + Vec3(0.f, 0.f, -(r + 3.f));
+    const std::vector<Vec3> tunnel{origin, centre + Vec3(0.f, 0.f, r - 0.5f)};
     mesh = chamber_mesh(centre, r, layout::kTunnelHeight, r * 0.35f,
-                        {{{0.f, 0.f, 1.f}, layout::kTunnelWidth * 0.5f}});
-    mesh.append(tunnel_mesh({origin, centre + Vec3(0.f, 0.f, r - 0.5f)}, layout::kTunnelWidth,
-                            layout::kTunnelHeight));
+                        {door_of_tunnel(centre, tunnel, layout::kTunnelWidth * 0.5f)});
+    mesh.append(tunnel_mesh(tunnel, layout::kTunnelWidth, layout::kTunnelHeight));
     pos_points(piece,
                {centre + Vec3(-r * 0.4f, 0.f, 0.f), centre + Vec3(r * 0.4f, 0.f, 0.f), centre});
   } else {
