@@ -165,7 +165,7 @@ Vec3 AntCore::ground_normal(const Transform& t) {
   }
   // The ray nearly always meets the ant's own body first.
   PhysicsWorld& physics = scene().system<PhysicsWorld>();
-  const Collider* own = ant->get_component<CapsuleCollider>();
+  const Collider* own = ant_brain ? ant_brain->collider.get() : nullptr;
   const auto hit = own ? physics.raycast_expecting(*own, p + kVecUp, -t.up(), kNestProbeLength)
                        : physics.raycast(p + kVecUp, -t.up(), kNestProbeLength);
   probe = {p, 0, hit && hit->game_object().compare_tag("environment") ? hit->normal : kVecUp};

@@ -214,6 +214,7 @@ TEST(RoundRays, RayExpectingTheCastersBodyAnswersAsTheFullRay) {
       {"own body first", {0.f, 3.f, 0.f}, layers::kDefaultRaycastLayers, "walker"},
       {"a piece held over it", {0.6f, 3.f, 0.f}, layers::kDefaultRaycastLayers, "piece"},
       {"a shelf over it", {-1.f, 3.f, 2.f}, layers::kDefaultRaycastLayers, "shelf"},
+      {"a thin lid between", {0.3f, 3.f, -0.2f}, layers::kDefaultRaycastLayers, "lid"},
       {"body out of the mask", {0.f, 3.f, 0.f}, Layers::mask(layers::kDefault), "floor"},
       {"ray beside the body", {3.f, 3.f, 0.f}, layers::kDefaultRaycastLayers, "floor"},
   };
@@ -223,6 +224,7 @@ TEST(RoundRays, RayExpectingTheCastersBodyAnswersAsTheFullRay) {
     PhysicsWorld& physics = scene.system<PhysicsWorld>();
     with_collider<BoxCollider>(scene, "floor", {0.f, -1.f, 0.f}, Vec3(40.f, 2.f, 40.f));
     with_collider<BoxCollider>(scene, "shelf", {-1.f, 2.f, 2.f}, Vec3(1.f, 0.1f, 1.f));
+    with_collider<BoxCollider>(scene, "lid", {0.3f, 2.f, -0.2f}, Vec3(0.4f, 0.02f, 0.4f));
     GameObject& walker = make_object(scene, "walker", {0.f, 0.f, 0.f});
     walker.layer = layers::kAnts;
     auto& body = walker.add_component<CapsuleCollider>(0.5f, 1.6f, Vec3(0.f, 0.8f, 0.f));

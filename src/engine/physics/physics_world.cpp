@@ -1296,13 +1296,6 @@ std::optional<float> ray_enters_capsule(Vec3 o, Vec3 d, Vec3 a, Vec3 b, float ra
   return first;
 }
 
-// Either of the two, for a shape given by its centre and the half segment from it to one end.
-std::optional<float> ray_enters_round(Vec3 o, Vec3 d, Vec3 center, Vec3 half_axis, float radius,
-                                      bool capsule) {
-  return capsule ? ray_enters_capsule(o, d, center - half_axis, center + half_axis, radius)
-                 : ray_enters_sphere(o, d, center, radius);
-}
-
 // Collects the nearest hit (or all hits). Spheres and capsules, most of what walks, are tested
 // here in closed form as the tree reaches them; Bullet's narrow phase sees only the other shapes.
 struct RayCollector final : btCollisionWorld::RayResultCallback {
@@ -1346,8 +1339,9 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
       const Vec3 gap = on_ray - on_axis;
       if (glm::dot(gap, gap) > radius * radius * 1.0001f + 1e-8f) return;
     }
-    std::optional<float> t =
-        ray_enters_round(origin, direction, center, half_axis, radius, capsule);
+    std::optional<float> t = capsule ? ray_enters_capsule(origin, direction, center - half_axis,
+                                                          center + half_axis, radius)
+                                     : ray_enters_sphere(origin, direction, center, radius);
     if (!t || *t > length) return;
     const float fraction = *t / length;
     // Equal distances go to the earlier joined, so the answer does not hang on the search order.
@@ -1751,12 +1745,15 @@ void nearest_round_walk(PhysicsWorldImpl& w, RayCollector& collector) {
 }
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
-                                                LayerMask mask, QueryTriggers triggers) {
+namespace {
+// The nearest hit. A sphere or capsule likely to be met first (`expected`, a slot) is taken in
+// before the search: the search then prunes what lies beyond it, and finds the same answer.
+std::optional<RaycastHit> nearest_hit(PhysicsWorldImpl& w, Vec3 origin, Vec3 direction,
+                                      float max_distance, LayerMask mask, QueryTriggers triggers,
+                                      int32_t expected) {
   float length = std::min(max_distance, kMaxRayLength);
   Vec3 dir = math::normalized(direction);
   if (length <= 0.f || dir == kVecZero) return std::nullopt;
-  PhysicsWorldImpl& w = *impl_;
   auto& memo = w.ray_memo[ray_memo_index(origin, dir, length)];
   if (memo.epoch == w.epoch && memo.origin == origin && memo.direction == dir &&
       memo.length == length && memo.mask == mask && memo.triggers == triggers) {
@@ -1779,6 +1776,13 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     }
   }
   RayCollector collector({&w, mask, triggers}, origin, dir, length, false);
+  if (expected >= 0) {
+    const ColliderEntry* e = w.colliders[static_cast<size_t>(expected)].get();
+    const RoundShape& r = w.rounds[static_cast<size_t>(expected)];
+    if (e && e->in_round_tree && e->in_bullet)
+      collector.consider_round(r.center, r.axis * r.half, r.radius, r.round == Round::capsule,
+                               r.serial, expected, [] { return true; });
+  }
   nearest_ray_walk(w.query_broadphase, collector);
   nearest_round_walk(w, collector);
   const std::optional<RaycastHit> hit = collector.nearest;
@@ -1794,6 +1798,19 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
             collector.best_serial,
             hit};
   return hit;
+}
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                                LayerMask mask, QueryTriggers triggers) {
+  return nearest_hit(*impl_, origin, direction, max_distance, mask, triggers, -1);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast_expecting(const Collider& first, Vec3 origin,
+                                                          Vec3 direction, float max_distance,
+                                                          LayerMask mask, QueryTriggers triggers) {
+  const int32_t slot = first.world_ == this ? first.slot_ : -1;
+  return nearest_hit(*impl_, origin, direction, max_distance, mask, triggers, slot);
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float max_distance,
@@ -1817,25 +1834,6 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
                      [&](const RaycastHit& u) { return u.collider == h.collider; }))
       unique.push_back(h);
   return unique;
-}
-
-std::optional<RaycastHit> PhysicsWorld::raycast_expecting(const Collider& first, Vec3 origin,
-                                                          Vec3 direction, float max_distance,
-                                                          LayerMask mask, QueryTriggers triggers) {
-  const Vec3 dir = math::normalized(direction);
-  float length = std::min(max_distance, kMaxRayLength);
-  PhysicsWorldImpl& w = *impl_;
-  if (first.world_ == this && first.slot_ >= 0 && dir != kVecZero) {
-    const ColliderEntry& e = *w.colliders[static_cast<size_t>(first.slot_)];
-    const RoundShape& r = w.rounds[static_cast<size_t>(first.slot_)];
-    if (e.in_round_tree && e.in_bullet && QueryFilter{&w, mask, triggers}.accepts(&e.co)) {
-      // Worked out as the walk will: the search to just past it finds the same nearest hit.
-      const std::optional<float> t = ray_enters_round(origin, dir, r.center, r.axis * r.half,
-                                                      r.radius, r.round == Round::capsule);
-      if (t && *t <= length) length = std::min(length, *t * (1.f + 1e-5f) + 1e-4f);
-    }
-  }
-  return raycast(origin, dir, length, mask, triggers);
 }
 
 std::optional<RaycastHit> PhysicsWorld::linecast(Vec3 from, Vec3 to, LayerMask mask,

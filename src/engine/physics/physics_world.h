@@ -60,7 +60,7 @@ class PhysicsWorld final : public SceneSystem {
                                     LayerMask mask = layers::kDefaultRaycastLayers,
                                     QueryTriggers triggers = QueryTriggers::ignore);
   // The same answer as raycast, for a ray that most likely meets `first` before anything else
-  // (a body probing the ground beneath itself): only the way up to it is searched.
+  // (a body probing the ground beneath itself): what lies beyond it is not searched.
   std::optional<RaycastHit> raycast_expecting(const Collider& first, Vec3 origin, Vec3 direction,
                                               float max_distance,
                                               LayerMask mask = layers::kDefaultRaycastLayers,
