@@ -302,16 +302,32 @@ void Crowd::find_neighbours(int index) {
       keep_nearest(distances, a.neighbours, a.neighbour_count, d, j);
     }
   };
-  // Rings of cells outwards from the agent's own. Ring r lies at least (r - 1) cells away, so
-  // once the list is full of nearer agents the rest is not read: a packed crowd costs little.
-  const int cx = static_cast<int>(std::floor(a.position.x / cell_size_));
-  const int cz = static_cast<int>(std::floor(a.position.z / cell_size_));
+  auto done_within = [&](float clear) {
+    return clear >= range ||
+           (a.neighbour_count == kMaxNeighbours && distances[kMaxNeighbours - 1] <= clear * clear);
+  };
+  // First the agent's own cell and the three beside the corner it is nearest to: the rest lies
+  // at least half a cell away, and in a packed crowd the nearest are all found in these four.
+  const float cell_x = a.position.x / cell_size_;
+  const float cell_z = a.position.z / cell_size_;
+  const int cx = static_cast<int>(std::floor(cell_x));
+  const int cz = static_cast<int>(std::floor(cell_z));
+  const float fx = cell_x - static_cast<float>(cx);
+  const float fz = cell_z - static_cast<float>(cz);
+  const int nx = fx < 0.5f ? cx - 1 : cx + 1;
+  const int nz = fz < 0.5f ? cz - 1 : cz + 1;
   read_cell(cx, cz);
-  for (int ring = 1; ring <= kMaxCellReach + 1; ++ring) {
-    const float nearest = static_cast<float>(ring - 1) * cell_size_;
-    if (nearest >= range) break;
-    if (a.neighbour_count == kMaxNeighbours && distances[kMaxNeighbours - 1] <= nearest * nearest)
-      break;
+  read_cell(nx, cz);
+  read_cell(cx, nz);
+  read_cell(nx, nz);
+  if (done_within(cell_size_ * std::min(std::max(fx, 1.f - fx), std::max(fz, 1.f - fz)))) return;
+  for (int x = cx - 1; x <= cx + 1; ++x)
+    for (int z = cz - 1; z <= cz + 1; ++z)
+      if ((x != cx && x != nx) || (z != cz && z != nz)) read_cell(x, z);
+  // Then rings of cells outwards. Ring r lies at least (r - 1) cells away, so once the list is
+  // full of nearer agents the rest is not read.
+  for (int ring = 2; ring <= kMaxCellReach + 1; ++ring) {
+    if (done_within(static_cast<float>(ring - 1) * cell_size_)) break;
     for (int x = cx - ring; x <= cx + ring; ++x) {
       read_cell(x, cz - ring);
       read_cell(x, cz + ring);
@@ -418,6 +434,7 @@ void Crowd::plan_velocity(int index) {
       const Vec2 closing = n.gives_way ? 2.f * v - current - n.velocity : v - n.velocity;
       const float t = time_to_touch(n.offset, closing, n.reach);
       if (t >= 0.f && (soonest < 0.f || t < soonest)) soonest = t;
+      if (soonest == 0.f) break;  // touching already: none can be sooner
     }
     return soonest;
   };
@@ -441,6 +458,7 @@ void Crowd::plan_velocity(int index) {
   }
   auto soonest_touch_or_wall = [&](Vec2 v) {
     float soonest = soonest_touch(v);
+    if (soonest == 0.f) return soonest;
     for (int k = 0; k < wall_count; ++k) {
       const Wall& w = walls[static_cast<size_t>(k)];
       const float approach = -glm::dot(v, w.normal);
