@@ -559,6 +559,42 @@ TEST(NavigationCrowd, RestingAgentsAcrossTheWayMakeRoom) {
   EXPECT_GT(moved, 0.1f) << "the resting agents were pushed aside";
 }
 
+// At 60 frames a second each frame steps one half of the crowd, so that no frame bears it all;
+// frames as long as a crowd step step everyone together.
+TEST(NavigationCrowd, HalvesTakeTurnsAtShortFramesAndStepTogetherAtLongOnes) {
+  struct Case {
+    float dt;
+    bool take_turns;
+  };
+  for (const Case c : {Case{1.f / 60.f, true}, Case{0.1f, false}}) {
+    SCOPED_TRACE(c.dt);
+    NavScene s;
+    s.build_floor(20.f, 20.f);
+    NavMeshAgentSettings slow_start;
+    slow_start.acceleration = 1.f;  // every step changes the velocity for a few seconds
+    std::array<NavMeshAgent*, 2> pair = {&s.agent_at({2.f, kNestY, 2.f}, slow_start),
+                                         &s.agent_at({2.f, kNestY, 18.f}, slow_start)};
+    for (NavMeshAgent* a : pair)
+      ASSERT_TRUE(a->set_destination(a->transform().position() + Vec3(16.f, 0.f, 0.f)));
+    std::array<int, 2> steps{};
+    for (int frame = 0; frame < 12; ++frame) {
+      const std::array<Vec3, 2> before = {pair[0]->velocity(), pair[1]->velocity()};
+      s.scene.frame(c.dt);
+      std::array<bool, 2> stepped{};
+      for (size_t i = 0; i < 2; ++i) {
+        stepped[i] = pair[i]->velocity() != before[i];
+        steps[i] += stepped[i];
+      }
+      if (c.take_turns)
+        EXPECT_NE(stepped[0], stepped[1]) << "frame " << frame;
+      else
+        EXPECT_TRUE(stepped[0] && stepped[1]) << "frame " << frame;
+    }
+    EXPECT_EQ(steps[0], c.take_turns ? 6 : 12);
+    EXPECT_EQ(steps[1], c.take_turns ? 6 : 12);
+  }
+}
+
 TEST(NavigationCrowd, WalkersKeepOffTheWallTheyWalkAlong) {
   NavScene s;
   s.build_floor(20.f, 3.f);

@@ -191,29 +191,34 @@ void Crowd::set_params(int index, const CrowdParams& params) {
   if (params.max_speed <= 0.f) a.velocity = a.desired_velocity = Vec3(0.f);
 }
 
-void Crowd::update(float dt) {
-  if (dt <= 0.f) return;
+void Crowd::update(const std::array<float, 2>& dt) {
+  if (dt[0] <= 0.f && dt[1] <= 0.f) return;
+  step_dt_ = dt;
+  for (size_t half = 0; half < 2; ++half)
+    if (dt[half] > 0.f) ++steps_[half];
   walking_.clear();
+  stepping_.clear();
   for (size_t i = 0; i < agents_.size(); ++i) {
     CrowdAgent& a = agents_[i];
     if (!a.active) continue;
+    const float step = dt_of(static_cast<int>(i));
     if (a.crossing) {
-      cross(a, dt);
+      if (step > 0.f) cross(a, step);
       continue;
     }
-    a.step_start = a.position;
     walking_.push_back(static_cast<int>(i));
+    if (step <= 0.f) continue;
+    a.step_start = a.position;
+    stepping_.push_back(static_cast<int>(i));
   }
   build_grid();
-  ++step_;
-  step_dt_ = dt;
-  for (const int i : walking_) {
+  for (const int i : stepping_) {
     CrowdAgent& a = agent(i);
     // Standing or arrived, at rest, and nothing new since the last step: it looks for neighbours
     // only now and then; whoever comes near finds it and pushes it.
     const bool resting = !a.woken && a.velocity.x == 0.f && a.velocity.z == 0.f &&
                          a.desired_velocity.x == 0.f && a.desired_velocity.z == 0.f;
-    a.awake = !resting || (static_cast<uint32_t>(i) + step_) % kRestingLookEvery == 0;
+    a.awake = !resting || (static_cast<uint32_t>(i) + steps_of(i)) % kRestingLookEvery == 0;
     a.woken = false;
     if (a.awake)
       find_neighbours(i);
@@ -221,18 +226,20 @@ void Crowd::update(float dt) {
       a.neighbour_count = 0;
     steer(a, i);
   }
-  for (const int i : walking_)
+  for (const int i : stepping_)
     if (!agent(i).crossing) plan_velocity(i);
-  for (const int i : walking_) {
+  for (const int i : stepping_) {
     CrowdAgent& a = agent(i);
     if (a.crossing) continue;
+    const float step = dt_of(i);
     const Vec3 change = a.planned_velocity - a.velocity;
-    const float most = a.params.max_acceleration * dt;
+    const float most = a.params.max_acceleration * step;
     const float size = std::sqrt(change.x * change.x + change.z * change.z);
     a.velocity += size > most ? change * (most / size) : change;
-    a.position += a.velocity * dt;
+    a.position += a.velocity * step;
   }
   resolve_overlaps();
+  // Standing agents of the other half may have been pushed too.
   for (const int i : walking_) {
     CrowdAgent& a = agent(i);
     if (a.crossing) continue;
@@ -245,9 +252,9 @@ void Crowd::update(float dt) {
     if (!a.has_target) a.corridor.reset(a.corridor.first_poly(), a.corridor.position());
     a.position = a.corridor.position();
   }
-  for (const int i : walking_) {
+  for (const int i : stepping_) {
     CrowdAgent& a = agent(i);
-    a.motion = a.crossing ? Vec3(0.f) : (a.position - a.step_start) / dt;
+    a.motion = a.crossing ? Vec3(0.f) : (a.position - a.step_start) / dt_of(i);
   }
 }
 
@@ -343,9 +350,9 @@ void Crowd::find_neighbours(int index) {
 // corner, or every few steps; in between, walking straight at the first corner keeps it first.
 bool Crowd::corners_stale(const CrowdAgent& a, int index) const {
   if (a.corridor.first_poly() != a.corners_poly) return true;
-  if ((static_cast<uint32_t>(index) + step_) % kCornerRefreshSteps == 0) return true;
+  if ((static_cast<uint32_t>(index) + steps_of(index)) % kCornerRefreshSteps == 0) return true;
   if (a.corners.count == 0) return false;
-  const float reach = a.params.max_speed * step_dt_ * 2.f;
+  const float reach = a.params.max_speed * dt_of(index) * 2.f;
   return distance_2d_squared(a.corners.points[0], a.position) < reach * reach;
 }
 
@@ -528,7 +535,7 @@ void Crowd::resolve_overlaps() {
       agent(i).push = Vec3(0.f);
       agent(i).pushes = 0;
     }
-    for (const int i : walking_) {
+    for (const int i : stepping_) {
       CrowdAgent& a = agent(i);
       if (a.crossing) continue;
       for (int k = 0; k < a.neighbour_count; ++k) {
@@ -548,7 +555,8 @@ void Crowd::resolve_overlaps() {
         }
         a.push += d * share;
         ++a.pushes;
-        // A resting agent looks for no one; those who find it push it.
+        // A resting agent looks for no one; those who find it push it. So does one of the half
+        // that stands this step if it was resting when it last stepped.
         if (!other.awake && !other.crossing) {
           other.push -= d * share;
           ++other.pushes;

@@ -86,9 +86,14 @@ class Crowd {
   // An agent given no speed halts at once.
   void set_params(int index, const CrowdParams& params);
 
-  void update(float dt);
+  // Agents in even slots step by dt[0], those in odd slots by dt[1]. A half given 0 stands as the
+  // other half finds it, so that the halves can take turns from frame to frame.
+  void update(const std::array<float, 2>& dt);
+  void update(float dt) { update({dt, dt}); }
 
  private:
+  float dt_of(int index) const { return step_dt_[static_cast<size_t>(index & 1)]; }
+  uint32_t steps_of(int index) const { return steps_[static_cast<size_t>(index & 1)]; }
   void build_grid();
   void find_neighbours(int index);
   bool corners_stale(const CrowdAgent& a, int index) const;
@@ -109,8 +114,9 @@ class Crowd {
 
   // Spatial hash of the walking agents, rebuilt every step (counting sort, stable by index).
   std::vector<int> walking_;
-  uint32_t step_ = 0;
-  float step_dt_ = 0.f;
+  std::vector<int> stepping_;  // the walking agents of the halves that step
+  std::array<uint32_t, 2> steps_{};
+  std::array<float, 2> step_dt_{};
   float cell_size_ = 1.f;
   uint32_t bucket_mask_ = 0;
   std::vector<uint32_t> bucket_start_;

@@ -3,6 +3,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -27,8 +28,11 @@ constexpr int kMaxPlannedPolys = 4096;
 constexpr float kSameDestination = 0.05f;
 constexpr float kMovedExternally = 1e-4f;
 // The crowd steps at most this often; frames in between carry agents on as the last step moved
-// them. At 60 frames a second this halves the crowd's cost with no visible difference.
+// them. At 60 frames a second this halves the crowd's cost with no visible difference. The two
+// halves of the crowd take turns, so that every frame bears half the cost, rather than every other
+// frame all of it: the odd half's first step comes half a step early.
 constexpr float kCrowdStep = 1.f / 30.f;
+constexpr std::array<float, 2> kFirstCrowdStep = {kCrowdStep, kCrowdStep / 2.f};
 
 Vec3 to_vec(const float* v) {
   return {v[0], v[1], v[2]};
@@ -67,7 +71,10 @@ struct NavigationWorld::Impl {
   size_t live_agents = 0;
   std::map<uint64_t, Ref<NavMeshLink>> links;
   uint64_t mesh_revision = 1;  // bumped by every build and tile rebuild
-  float since_step = 0.f;      // game time since the crowd last stepped
+  // Per half of the crowd (even and odd slots): game time since it last stepped, and how much it
+  // takes before it steps again.
+  std::array<float, 2> since_step{};
+  std::array<float, 2> step_every = kFirstCrowdStep;
   std::vector<dtPolyRef> path_buffer = std::vector<dtPolyRef>(kMaxPlannedPolys);
 
   dtNavMesh* detour() { return mesh.impl().mesh.get(); }
@@ -79,6 +86,7 @@ struct NavigationWorld::Impl {
     Agent& a = agents[h.slot];
     return a.component && a.generation == h.generation ? &a : nullptr;
   }
+  static size_t half_of(const Agent& a) { return static_cast<size_t>(a.crowd_index & 1); }
   nav::CrowdAgent* crowd_agent(const Agent& a) {
     return a.crowd_index >= 0 && crowd ? &crowd->agent(a.crowd_index) : nullptr;
   }
@@ -289,23 +297,28 @@ void NavigationWorld::update(float dt) {
   Impl& m = *impl_;
   m.rebuild_changed_tiles();
   if (!m.crowd) return;
-  m.since_step += dt;
-  const bool steps = m.since_step >= kCrowdStep - 1e-5f;
+  std::array<float, 2> steps{};  // per half: how far it steps now, 0 when it does not
+  for (size_t half = 0; half < 2; ++half) {
+    m.since_step[half] += dt;
+    if (m.since_step[half] >= m.step_every[half] - 1e-5f) steps[half] = m.since_step[half];
+  }
   for (Impl::Agent& a : m.agents) {
     if (!a.component || a.crowd_index < 0) continue;
     const Vec3 now = a.component->transform().position();
     if (glm::any(glm::greaterThan(glm::abs(now - a.written_position), Vec3(kMovedExternally))))
       m.follow_external_move(a, now);
-    if (!steps || a.crowd_index < 0 || !a.has_target) continue;
+    if (a.crowd_index < 0 || steps[Impl::half_of(a)] <= 0.f || !a.has_target) continue;
     if (a.parked ? !a.component->is_stopped() : a.stale) m.plan(a, a.destination);
   }
-  if (steps) {
-    m.crowd->update(m.since_step);
-    m.since_step = 0.f;
+  if (steps[0] > 0.f || steps[1] > 0.f) m.crowd->update(steps);
+  for (size_t half = 0; half < 2; ++half) {
+    if (steps[half] <= 0.f) continue;
+    m.since_step[half] = 0.f;
+    m.step_every[half] = kCrowdStep;
   }
   for (Impl::Agent& a : m.agents) {
     if (!a.component || a.crowd_index < 0) continue;
-    m.write_transform(a, dt, m.since_step);
+    m.write_transform(a, dt, m.since_step[Impl::half_of(a)]);
   }
 }
 
