@@ -151,8 +151,10 @@ BENCHMARK(BM_NavSceneCachedStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 struct Wanderer : ComponentOf<Wanderer> {
   NavMeshAgent* agent = nullptr;
   Vec3 target{0.f};
+  float side = 30.f;
   void pick() {
-    target = {scene().random().range(1.f, 29.f), 0.f, scene().random().range(1.f, 29.f)};
+    target = {scene().random().range(1.f, side - 1.f), 0.f,
+              scene().random().range(1.f, side - 1.f)};
   }
   void update() override {
     if (math::distance(transform().position(), target) < 0.5f) pick();
@@ -163,23 +165,26 @@ struct Wanderer : ComponentOf<Wanderer> {
 void BM_NavCrowdFrame(benchmark::State& state) {
   Scene scene(7);
   NavigationWorld& nav = scene.system<NavigationWorld>();
-  NavGeometry floor;
-  add_box(floor, {0.f, -0.2f, 0.f}, {30.f, 0.f, 30.f});
-  for (int i = 0; i < 8; ++i)  // pillars to walk round
-    add_box(floor, {3.f + 3.f * static_cast<float>(i), 0.f, 12.f},
-            {3.8f + 3.f * static_cast<float>(i), 1.f, 18.f});
-  nav.build(floor);
   const int count = static_cast<int>(state.range(0));
+  // About one agent per square metre, whatever the count.
+  const float scale = std::sqrt(static_cast<float>(count) / 1000.f);
+  NavGeometry floor;
+  add_box(floor, {0.f, -0.2f, 0.f}, {30.f * scale, 0.f, 30.f * scale});
+  for (int i = 0; i < 8; ++i)  // pillars to walk round
+    add_box(floor, Vec3(3.f + 3.f * static_cast<float>(i), 0.f, 12.f) * scale,
+            Vec3(3.8f + 3.f * static_cast<float>(i), 1.f, 18.f) * scale);
+  nav.build(floor);
   for (int i = 0; i < count; ++i) {
     GameObject& o = scene.create("ant");
-    o.transform().set_position(
-        {scene.random().range(1.f, 29.f), 0.f, scene.random().range(1.f, 29.f)});
+    o.transform().set_position({scene.random().range(1.f, 30.f * scale - 1.f), 0.f,
+                                scene.random().range(1.f, 30.f * scale - 1.f)});
     NavMeshAgentSettings s;
     s.radius = 0.15f;
     s.speed = 2.f;
     NavMeshAgent& agent = o.add_component<NavMeshAgent>(s);
     Wanderer& w = o.add_component<Wanderer>();
     w.agent = &agent;
+    w.side = 30.f * scale;
     w.pick();
   }
   for (int i = 0; i < 60; ++i) scene.frame(1.f / 60.f);  // settle into motion
@@ -193,7 +198,7 @@ void BM_NavCrowdFrame(benchmark::State& state) {
   state.counters["agents_on_mesh"] = on_mesh;
   state.counters["mean_speed"] = speed / static_cast<float>(count);
 }
-BENCHMARK(BM_NavCrowdFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavCrowdFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace myrmex

@@ -6,9 +6,12 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/navigation/nav_crowd.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_mesh_agent.h"
+#include "engine/navigation/nav_mesh_internal.h"
 #include "engine/navigation/nav_mesh_link.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/physics/collider.h"
@@ -557,6 +560,59 @@ TEST(NavigationCrowd, RestingAgentsAcrossTheWayMakeRoom) {
   for (size_t i = 0; i < line.size(); ++i)
     moved = std::max(moved, math::distance(line[i]->transform().position(), before[i]));
   EXPECT_GT(moved, 0.1f) << "the resting agents were pushed aside";
+}
+
+// The search reads a block of cells, then rows, then rings, in runs of hashed cells; wherever an
+// agent stands, either side of the origin, dense or sparse, looking near or far, it keeps the
+// nearest within its reach, nearest first, as a look at every agent would.
+TEST(NavigationCrowd, NeighbourSearchKeepsTheNearestAsALookAtEveryAgentWould) {
+  NavGeometry g;
+  add_box(g, {-12.f, kNestY - 0.2f, -12.f}, {12.f, kNestY, 12.f});
+  NavMesh mesh;
+  mesh.build(g, NavBuildSettings{});
+  ASSERT_TRUE(mesh.built());
+  nav::Crowd crowd(*mesh.impl().query, mesh.impl().filter);
+  Random random(11);
+  std::vector<int> slots;
+  // Dense within 5 m of the origin, sparse beyond; never touching, so nobody is pushed.
+  for (int tries = 0; tries < 20000 && slots.size() < 400; ++tries) {
+    const float spread = slots.size() < 250 ? 5.f : 11.f;
+    const Vec3 p(random.range(-spread, spread), kNestY, random.range(-spread, spread));
+    const bool touches = std::any_of(slots.begin(), slots.end(), [&](int j) {
+      return math::distance(crowd.agent(j).position, p) < 0.42f;
+    });
+    float nearest[3];
+    const dtPolyRef ref = mesh.impl().nearest_poly(p, {0.5f, 1.f, 0.5f}, nearest);
+    if (touches || !ref) continue;
+    nav::CrowdParams params;
+    if (slots.size() % 10 == 0) params.query_range = 3.f;  // reads rings farther out
+    slots.push_back(crowd.add(ref, {nearest[0], nearest[1], nearest[2]}, params));
+  }
+  ASSERT_EQ(slots.size(), 400u);
+  std::vector<Vec3> before;
+  for (const int i : slots) before.push_back(crowd.agent(i).position);
+  crowd.update(kDt);
+  int full = 0;
+  for (size_t n = 0; n < slots.size(); ++n) {
+    const nav::CrowdAgent& a = crowd.agent(slots[n]);
+    ASSERT_EQ(a.position, before[n]) << "nobody was pushed";
+    std::vector<std::pair<float, int>> within;
+    for (size_t m = 0; m < slots.size(); ++m) {
+      const Vec3 d = before[m] - before[n];
+      const float d2 = d.x * d.x + d.z * d.z;
+      if (m != n && d2 <= a.params.query_range * a.params.query_range)
+        within.emplace_back(d2, slots[m]);
+    }
+    std::sort(within.begin(), within.end());
+    within.resize(std::min(within.size(), static_cast<size_t>(nav::kMaxNeighbours)));
+    std::vector<int> expected;
+    for (const auto& [d2, j] : within) expected.push_back(j);
+    const std::vector<int> found(a.neighbours.begin(), a.neighbours.begin() + a.neighbour_count);
+    EXPECT_EQ(found, expected) << "agent at " << before[n].x << ", " << before[n].z;
+    full += a.neighbour_count == nav::kMaxNeighbours;
+  }
+  EXPECT_GT(full, 100) << "the dense part fills the lists";
+  EXPECT_LT(full, 350) << "the sparse part does not";
 }
 
 // At 60 frames a second each frame steps one half of the crowd, so that no frame bears it all;

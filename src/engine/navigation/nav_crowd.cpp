@@ -126,8 +126,21 @@ Vec3 pair_direction(int low, int high) {
   return {std::cos(angle), 0.f, std::sin(angle)};
 }
 
+// Cells of a row are hashed in runs of this many, to consecutive buckets: the agents of a few
+// cells side by side then lie together in the sorted grid and are read in one sweep.
+constexpr int kCellRun = 8;
+
 uint32_t hash_cell(int x, int z) {
-  return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
+  const int run = x / kCellRun - (x % kCellRun < 0 ? 1 : 0);
+  const auto in_run = static_cast<uint32_t>(x - run * kCellRun);
+  return (static_cast<uint32_t>(run) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u) *
+             kCellRun +
+         in_run;
+}
+
+// The last cell of the run that holds cell x.
+int run_end(int x) {
+  return x - (x % kCellRun + kCellRun) % kCellRun + kCellRun - 1;
 }
 
 }  // namespace
@@ -291,22 +304,28 @@ void Crowd::find_neighbours(int index) {
   const float range = std::min(a.params.query_range, cell_size_ * kMaxCellReach);
   const float half_height = a.params.height * 0.5f;
   std::array<float, kMaxNeighbours> distances{};
-  auto read_cell = [&](int x, int z) {
-    const uint32_t b = hash_cell(x, z) & bucket_mask_;
-    for (uint32_t item = bucket_start_[b]; item < bucket_start_[b + 1]; ++item) {
-      const GridEntry& other = bucket_items_[item];
-      const int j = other.index;
-      if (j == index || std::abs(other.y - a.position.y) >= half_height + other.half_height)
-        continue;
-      const float dx = other.x - a.position.x;
-      const float dz = other.z - a.position.z;
-      const float d = dx * dx + dz * dz;
-      if (d > range * range) continue;
-      if (a.neighbour_count == kMaxNeighbours && d >= distances[kMaxNeighbours - 1]) continue;
-      // Distinct cells may share a bucket: an agent met twice is kept once.
-      const auto kept = a.neighbours.begin() + a.neighbour_count;
-      if (std::find(a.neighbours.begin(), kept, j) != kept) continue;
-      keep_nearest(distances, a.neighbours, a.neighbour_count, d, j);
+  // The cells x0..x1 of row z.
+  auto read_row = [&](int z, int x0, int x1) {
+    for (int x = x0; x <= x1;) {
+      const int last = std::min(x1, run_end(x));
+      const uint32_t b = hash_cell(x, z) & bucket_mask_;
+      const uint32_t end = bucket_start_[b + static_cast<uint32_t>(last - x) + 1];
+      for (uint32_t item = bucket_start_[b]; item < end; ++item) {
+        const GridEntry& other = bucket_items_[item];
+        const int j = other.index;
+        if (j == index || std::abs(other.y - a.position.y) >= half_height + other.half_height)
+          continue;
+        const float dx = other.x - a.position.x;
+        const float dz = other.z - a.position.z;
+        const float d = dx * dx + dz * dz;
+        if (d > range * range) continue;
+        if (a.neighbour_count == kMaxNeighbours && d >= distances[kMaxNeighbours - 1]) continue;
+        // Distinct cells may share a bucket: an agent met twice is kept once.
+        const auto kept = a.neighbours.begin() + a.neighbour_count;
+        if (std::find(a.neighbours.begin(), kept, j) != kept) continue;
+        keep_nearest(distances, a.neighbours, a.neighbour_count, d, j);
+      }
+      x = last + 1;
     }
   };
   auto done_within = [&](float clear) {
@@ -321,27 +340,29 @@ void Crowd::find_neighbours(int index) {
   const int cz = static_cast<int>(std::floor(cell_z));
   const float fx = cell_x - static_cast<float>(cx);
   const float fz = cell_z - static_cast<float>(cz);
-  const int nx = fx < 0.5f ? cx - 1 : cx + 1;
-  const int nz = fz < 0.5f ? cz - 1 : cz + 1;
-  read_cell(cx, cz);
-  read_cell(nx, cz);
-  read_cell(cx, nz);
-  read_cell(nx, nz);
+  const int bx = fx < 0.5f ? cx - 1 : cx;  // the block's first column
+  const int bz = fz < 0.5f ? cz - 1 : cz;  // and row
+  read_row(bz, bx, bx + 1);
+  read_row(bz + 1, bx, bx + 1);
   if (done_within(cell_size_ * std::min(std::max(fx, 1.f - fx), std::max(fz, 1.f - fz)))) return;
-  for (int x = cx - 1; x <= cx + 1; ++x)
-    for (int z = cz - 1; z <= cz + 1; ++z)
-      if ((x != cx && x != nx) || (z != cz && z != nz)) read_cell(x, z);
-  // Then rings of cells outwards. Ring r lies at least (r - 1) cells away, so once the list is
-  // full of nearer agents the rest is not read.
-  for (int ring = 2; ring <= kMaxCellReach + 1; ++ring) {
-    if (done_within(static_cast<float>(ring - 1) * cell_size_)) break;
-    for (int x = cx - ring; x <= cx + ring; ++x) {
-      read_cell(x, cz - ring);
-      read_cell(x, cz + ring);
+  // Then the rest of the cells up to two away, row by row.
+  for (int z = cz - 2; z <= cz + 2; ++z) {
+    if (z == bz || z == bz + 1) {
+      read_row(z, cx - 2, bx - 1);
+      read_row(z, bx + 2, cx + 2);
+    } else {
+      read_row(z, cx - 2, cx + 2);
     }
+  }
+  // Then rings of cells farther out. Ring r lies at least (r - 1) cells away, so once the list is
+  // full of nearer agents the rest is not read.
+  for (int ring = 3; ring <= kMaxCellReach + 1; ++ring) {
+    if (done_within(static_cast<float>(ring - 1) * cell_size_)) break;
+    read_row(cz - ring, cx - ring, cx + ring);
+    read_row(cz + ring, cx - ring, cx + ring);
     for (int z = cz - ring + 1; z <= cz + ring - 1; ++z) {
-      read_cell(cx - ring, z);
-      read_cell(cx + ring, z);
+      read_row(z, cx - ring, cx - ring);
+      read_row(z, cx + ring, cx + ring);
     }
   }
 }
