@@ -47,6 +47,7 @@ uint64_t piece_id(const NavMeshLink& link) {
 struct NavigationWorld::Impl {
   struct Agent {
     NavMeshAgent* component = nullptr;  // null: free slot
+    Transform* transform = nullptr;     // the component's, read and written every frame
     uint32_t generation = 1;
     int crowd_index = -1;  // -1: off the mesh
     bool has_target = false;
@@ -179,7 +180,7 @@ struct NavigationWorld::Impl {
   // that step, so that it moves every frame.
   void write_transform(Agent& a, float dt, float ahead = 0.f) {
     const nav::CrowdAgent* ag = crowd_agent(a);
-    Transform& t = a.component->transform();
+    Transform& t = *a.transform;
     const Vec3 position = ag->position + ag->motion * ahead;
     // Agents at rest are many; rewriting an unchanged position would still mark the object moved.
     if (position != t.position()) t.set_position(position);
@@ -225,7 +226,7 @@ struct NavigationWorld::Impl {
     for (Agent& a : agents) {
       if (!a.component) continue;
       a.crowd_index = -1;
-      if (place(a, a.component->transform().position()) && a.has_target) plan(a, a.destination);
+      if (place(a, a.transform->position()) && a.has_target) plan(a, a.destination);
     }
   }
 
@@ -304,7 +305,7 @@ void NavigationWorld::update(float dt) {
   }
   for (Impl::Agent& a : m.agents) {
     if (!a.component || a.crowd_index < 0) continue;
-    const Vec3 now = a.component->transform().position();
+    const Vec3 now = a.transform->position();
     if (glm::any(glm::greaterThan(glm::abs(now - a.written_position), Vec3(kMovedExternally))))
       m.follow_external_move(a, now);
     if (a.crowd_index < 0 || steps[Impl::half_of(a)] <= 0.f || !a.has_target) continue;
@@ -348,6 +349,7 @@ NavAgentHandle NavigationWorld::add_agent(NavMeshAgent& agent) {
   a = Impl::Agent{};
   a.generation = generation;
   a.component = &agent;
+  a.transform = &agent.transform();
   ++m.live_agents;
   m.place(a, agent.transform().position());
   return {static_cast<uint32_t>(slot), generation};
@@ -358,6 +360,7 @@ void NavigationWorld::remove_agent(NavAgentHandle handle) {
   if (!a) return;
   impl_->take_off(*a);
   a->component = nullptr;
+  a->transform = nullptr;
   a->generation = a->generation + 1 == 0 ? 1 : a->generation + 1;
   --impl_->live_agents;
 }
@@ -405,8 +408,7 @@ void NavigationWorld::agent_reset_path(NavAgentHandle handle) {
 
 Vec3 NavigationWorld::agent_destination(NavAgentHandle handle) const {
   const Impl::Agent* a = impl_->find(handle);
-  return a && a->has_target ? a->destination
-                            : (a ? a->component->transform().position() : kVecZero);
+  return a && a->has_target ? a->destination : (a ? a->transform->position() : kVecZero);
 }
 
 bool NavigationWorld::agent_has_path(NavAgentHandle handle) const {
@@ -428,7 +430,7 @@ Vec3 NavigationWorld::agent_steering_target(NavAgentHandle handle) const {
   const Impl::Agent* a = impl_->find(handle);
   if (!a) return kVecZero;
   const nav::CrowdAgent* ag = impl_->crowd_agent(*a);
-  if (!ag || !a->has_target || ag->corners.count == 0) return a->component->transform().position();
+  if (!ag || !a->has_target || ag->corners.count == 0) return a->transform->position();
   return ag->corners.points[0];
 }
 
