@@ -6,6 +6,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace myrmex {
@@ -24,14 +25,18 @@ class FrameProfile {
   Entry& entry(std::type_index type);
   Entry& entry(const std::string& name);
   const std::vector<Entry>& entries() const { return entries_; }
-  void add(Entry& e, Clock::time_point since) {
-    e.seconds += std::chrono::duration<double>(Clock::now() - since).count();
+  void add(Entry& e, Clock::time_point since) { add(e, since, Clock::now()); }
+  void add(Entry& e, Clock::time_point since, Clock::time_point until) {
+    e.seconds += std::chrono::duration<double>(until - since).count();
     ++e.calls;
   }
   void clear();
 
  private:
   std::vector<Entry> entries_;
+  // Asked for every hook call of a profiled frame: a type's name has one address, so the few
+  // types seen are found by it before the name is hashed.
+  std::vector<std::pair<const char*, size_t>> by_name_address_;
   std::unordered_map<std::type_index, size_t> by_type_;
   std::unordered_map<std::string, size_t> by_name_;
 };
