@@ -17,18 +17,11 @@ std::string readable_type_name(std::type_index type) {
 }
 
 FrameProfile::Entry& FrameProfile::entry(std::type_index type) {
-  for (const auto& [name, index] : by_name_address_)
-    if (name == type.name()) return entries_[index];
-  size_t index = 0;
-  if (auto it = by_type_.find(type); it != by_type_.end()) {
-    index = it->second;
-  } else {
-    Entry& e = entry(readable_type_name(type));
-    index = static_cast<size_t>(&e - entries_.data());
-    by_type_.emplace(type, index);
-  }
-  by_name_address_.emplace_back(type.name(), index);
-  return entries_[index];
+  auto it = by_type_.find(type);
+  if (it != by_type_.end()) return entries_[it->second];
+  Entry& e = entry(readable_type_name(type));
+  by_type_.emplace(type, static_cast<size_t>(&e - entries_.data()));
+  return e;
 }
 
 FrameProfile::Entry& FrameProfile::entry(const std::string& name) {

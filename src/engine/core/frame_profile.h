@@ -6,7 +6,6 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace myrmex {
@@ -33,9 +32,6 @@ class FrameProfile {
 
  private:
   std::vector<Entry> entries_;
-  // Asked for every hook call of a profiled frame: a type's name has one address, so the few
-  // types seen are found by it before the name is hashed.
-  std::vector<std::pair<const char*, size_t>> by_name_address_;
   std::unordered_map<std::type_index, size_t> by_type_;
   std::unordered_map<std::string, size_t> by_name_;
 };
