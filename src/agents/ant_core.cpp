@@ -1,6 +1,7 @@
 #include "agents/ant_core.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "agents/ant_brain.h"
 #include "colony/ant_colony.h"
@@ -28,6 +29,11 @@ constexpr float kNestProbeLength = 3.1f;
 constexpr int kNestProbeFrames = 4;
 constexpr float kNestProbeMove = 0.25f;
 constexpr float kAntMarkerLifeTime = 60.f;
+
+template <class T>
+bool same_bits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 float horizontal_distance(Vec3 a, Vec3 b) {
   return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -139,17 +145,27 @@ void AntCore::update_roation(Vec3 direct) {
   Transform& t = body();
   const bool visible = is_visible();
   const Vec3 heading(direct.x, 0.f, direct.z);
-  if (visible) {
-    // Only a visible ant is aligned with the ground under it.
-    const Vec3 normal = ground_normal(t);
-    if (glm::length(glm::vec2(direct.x, direct.z)) > 0.1f || glm::length(normal) > 0.1f)
+  // Only a visible ant is aligned with the ground under it (the probe runs even when the memo
+  // answers: it keeps its own count of frames).
+  const Vec3 normal = visible ? ground_normal(t) : kVecZero;
+  TurnMemo& memo = turn_memo_;
+  const bool same_look = memo.valid && memo.visible == visible &&
+                         same_bits(memo.heading, heading) && same_bits(memo.normal, normal) &&
+                         same_bits(memo.look, lookRotation);
+  if (!same_look) {
+    if (!visible)
+      lookRotation = math::look_rotation(heading, kVecUp);
+    else if (glm::length(glm::vec2(direct.x, direct.z)) > 0.1f || glm::length(normal) > 0.1f)
       lookRotation = math::from_to_rotation(kVecUp, normal) * math::look_rotation(heading, kVecUp);
-  } else {
-    lookRotation = math::look_rotation(heading, kVecUp);
   }
-  const Quat turned = glm::normalize(math::slerp(t.rotation(), lookRotation, frame_time() / 0.2f));
+  const Quat from = t.rotation();
+  const float step = frame_time() / 0.2f;
+  const bool same_turn = same_look && same_bits(memo.from, from) && same_bits(memo.step, step);
+  const Quat turned =
+      same_turn ? memo.turned : glm::normalize(math::slerp(from, lookRotation, step));
+  memo = {true, visible, heading, normal, lookRotation, from, step, turned};
   // Settled: writing the same rotation would still mark the ant and its parts moved.
-  if (turned != t.rotation()) t.set_rotation(turned);
+  if (turned != from) t.set_rotation(turned);
 }
 
 // In the nest the ground is probed; the normal found is kept for a few frames while the ant is

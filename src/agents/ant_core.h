@@ -82,6 +82,19 @@ class AntCore {
     Vec3 normal{0.f};
   };
   NestProbe nest_probe_;
+  // The last turn's inputs and what they gave. The same inputs give the same bits, so a crowd
+  // standing still or facing a fixed point does not work its rotations out again every frame.
+  struct TurnMemo {
+    bool valid = false;
+    bool visible = false;
+    Vec3 heading{0.f};
+    Vec3 normal{0.f};
+    Quat look{kQuatIdentity};  // lookRotation after the look step
+    Quat from{kQuatIdentity};  // the body's rotation before the turn
+    float step = 0.f;
+    Quat turned{kQuatIdentity};
+  };
+  TurnMemo turn_memo_;
 
   Transform& body() const { return ant->transform(); }
   Scene& scene() const { return ant->scene(); }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/scene.h"
 #include "engine/render/animator.h"
 #include "engine/render/mesh_renderer.h"
@@ -43,6 +48,34 @@ TEST(Animator, ParametersTriggersAndClock) {
   GameObject& body = scene.create("body", &ant.transform());
   auto& skinned = body.add_component<SkinnedMeshRenderer>("ant");
   EXPECT_EQ(skinned.animator(), &animator);
+}
+
+// The state hash and the renderer walk the parameters in name order, whatever order they were set
+// in; names that share a prefix or a length stay apart.
+TEST(Animator, ParameterTableAnswersLikeASortedMap) {
+  using Writes = std::vector<std::pair<std::string, bool>>;
+  const Writes writes = {{"walk", true},    {"idle", false},     {"attack0", true},
+                         {"attack", false}, {"turnright", true}, {"turnleft", false},
+                         {"walk", false},   {"", true},          {"Speed", true},
+                         {"attack", true},  {"die", false},      {"idle", true},
+                         {"eat", true},     {"eat_walk", false}, {"attack0", false}};
+  ParameterTable<bool> table;
+  std::map<std::string, bool, std::less<>> expected;
+  for (const auto& [name, value] : writes) {
+    table.set(name, value);
+    expected[name] = value;
+    ASSERT_EQ(table.size(), expected.size()) << "after setting " << name;
+  }
+  Writes walked;
+  for (const auto& [name, value] : table) walked.emplace_back(name, value);
+  EXPECT_EQ(walked, Writes(expected.begin(), expected.end()));
+  for (const auto& [name, value] : expected) {
+    const bool* found = table.find(name);
+    ASSERT_NE(found, nullptr) << name;
+    EXPECT_EQ(*found, value) << name;
+  }
+  for (const char* unknown : {"wal", "walks", "attack1", "Idle", "run"})
+    EXPECT_EQ(table.find(unknown), nullptr) << unknown;
 }
 
 }  // namespace

@@ -52,7 +52,12 @@ TEST(FrameHooks, DisabledOrDestroyedComponentsStopReceivingHooks) {
 
 TEST(FrameProfile, CountsCallsAndTimePerComponentTypeOnlyWhenEnabled) {
   Scene scene;
-  for (int i = 0; i < 3; ++i) scene.create("c").add_component<Counter>();
+  // two types taking turns in the hook lists, as a creature's components do
+  for (int i = 0; i < 3; ++i) {
+    GameObject& o = scene.create("c");
+    o.add_component<Counter>();
+    o.add_component<OnlyFixed>();
+  }
   scene.frame(0.02f);
   EXPECT_TRUE(scene.profile().entries().empty()) << "off by default";
 
@@ -60,11 +65,17 @@ TEST(FrameProfile, CountsCallsAndTimePerComponentTypeOnlyWhenEnabled) {
   scene.frame(0.02f);
   scene.frame(0.02f);
   const FrameProfile::Entry* counter = nullptr;
-  for (const auto& e : scene.profile().entries())
+  const FrameProfile::Entry* fixed_only = nullptr;
+  for (const auto& e : scene.profile().entries()) {
     if (e.name == "Counter") counter = &e;
+    if (e.name == "OnlyFixed") fixed_only = &e;
+  }
   ASSERT_NE(counter, nullptr);
+  ASSERT_NE(fixed_only, nullptr);
   EXPECT_EQ(counter->calls, 3u * 3u * 2u) << "update, late and fixed update of three, two frames";
+  EXPECT_EQ(fixed_only->calls, 3u * 2u) << "fixed update of three, two frames";
   EXPECT_GT(counter->seconds, 0.0);
+  EXPECT_GT(fixed_only->seconds, 0.0);
   scene.profile().clear();
   EXPECT_EQ(counter->calls, 0u);
 }

@@ -185,6 +185,38 @@ TEST(AntCoreFight, EndsAtOnceAgainstAnythingButALivingInsect) {
   }
 }
 
+// A settled ant is not turned again; anything that would change the turn must still turn it.
+TEST(AntCoreTurning, SettledAntTurnsAgainWhenItsHeadingOrItsPoseChanges) {
+  struct Case {
+    const char* change;
+    Vec3 heading;  // the heading the ant is then turned towards
+    Quat pose;     // the body's rotation set before the turn (identity: left as settled)
+    Vec3 facing;   // where it faces in the end
+  };
+  const Quat facing_south = math::look_rotation({0.f, 0.f, -1.f}, kVecUp);
+  for (const Case& c : {Case{"heading", {0.f, 0.f, 1.f}, kQuatIdentity, {0.f, 0.f, 1.f}},
+                        Case{"pose", {1.f, 0.f, 0.f}, facing_south, {1.f, 0.f, 0.f}}}) {
+    SCOPED_TRACE(c.change);
+    AntRig rig;
+    AntCore& core = rig.start_at({500.f, 0.f, 500.f});
+    Transform& body = rig.ant.transform();
+    // a few seconds of turning leave the last bits still
+    for (int i = 0; i < 300; ++i) core.update_roation({1.f, 0.f, 0.f});
+    const Quat settled = body.rotation();
+    EXPECT_NEAR(glm::length(body.forward() - Vec3(1.f, 0.f, 0.f)), 0.f, 0.01f);
+    core.update_roation({1.f, 0.f, 0.f});
+    EXPECT_EQ(body.rotation(), settled) << "settled: the same turn again changes nothing";
+
+    if (c.pose != kQuatIdentity) body.set_rotation(c.pose);
+    const Vec3 before = body.forward();
+    core.update_roation(c.heading);
+    // a quarter turn away: a twelfth of it in a frame, neither nothing nor all at once
+    EXPECT_NEAR(math::angle_between(before, body.forward()), 90.f * test::kDt / 0.2f, 1.f);
+    for (int i = 0; i < 120; ++i) core.update_roation(c.heading);
+    EXPECT_NEAR(glm::length(body.forward() - c.facing), 0.f, 0.01f);
+  }
+}
+
 TEST(AntCoreCarrying, ReleasingBooksFoodIntoTheColonyListsByPieceName) {
   struct Case {
     const char* name;

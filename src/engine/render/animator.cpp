@@ -6,18 +6,10 @@
 namespace myrmex {
 
 namespace {
-template <class Map, class T>
-T lookup(const Map& map, std::string_view name, T fallback) {
-  auto it = map.find(name);
-  return it == map.end() ? fallback : it->second;
-}
-template <class Map, class T>
-void store(Map& map, std::string_view name, T value) {
-  auto it = map.find(name);
-  if (it == map.end())
-    map.emplace(std::string(name), value);
-  else
-    it->second = value;
+template <class T>
+T lookup(const ParameterTable<T>& table, std::string_view name, T fallback) {
+  const T* found = table.find(name);
+  return found ? *found : fallback;
 }
 }  // namespace
 
@@ -25,23 +17,23 @@ bool Animator::get_bool(std::string_view name) const {
   return lookup(bools_, name, false);
 }
 void Animator::set_bool(std::string_view name, bool value) {
-  store(bools_, name, value);
+  bools_.set(name, value);
 }
 float Animator::get_float(std::string_view name) const {
   return lookup(floats_, name, 0.f);
 }
 void Animator::set_float(std::string_view name, float value) {
-  store(floats_, name, value);
+  floats_.set(name, value);
   if (name != kSpeed) return;
   clock_ = clock();
   clock_since_ = now();
   speed_ = value;
 }
 void Animator::set_trigger(std::string_view name) {
-  store(triggers_, name, true);
+  triggers_.set(name, true);
 }
 void Animator::reset_trigger(std::string_view name) {
-  store(triggers_, name, false);
+  triggers_.set(name, false);
 }
 bool Animator::get_trigger(std::string_view name) const {
   return lookup(triggers_, name, false);

@@ -5,13 +5,52 @@
 // "Speed" while the animator is enabled, so the pose phase follows the simulation. The clock is
 // worked out when read, so that thousands of idle animators cost nothing per frame.
 
-#include <map>
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 
 namespace myrmex {
+
+// A controller's named values, in one block sorted by name. A creature's controller holds about a
+// dozen and its driver sets several each frame: a scan of a few short names beats walking a
+// tree whose nodes lie all over the heap.
+template <class T>
+class ParameterTable {
+ public:
+  struct Entry {
+    std::string name;
+    T value;
+  };
+
+  const T* find(std::string_view name) const { return slot(entries_, name); }
+  void set(std::string_view name, T value) {
+    if (T* found = slot(entries_, name)) {
+      *found = value;
+      return;
+    }
+    const auto at = std::lower_bound(
+        entries_.begin(), entries_.end(), name,
+        [](const Entry& e, std::string_view n) { return std::string_view(e.name) < n; });
+    entries_.insert(at, Entry{std::string(name), value});
+  }
+
+  bool empty() const { return entries_.empty(); }
+  size_t size() const { return entries_.size(); }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+ private:
+  template <class Entries>
+  static auto slot(Entries& entries, std::string_view name) -> decltype(&entries.front().value) {
+    for (auto& e : entries)
+      if (std::string_view(e.name) == name) return &e.value;
+    return nullptr;
+  }
+  std::vector<Entry> entries_;
+};
 
 class Animator final : public ComponentOf<Animator> {
  public:
@@ -39,8 +78,9 @@ class Animator final : public ComponentOf<Animator> {
   bool get_trigger(std::string_view name) const;
   bool consume_trigger(std::string_view name);
 
-  const std::map<std::string, bool, std::less<>>& bools() const { return bools_; }
-  const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
+  // In name order.
+  const ParameterTable<bool>& bools() const { return bools_; }
+  const ParameterTable<float>& floats() const { return floats_; }
 
   // Seconds of animation played so far (scaled by "Speed", 1 when it was never set).
   double clock() const;
@@ -51,9 +91,9 @@ class Animator final : public ComponentOf<Animator> {
   void hash_state(StateHasher& hasher) const override;
 
  private:
-  std::map<std::string, bool, std::less<>> bools_;
-  std::map<std::string, float, std::less<>> floats_;
-  std::map<std::string, bool, std::less<>> triggers_;
+  ParameterTable<bool> bools_;
+  ParameterTable<float> floats_;
+  ParameterTable<bool> triggers_;
   double now() const;
 
   double clock_ = 0.0;        // at `clock_since_`
