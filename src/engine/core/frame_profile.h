@@ -24,9 +24,8 @@ class FrameProfile {
   Entry& entry(std::type_index type);
   Entry& entry(const std::string& name);
   const std::vector<Entry>& entries() const { return entries_; }
-  void add(Entry& e, Clock::time_point since) { add(e, since, Clock::now()); }
-  void add(Entry& e, Clock::time_point since, Clock::time_point until) {
-    e.seconds += std::chrono::duration<double>(until - since).count();
+  void add(Entry& e, Clock::time_point since) {
+    e.seconds += std::chrono::duration<double>(Clock::now() - since).count();
     ++e.calls;
   }
   void clear();

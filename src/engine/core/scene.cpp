@@ -418,15 +418,12 @@ void Scene::run_hook(const std::vector<Component*>& list, void (Component::*hook
     }
     return;
   }
-  // One clock read a call: a call's time runs from the end of the one before.
-  auto since = FrameProfile::Clock::now();
   for (size_t i = 0; i < count; ++i) {
     Component* c = list[i];
     if (!c->started_ || !c->is_active_and_enabled()) continue;
+    const auto since = FrameProfile::Clock::now();
     (c->*hook)();
-    const auto until = FrameProfile::Clock::now();
-    profile_.add(profile_.entry(c->component_type()), since, until);
-    since = until;
+    profile_.add(profile_.entry(c->component_type()), since);
   }
 }
 
