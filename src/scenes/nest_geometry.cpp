@@ -90,7 +90,7 @@ DoorCut cut_of(const ChamberDoor& door, Vec3 centre, float radius) {
   const Vec2 to(door.line_to.x, door.line_to.z);
   const Vec2 heading = glm::normalize(to - from);
   const Vec2 side(-heading.y, heading.x);
-  const float middle = std::atan2(door.direction.z, door.direction.x);
+  const float middle = std::atan2(from.y - c.y, from.x - c.x);  // towards the tunnel's end
   DoorCut cut;
   float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
   for (float s : {-1.f, 1.f}) {
@@ -190,7 +190,7 @@ ChamberDoor door_of_tunnel(Vec3 centre, const std::vector<Vec3>& path, float hal
   const bool front = flat(path.front()) <= flat(path.back());
   const Vec3 end = front ? path.front() : path.back();
   const Vec3 next = front ? path[1] : path[path.size() - 2];
-  return {math::normalized(Vec3(end.x - centre.x, 0.f, end.z - centre.z)), half_width, end, next};
+  return {half_width, end, next};
 }
 
 MeshBounds bounds_of(const MeshData& mesh) {

@@ -25,9 +25,8 @@ struct MeshData {
 MeshData tunnel_mesh(const std::vector<Vec3>& path, float width, float height);
 
 struct ChamberDoor {
-  Vec3 direction;    // from the centre, on the floor plane
   float half_width;  // half the width of the tunnel that meets it, metres
-  // The tunnel's centre line at the door, from inside the chamber outwards.
+  // The tunnel's centre line at the door, from its end in the chamber outwards.
   Vec3 line_from;
   Vec3 line_to;
 };

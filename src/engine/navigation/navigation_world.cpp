@@ -311,7 +311,7 @@ void NavigationWorld::update(float dt) {
     if (a.crowd_index < 0 || steps[Impl::half_of(a)] <= 0.f || !a.has_target) continue;
     if (a.parked ? !a.component->is_stopped() : a.stale) m.plan(a, a.destination);
   }
-  if (steps[0] > 0.f || steps[1] > 0.f) m.crowd->update(steps);
+  m.crowd->update(steps);
   for (size_t half = 0; half < 2; ++half) {
     if (steps[half] <= 0.f) continue;
     m.since_step[half] = 0.f;
