@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -201,8 +203,9 @@ TEST(RoundRays, WalkerSeenByARayOfItsLayerOnly) {
   EXPECT_NEAR(hit->distance, 4.8f, kTol);
 }
 
-// A walker probing the ground beneath itself: searching only the way to its own body must give
-// what the full ray gives, whatever lies above it, below it or around it.
+// A walker probing the ground beneath itself: taking its own body in before the search must give
+// what the full ray gives, whatever lies above it, below it or around it. Each ray is cast in a
+// world of its own, so that neither is answered from the other's remembered ray.
 TEST(RoundRays, RayExpectingTheCastersBodyAnswersAsTheFullRay) {
   struct Case {
     const char* name;
@@ -218,8 +221,12 @@ TEST(RoundRays, RayExpectingTheCastersBodyAnswersAsTheFullRay) {
       {"body out of the mask", {0.f, 3.f, 0.f}, Layers::mask(layers::kDefault), "floor"},
       {"ray beside the body", {3.f, 3.f, 0.f}, layers::kDefaultRaycastLayers, "floor"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  struct Answer {
+    std::string name;
+    float distance = 0.f;
+    Vec3 normal{0.f};
+  };
+  auto cast = [](const Case& c, bool expecting) -> std::optional<Answer> {
     Scene scene;
     PhysicsWorld& physics = scene.system<PhysicsWorld>();
     with_collider<BoxCollider>(scene, "floor", {0.f, -1.f, 0.f}, Vec3(40.f, 2.f, 40.f));
@@ -236,11 +243,18 @@ TEST(RoundRays, RayExpectingTheCastersBodyAnswersAsTheFullRay) {
       piece.transform().set_position(Vec3(0.6f, 1.9f, 0.f) + nudge);
       scene.frame(scene.time().fixed_delta_time);
     }
-    const auto full = physics.raycast(c.origin, -kVecUp, 10.f, c.mask);
-    const auto probed = physics.raycast_expecting(body, c.origin, -kVecUp, 10.f, c.mask);
+    const auto hit = expecting ? physics.raycast_expecting(body, c.origin, -kVecUp, 10.f, c.mask)
+                               : physics.raycast(c.origin, -kVecUp, 10.f, c.mask);
+    if (!hit) return std::nullopt;
+    return Answer{hit->game_object().name, hit->distance, hit->normal};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto full = cast(c, false);
+    const auto probed = cast(c, true);
     ASSERT_TRUE(full && probed);
-    EXPECT_EQ(full->game_object().name, c.expected);
-    EXPECT_EQ(probed->collider, full->collider);
+    EXPECT_EQ(full->name, c.expected);
+    EXPECT_EQ(probed->name, full->name);
     EXPECT_EQ(probed->distance, full->distance);
     EXPECT_EQ(probed->normal, full->normal);
   }
