@@ -130,8 +130,13 @@ Vec3 pair_direction(int low, int high) {
 // cells side by side then lie together in the sorted grid and are read in one sweep.
 constexpr int kCellRun = 8;
 
+// The run that holds cell x (rounded down, negative cells too).
+int run_of(int x) {
+  return x / kCellRun - (x % kCellRun < 0 ? 1 : 0);
+}
+
 uint32_t hash_cell(int x, int z) {
-  const int run = x / kCellRun - (x % kCellRun < 0 ? 1 : 0);
+  const int run = run_of(x);
   const auto in_run = static_cast<uint32_t>(x - run * kCellRun);
   return (static_cast<uint32_t>(run) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u) *
              kCellRun +
@@ -140,7 +145,7 @@ uint32_t hash_cell(int x, int z) {
 
 // The last cell of the run that holds cell x.
 int run_end(int x) {
-  return x - (x % kCellRun + kCellRun) % kCellRun + kCellRun - 1;
+  return run_of(x) * kCellRun + kCellRun - 1;
 }
 
 }  // namespace
