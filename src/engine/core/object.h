@@ -23,6 +23,10 @@ class Object {
   Object& operator=(const Object&) { return *this; }
   virtual ~Object() = default;
 
+  // Objects of one size come from blocks of their own (see object_pool.cpp).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
+
   Handle handle() const { return handle_; }
   const ObjectRegistry* registry() const { return registry_; }
 
