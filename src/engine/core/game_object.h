@@ -14,6 +14,14 @@ namespace myrmex {
 class Scene;
 
 class GameObject final : public Object {
+  // Read for every component on every frame (is it active, where is it): kept beside the
+  // object's start, ahead of the names.
+  Scene* scene_;
+  Transform* transform_ = nullptr;
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = true;
+  bool destroy_pending_ = false;
+
  public:
   GameObject(Scene& scene, std::string name);
   ~GameObject() override;
@@ -92,12 +100,7 @@ class GameObject final : public Object {
   void on_parent_changed();
   void refresh_active_in_hierarchy();
 
-  Scene* scene_;
-  Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
-  bool active_self_ = true;
-  bool active_in_hierarchy_ = true;
-  bool destroy_pending_ = false;
 };
 
 }  // namespace myrmex
