@@ -408,11 +408,29 @@ void Scene::frame(float dt) {
   run_systems([](SceneSystem& s) { s.end_frame(); });
 }
 
+// Components live wherever they were allocated, so walking a hook list misses the cache on
+// each one, its object and its transform. Asking for them a few entries early overlaps those
+// misses with the hooks before: the component three ahead, the object of the one two ahead
+// (whose component is in by then) and the transform of the next.
+void Scene::prefetch_ahead(const std::vector<Component*>& list, size_t i) {
+  if (i + 3 < list.size()) __builtin_prefetch(list[i + 3]);
+  if (i + 2 < list.size()) {
+    const GameObject* object = list[i + 2]->owner_;
+    __builtin_prefetch(&object->transform_);
+    __builtin_prefetch(&object->active_in_hierarchy_);
+  }
+  if (i + 1 < list.size()) {
+    const char* t = reinterpret_cast<const char*>(list[i + 1]->owner_->transform_);
+    for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(t + line);
+  }
+}
+
 void Scene::run_hook(const std::vector<Component*>& list, void (Component::*hook)()) {
   // Indexed: components created by a hook are appended and wait for the next frame.
   const size_t count = list.size();
   if (!profile_.enabled) {
     for (size_t i = 0; i < count; ++i) {
+      prefetch_ahead(list, i);
       Component* c = list[i];
       if (c->started_ && c->is_active_and_enabled()) (c->*hook)();
     }

@@ -151,6 +151,7 @@ class Scene {
   void mark_for_destroy(GameObject& object);
   void run_fixed_steps(float dt);
   void run_hook(const std::vector<Component*>& list, void (Component::*hook)());
+  static void prefetch_ahead(const std::vector<Component*>& list, size_t i);
   template <class Call>
   void run_systems(Call call);
   void list_hooks(Component& component);
