@@ -86,6 +86,10 @@ const Mat4& Transform::local_to_world() const {
   update_world();
   return world_matrix_;
 }
+Mat4 Transform::local_to_world_uncached() const {
+  if (!parent_) return local_matrix(local_position_, local_rotation_, local_scale_);
+  return local_to_world();
+}
 Mat4 Transform::world_to_local() const {
   return glm::inverse(local_to_world());
 }
