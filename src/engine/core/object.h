@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace myrmex {
@@ -26,6 +27,9 @@ class Object {
   // Objects of one size come from blocks of their own (see object_pool.cpp).
   static void* operator new(std::size_t size);
   static void operator delete(void* memory, std::size_t size);
+  // A type aligned wider than the pools' 16 bytes is left to the global heap.
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* memory, std::size_t size, std::align_val_t align);
 
   Handle handle() const { return handle_; }
   const ObjectRegistry* registry() const { return registry_; }

@@ -87,4 +87,12 @@ void Object::operator delete(void* memory, std::size_t size) {
   size_pools().give(memory, r);
 }
 
+void* Object::operator new(std::size_t size, std::align_val_t align) {
+  return ::operator new(size, align);
+}
+
+void Object::operator delete(void* memory, std::size_t size, std::align_val_t align) {
+  ::operator delete(memory, size, align);
+}
+
 }  // namespace myrmex
