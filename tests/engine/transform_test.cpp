@@ -43,9 +43,8 @@ TEST_F(Rig, ChildFollowsAParentMovedBetweenReads) {
   for (int step = 1; step <= 6; ++step) {
     const Vec3 moved = start + Vec3(static_cast<float>(step), 0.f, 0.f);
     parent->set_position(moved);
-    if (step % 2 == 0) (void)parent->local_to_world();           // brings the root up to date
-    if (step % 3 == 0) (void)child->position();                  // brings the child and the root up
-    if (step % 4 == 1) (void)parent->local_to_world_uncached();  // leaves the root as it is
+    if (step % 2 == 0) (void)parent->local_to_world();  // leaves the root dirty
+    if (step % 3 == 0) (void)child->position();         // brings the child and the root up
     expect_near(parent->position(), moved);
     parent->set_position(moved + Vec3(0.f, 1.f, 0.f));
     (void)parent->rotation();
@@ -54,17 +53,17 @@ TEST_F(Rig, ChildFollowsAParentMovedBetweenReads) {
   }
 }
 
-// The uncached matrix stands in for the cached one where bounds are tested: the same bits.
-TEST_F(Rig, UncachedWorldMatrixIsTheCachedOneBitForBit) {
+// A root's matrix is worked out afresh while the root is dirty and taken from the cache once a
+// child's read has brought the root up to date: the same bits either way.
+TEST_F(Rig, RootMatrixIsTheSameReadDirtyOrBroughtUpToDate) {
   for (int step = 0; step < 3; ++step) {
     parent->set_position_and_rotation({1.5f * step, -2.f, 0.3f},
                                       math::from_euler({10.f * step, 33.f, -7.f}));
-    child->set_local_rotation(math::from_euler({0.f, 0.f, 21.f * step}));
-    for (Transform* t : {parent, child}) {
-      const Mat4 uncached = t->local_to_world_uncached();
-      const Mat4& cached = t->local_to_world();
-      EXPECT_EQ(std::memcmp(&uncached, &cached, sizeof(Mat4)), 0) << t->game_object().name;
-    }
+    const Mat4 dirty = parent->local_to_world();
+    (void)child->position();
+    const Mat4& cached = parent->local_to_world();
+    EXPECT_EQ(std::memcmp(&dirty, &cached, sizeof(Mat4)), 0) << "step " << step;
+    expect_near(Vec3(cached[3]), parent->position());
   }
 }
 

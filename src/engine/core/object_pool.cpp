@@ -1,6 +1,5 @@
 #include <sanitizer/asan_interface.h>
 
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>

@@ -65,8 +65,9 @@ void Transform::update_world() const {
   dirty_ = false;
 }
 
-// A root's world pose is its local one. Reading it leaves the node dirty, so that moving it again
-// does not walk its children once more: they are dirty already.
+// A root's world pose is its local one. Reading it, matrix included, leaves the node dirty, so
+// that moving it again does not walk its children once more: they are dirty already. Only a
+// child's read brings the root up to date.
 Vec3 Transform::position() const {
   if (!parent_) return local_position_;
   update_world();
@@ -83,12 +84,11 @@ Vec3 Transform::lossy_scale() const {
   return world_scale_;
 }
 const Mat4& Transform::local_to_world() const {
-  update_world();
+  if (!parent_ && dirty_)
+    world_matrix_ = local_matrix(local_position_, local_rotation_, local_scale_);
+  else
+    update_world();
   return world_matrix_;
-}
-Mat4 Transform::local_to_world_uncached() const {
-  if (!parent_) return local_matrix(local_position_, local_rotation_, local_scale_);
-  return local_to_world();
 }
 Mat4 Transform::world_to_local() const {
   return glm::inverse(local_to_world());

@@ -59,9 +59,6 @@ class Transform final : public ComponentOf<Transform> {
   }
 
   const Mat4& local_to_world() const;
-  // The same matrix; a root works it out from its local pose and leaves its cache alone, so that
-  // a root looked at every frame stays dirty and its next move need not walk its children.
-  Mat4 local_to_world_uncached() const;
   Mat4 world_to_local() const;
   Vec3 transform_point(Vec3 local) const;
   Vec3 inverse_transform_point(Vec3 world) const;

@@ -11,7 +11,7 @@
 namespace myrmex {
 
 void Renderer::world_bounds(Vec3& center, Vec3& extents) const {
-  const Mat4 m = transform().local_to_world_uncached();
+  const Mat4& m = transform().local_to_world();
   center = Vec3(m * Vec4(bounds_center, 1.f));
   // The box of a rotated, scaled box: each world axis gathers |M| times the local extents.
   glm::mat3 axes(m);
