@@ -305,10 +305,13 @@ void Crowd::build_grid() {
 
 void Crowd::find_neighbours(int index) {
   CrowdAgent& a = agent(index);
-  a.neighbour_count = 0;
+  // Kept in locals, not in the agent, so that the search runs in registers.
+  const Vec3 at = a.position;
   const float range = std::min(a.params.query_range, cell_size_ * kMaxCellReach);
   const float half_height = a.params.height * 0.5f;
   std::array<float, kMaxNeighbours> distances{};
+  std::array<int, kMaxNeighbours> found{};
+  int count = 0;
   // The cells x0..x1 of row z.
   auto read_row = [&](int z, int x0, int x1) {
     for (int x = x0; x <= x1;) {
@@ -318,29 +321,32 @@ void Crowd::find_neighbours(int index) {
       for (uint32_t item = bucket_start_[b]; item < end; ++item) {
         const GridEntry& other = bucket_items_[item];
         const int j = other.index;
-        if (j == index || std::abs(other.y - a.position.y) >= half_height + other.half_height)
-          continue;
-        const float dx = other.x - a.position.x;
-        const float dz = other.z - a.position.z;
+        if (j == index || std::abs(other.y - at.y) >= half_height + other.half_height) continue;
+        const float dx = other.x - at.x;
+        const float dz = other.z - at.z;
         const float d = dx * dx + dz * dz;
         if (d > range * range) continue;
-        if (a.neighbour_count == kMaxNeighbours && d >= distances[kMaxNeighbours - 1]) continue;
+        if (count == kMaxNeighbours && d >= distances[kMaxNeighbours - 1]) continue;
         // Distinct cells may share a bucket: an agent met twice is kept once.
-        const auto kept = a.neighbours.begin() + a.neighbour_count;
-        if (std::find(a.neighbours.begin(), kept, j) != kept) continue;
-        keep_nearest(distances, a.neighbours, a.neighbour_count, d, j);
+        const auto kept = found.begin() + count;
+        if (std::find(found.begin(), kept, j) != kept) continue;
+        keep_nearest(distances, found, count, d, j);
       }
       x = last + 1;
     }
   };
   auto done_within = [&](float clear) {
     return clear >= range ||
-           (a.neighbour_count == kMaxNeighbours && distances[kMaxNeighbours - 1] <= clear * clear);
+           (count == kMaxNeighbours && distances[kMaxNeighbours - 1] <= clear * clear);
+  };
+  auto finish = [&] {
+    a.neighbours = found;
+    a.neighbour_count = count;
   };
   // First the agent's own cell and the three beside the corner it is nearest to: the rest lies
   // at least half a cell away, and in a packed crowd the nearest are all found in these four.
-  const float cell_x = a.position.x / cell_size_;
-  const float cell_z = a.position.z / cell_size_;
+  const float cell_x = at.x / cell_size_;
+  const float cell_z = at.z / cell_size_;
   const int cx = static_cast<int>(std::floor(cell_x));
   const int cz = static_cast<int>(std::floor(cell_z));
   const float fx = cell_x - static_cast<float>(cx);
@@ -349,15 +355,21 @@ void Crowd::find_neighbours(int index) {
   const int bz = fz < 0.5f ? cz - 1 : cz;  // and row
   read_row(bz, bx, bx + 1);
   read_row(bz + 1, bx, bx + 1);
-  if (done_within(cell_size_ * std::min(std::max(fx, 1.f - fx), std::max(fz, 1.f - fz)))) return;
-  // Then the rest of the cells up to two away, row by row.
-  for (int z = cz - 2; z <= cz + 2; ++z) {
-    if (z == bz || z == bz + 1) {
-      read_row(z, cx - 2, bx - 1);
-      read_row(z, bx + 2, cx + 2);
-    } else {
-      read_row(z, cx - 2, cx + 2);
-    }
+  if (done_within(cell_size_ * std::min(std::max(fx, 1.f - fx), std::max(fz, 1.f - fz))))
+    return finish();
+  // Then the rest of the cells next to its own: beyond them everything is a cell away or more.
+  const int other_row = bz == cz ? cz - 1 : cz + 1;
+  const int other_column = bx == cx ? cx - 1 : cx + 1;
+  read_row(other_row, cx - 1, cx + 1);
+  read_row(bz, other_column, other_column);
+  read_row(bz + 1, other_column, other_column);
+  if (done_within(cell_size_ * (1.f + std::min({fx, 1.f - fx, fz, 1.f - fz})))) return finish();
+  // Then the ring of cells two away.
+  read_row(cz - 2, cx - 2, cx + 2);
+  read_row(cz + 2, cx - 2, cx + 2);
+  for (int z = cz - 1; z <= cz + 1; ++z) {
+    read_row(z, cx - 2, cx - 2);
+    read_row(z, cx + 2, cx + 2);
   }
   // Then rings of cells farther out. Ring r lies at least (r - 1) cells away, so once the list is
   // full of nearer agents the rest is not read.
@@ -370,6 +382,7 @@ void Crowd::find_neighbours(int index) {
       read_row(z, cx + ring, cx + ring);
     }
   }
+  finish();
 }
 
 // The corners are found again when the agent has entered another polygon, nears the first
