@@ -247,6 +247,89 @@ TEST_F(ControllerFixture, CapsuleStaysUprightWhateverTheObjectsRotation) {
   EXPECT_NEAR(b.size().x, 1.f, 1e-3f);
 }
 
+// The same move from the same spot again: whatever changed near its way since is met.
+TEST_F(ControllerFixture, RepeatedMoveFromTheSameSpotMeetsWhatChangedSince) {
+  struct Case {
+    const char* name;
+    Vec3 crate_at;  // size 1 x 4 x 1 unless grown
+    int layer;
+    std::function<void(PhysicsWorld&, GameObject&)> change;
+    float first_x, second_x;  // where each move ends; the crate's face in the way is at 2.5
+  };
+  const Case cases[] = {
+      {"nothing changed",
+       {3.f, 1.f, 0.f},
+       layers::kDefault,
+       [](PhysicsWorld&, GameObject&) {},
+       2.f,
+       2.f},
+      {"moved into the way",
+       {3.f, 1.f, 20.f},
+       layers::kDefault,
+       [](PhysicsWorld&, GameObject& crate) {
+         crate.transform().set_position({3.f, 1.f, 0.f});
+       },
+       4.f,
+       2.f},
+      {"moved out of the way",
+       {3.f, 1.f, 0.f},
+       layers::kDefault,
+       [](PhysicsWorld&, GameObject& crate) {
+         crate.transform().set_position({3.f, 1.f, 20.f});
+       },
+       2.f,
+       4.f},
+      {"grown into the way",
+       {3.f, 1.f, 3.f},
+       layers::kDefault,
+       [](PhysicsWorld&, GameObject& crate) {
+         crate.get_component<BoxCollider>()->set_size({1.f, 4.f, 8.f});
+       },
+       4.f,
+       2.f},
+      {"made a trigger",
+       {3.f, 1.f, 0.f},
+       layers::kDefault,
+       [](PhysicsWorld&, GameObject& crate) {
+         crate.get_component<BoxCollider>()->is_trigger = true;
+       },
+       2.f,
+       4.f},
+      {"its layer ignored",
+       {3.f, 1.f, 0.f},
+       layers::kBiteAway,
+       [](PhysicsWorld& physics, GameObject&) {
+         physics.ignore_layer_collision(layers::kDefault, layers::kBiteAway);
+       },
+       2.f,
+       4.f},
+  };
+  const Vec3 start = position();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    physics.ignore_layer_collision(layers::kDefault, layers::kBiteAway, false);
+    GameObject& crate = make_object(scene, "crate", c.crate_at, c.layer);
+    crate.add_component<BoxCollider>(Vec3(1.f, 4.f, 1.f));
+    Vec3 first{0.f};
+    for (int i = 0; i < 2; ++i) {
+      player.transform().set_position(start);
+      controller.move({4.f, 0.f, 0.f});
+      if (i == 1) {
+        EXPECT_EQ(position(), first) << "the same move ends where it ended";
+      }
+      first = position();
+    }
+    EXPECT_NEAR(first.x, c.first_x, 0.05f);
+    c.change(physics, crate);
+    physics.sync_transforms();
+    player.transform().set_position(start);
+    controller.move({4.f, 0.f, 0.f});
+    EXPECT_NEAR(position().x, c.second_x, 0.05f);
+    scene.destroy(crate);
+    scene.frame(0.02f);
+  }
+}
+
 TEST_F(ControllerFixture, PushesOutOfWhatItOverlaps) {
   // Something dropped onto the player: the next move pushes it out.
   make_object(scene, "rock", {0.6f, 1.f, 0.f}).add_component<BoxCollider>(Vec3(0.4f, 4.f, 4.f));

@@ -33,6 +33,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/game_object.h"
@@ -66,6 +67,9 @@ constexpr float kMaxRayLength = 1e5f;
 // Bodies fall and bounce in steps of at most this long whatever the scene's step, so that a
 // long step does not carry a small falling piece through a thin floor.
 constexpr float kMaxBodyStep = 0.02f;
+// How much wider than its shapes' boxes a controller move's region is kept (metres): Bullet
+// widens the boxes it searches with by the shapes' margins.
+constexpr float kControllerRegionSlack = 0.1f;
 // Solid contacts count while the surfaces are this close, so resting bodies do not flicker.
 constexpr float kSolidTouchDistance = 0.01f;
 // A body slower than this (m/s, rad/s) for two seconds falls asleep; Bullet's defaults would
@@ -183,6 +187,35 @@ struct Near {
   bool mover = false;
 };
 
+// What a controller's move last found from a given start: the same move through the same
+// surroundings finds the same again, so a controller standing still costs no sweeps.
+struct ControllerMemo {
+  // A collider the move could have met, as Bullet saw it.
+  struct Seen {
+    int tree = 0;
+    uint32_t serial = 0;
+    const btCollisionShape* shape = nullptr;
+    uint64_t shape_revision = 0;
+    std::array<float, 18> pose_and_box{};  // basis rows, origin, broadphase box
+    bool operator==(const Seen&) const = default;
+  };
+  struct Move {
+    bool valid = false;
+    Vec3 start{0.f};
+    Vec3 displacement{0.f};
+    std::array<float, 3> setup{};         // skin, slope cosine, least move
+    uint64_t shape_revision = 0;          // its own shape's
+    btVector3 region_min{0.f, 0.f, 0.f};  // everything its sweeps and tests looked at
+    btVector3 region_max{0.f, 0.f, 0.f};
+    std::vector<Seen> seen;
+    Vec3 end{0.f};
+    CollisionFlags flags;
+  };
+  // A walking controller makes two moves a frame: a step along its facing and one with gravity.
+  std::array<Move, 2> moves;
+  size_t last = 0;
+};
+
 // One collider in the world.
 struct ColliderEntry {
   int32_t slot = -1;
@@ -212,7 +245,8 @@ struct ColliderEntry {
   // known whether code moves it (most new colliders belong to things that walk at once).
   bool joining = true;
   bool mover() const { return moved || controller || body >= 0; }
-  btCollisionObject co;  // in the query world; last, it is large and cold
+  std::unique_ptr<ControllerMemo> memo;  // controllers only
+  btCollisionObject co;                  // in the query world; last, it is large and cold
 };
 
 // One rigid body; it simulates with the solid colliders of its object.
@@ -349,6 +383,9 @@ struct PhysicsWorldImpl {
   void file(ColliderEntry& e, const Bounds& box);
   void unfile(ColliderEntry& e);
   void find_triggers_near(int32_t mover, const BoundsGrid::Search& search);
+  // What a controller's move through [lo, hi] could meet, in a fixed order.
+  std::vector<ControllerMemo::Seen> seen_in(const ColliderEntry& e, const btVector3& lo,
+                                            const btVector3& hi);
   void test_exactly(int32_t a, int32_t b);
   // Exact answers of pairs that are not two round shapes, by pair key; unused ones are dropped.
   struct ExactMemo {
@@ -1873,6 +1910,16 @@ std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, L
 
 namespace {
 
+// The solid collider behind `proxy`, unless it is the controller's own or on a layer it passes.
+const ColliderEntry* meets_solid(const PhysicsWorldImpl& w, const ColliderEntry& self,
+                                 const btBroadphaseProxy* proxy) {
+  const ColliderEntry* e = w.entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  if (!e || e == &self || e->collider->is_trigger || e->object == self.object ||
+      !w.owner.collision_matrix().collides(self.layer, e->layer))
+    return nullptr;
+  return e;
+}
+
 struct SweepCollector final : btCollisionWorld::ClosestConvexResultCallback {
   SweepCollector(const PhysicsWorldImpl* w, const ColliderEntry* me, const btVector3& from,
                  const btVector3& to)
@@ -1880,11 +1927,7 @@ struct SweepCollector final : btCollisionWorld::ClosestConvexResultCallback {
   const PhysicsWorldImpl* impl;
   const ColliderEntry* self;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    ColliderEntry* e = impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (!e || e == self || e->collider->is_trigger || e->object == self->object ||
-        !impl->owner.collision_matrix().collides(self->layer, e->layer))
-      return false;
-    return true;
+    return meets_solid(*impl, *self, proxy) != nullptr;
   }
 };
 
@@ -1895,11 +1938,7 @@ struct PenetrationCollector final : btCollisionWorld::ContactResultCallback {
   Vec3 push{0.f};
   float deepest = 0.f;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    ColliderEntry* e = impl->entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (!e || e == self || e->collider->is_trigger || e->object == self->object ||
-        !impl->owner.collision_matrix().collides(self->layer, e->layer))
-      return false;
-    return true;
+    return meets_solid(*impl, *self, proxy) != nullptr;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
@@ -1916,7 +1955,60 @@ struct PenetrationCollector final : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// The colliders in [lo, hi] that a controller's sweeps and tests could meet.
+struct RegionCollector final : btBroadphaseAabbCallback {
+  RegionCollector(const PhysicsWorldImpl* w, const ColliderEntry* me, int tree_index)
+      : impl(w), self(me), tree(tree_index) {}
+  const PhysicsWorldImpl* impl;
+  const ColliderEntry* self;
+  int tree;
+  std::vector<ControllerMemo::Seen>* seen = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    const ColliderEntry* e = meets_solid(*impl, *self, proxy);
+    if (!e) return true;
+    const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    ControllerMemo::Seen item{tree,
+                              e->serial,
+                              co->getCollisionShape(),
+                              impl->watch[static_cast<size_t>(e->slot)].shape_revision,
+                              {}};
+    const btTransform& pose = co->getWorldTransform();
+    const btVector3 parts[6] = {pose.getBasis()[0], pose.getBasis()[1], pose.getBasis()[2],
+                                pose.getOrigin(),   proxy->m_aabbMin,   proxy->m_aabbMax};
+    for (size_t p = 0; p < 6; ++p)
+      for (size_t k = 0; k < 3; ++k) item.pose_and_box[p * 3 + k] = parts[p][static_cast<int>(k)];
+    seen->push_back(item);
+    return true;
+  }
+};
+
+void grow_region(ControllerMemo::Move& move, const btVector3& lo, const btVector3& hi) {
+  move.region_min.setMin(lo);
+  move.region_max.setMax(hi);
+}
+
+bool same_bits(Vec3 a, Vec3 b) {
+  return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+
 }  // namespace
+
+std::vector<ControllerMemo::Seen> PhysicsWorldImpl::seen_in(const ColliderEntry& e,
+                                                            const btVector3& lo,
+                                                            const btVector3& hi) {
+  std::vector<ControllerMemo::Seen> seen;
+  int tree = 0;
+  for_each_tree([&](btCollisionWorld& world) {
+    RegionCollector collect(this, &e, tree++);
+    collect.seen = &seen;
+    world.getBroadphase()->aabbTest(lo, hi, collect);
+  });
+  std::sort(seen.begin(), seen.end(),
+            [](const ControllerMemo::Seen& a, const ControllerMemo::Seen& b) {
+              return a.tree != b.tree ? a.tree < b.tree : a.serial < b.serial;
+            });
+  return seen;
+}
 
 CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Vec3 displacement) {
   CollisionFlags flags;
@@ -1933,6 +2025,27 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
   Vec3 pos = t.position() + controller.center;
   float skin = std::max(controller.skin_width, 1e-3f);
   float cos_slope = std::cos(glm::radians(controller.slope_limit));
+
+  if (!e.memo) e.memo = std::make_unique<ControllerMemo>();
+  ControllerMemo& memo = *e.memo;
+  const std::array<float, 3> setup{skin, cos_slope, controller.min_move_distance};
+  const uint64_t own_revision = w.watch[static_cast<size_t>(controller.slot_)].shape_revision;
+  auto same_move = [&](const ControllerMemo::Move& m) {
+    return m.valid && same_bits(m.start, pos) && same_bits(m.displacement, displacement) &&
+           m.setup == setup && m.shape_revision == own_revision;
+  };
+  for (size_t i = 0; i < memo.moves.size(); ++i) {
+    ControllerMemo::Move& m = memo.moves[i];
+    if (!same_move(m) || w.seen_in(e, m.region_min, m.region_max) != m.seen) continue;
+    memo.last = i;
+    t.set_position(m.end - controller.center);
+    w.place(e);
+    return m.flags;
+  }
+  ControllerMemo::Move& move = memo.moves[1 - memo.last];
+  memo.last = 1 - memo.last;
+  move = {true, pos, displacement, setup, own_revision, bt(pos), bt(pos), {}, pos, {}};
+
   auto classify = [&](Vec3 n) {
     if (n.y >= cos_slope) {
       flags.below = true;
@@ -1941,6 +2054,11 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
     } else {
       flags.sides = true;
     }
+  };
+  auto look_at = [&](const btTransform& where) {
+    btVector3 lo, hi;
+    shape->getAabb(where, lo, hi);
+    grow_region(move, lo, hi);
   };
 
   Vec3 remaining = displacement;
@@ -1952,6 +2070,8 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
       // Sweep a little further than asked so that surfaces within the skin count as touched.
       btTransform from(btQuaternion::getIdentity(), bt(pos));
       btTransform to(btQuaternion::getIdentity(), bt(pos + dir * (len + skin)));
+      look_at(from);
+      look_at(to);
       SweepCollector sweep(&w, &e, from.getOrigin(), to.getOrigin());
       w.for_each_tree(
           [&](btCollisionWorld& tree) { tree.convexSweepTest(shape, from, to, sweep); });
@@ -1971,12 +2091,20 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
   // Push out of anything the sweep started inside of (or that moved into us).
   for (int iteration = 0; iteration < 4; ++iteration) {
     e.co.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
+    look_at(e.co.getWorldTransform());
     PenetrationCollector pen(&w, &e);
     w.for_each_tree([&](btCollisionWorld& tree) { tree.contactTest(&e.co, pen); });
     if (pen.deepest >= -1e-4f) break;
     classify(math::normalized(pen.push));
     pos += pen.push;
   }
+  // Room for the margins Bullet adds to the boxes it searches with.
+  const btVector3 slack(kControllerRegionSlack, kControllerRegionSlack, kControllerRegionSlack);
+  move.region_min -= slack;
+  move.region_max += slack;
+  move.seen = w.seen_in(e, move.region_min, move.region_max);
+  move.end = pos;
+  move.flags = flags;
   t.set_position(pos - controller.center);
   w.place(e);
   return flags;
