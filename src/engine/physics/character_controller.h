@@ -27,7 +27,8 @@ class CharacterController : public ComponentOf<CharacterController, Collider> {
   float min_move_distance = 0.f;
 
   // Moves by `displacement` (world metres), sliding along what it hits. Only solid colliders on
-  // layers that collide with the object's layer block it.
+  // layers that collide with the object's layer block it. A move that repeats one of the last
+  // two from the same spot, with nothing it could meet changed, is answered without sweeping.
   CollisionFlags move(Vec3 displacement);
   // Touched ground during the last move.
   bool is_grounded() const { return flags_.below; }
