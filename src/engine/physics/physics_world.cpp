@@ -176,6 +176,7 @@ struct RoundShape {
   Round round = Round::none;
   uint32_t stamp = 0;    // counts the changes of a collider in the round tree (see RoundGrid)
   bool pending = false;  // changed since the round grid was built: on round_pending
+  bool in_tree = false;  // its collider's in_round_tree, read here by the grid's rebuild
 };
 
 // What the trigger search reads about a candidate, packed by slot.
@@ -619,6 +620,7 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
   // The proxy's filter group carries the slot: the trigger pass reads it without touching the
   // object.
   e.in_round_tree = e.mover() && rounds[slot_of(e)].round != Round::none;
+  rounds[slot_of(e)].in_tree = e.in_round_tree;
   if (e.in_round_tree) round_layers |= Layers::mask(e.layer);
   tree_of(e).addCollisionObject(&e.co, static_cast<int>(e.co.getUserIndex()), -1);
   e.in_bullet = true;
@@ -1145,8 +1147,8 @@ void PhysicsWorldImpl::rebuild_round_grid() {
   round_grid.clear();
   for (int32_t slot : movers) {
     // Movers are all in the world: withdrawing one takes it off the list.
-    if (!colliders[static_cast<size_t>(slot)]->in_round_tree) continue;
     const RoundShape& r = rounds[static_cast<size_t>(slot)];
+    if (!r.in_tree) continue;
     round_grid.add(
         {r.center, r.axis * r.half, r.radius, r.serial, slot, r.stamp, r.round == Round::capsule});
   }

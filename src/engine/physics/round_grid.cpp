@@ -6,6 +6,7 @@ namespace myrmex {
 
 void RoundGrid::clear() {
   large_.clear();
+  shapes_.clear();
   filed_.clear();
   items_.clear();
   starts_.clear();
@@ -21,8 +22,10 @@ void RoundGrid::add(RoundItem item) {
     large_.push_back(item);
     return;
   }
+  const auto shape = static_cast<uint32_t>(shapes_.size());
+  shapes_.push_back(item);
   for (int64_t x = x0; x <= x1; ++x)
-    for (int64_t z = z0; z <= z1; ++z) filed_.push_back({key(x, z), item});
+    for (int64_t z = z0; z <= z1; ++z) filed_.push_back({key(x, z), item.top, shape});
 }
 
 void RoundGrid::build() {
@@ -39,7 +42,7 @@ void RoundGrid::build() {
   for (size_t b = 0; b < buckets; ++b)
     if (starts_[b + 1] - starts_[b] > 1)
       std::sort(items_.begin() + starts_[b], items_.begin() + starts_[b + 1],
-                [](const Filed& a, const Filed& b) { return a.item.top > b.item.top; });
+                [](const Filed& a, const Filed& b) { return a.top > b.top; });
 }
 
 }  // namespace myrmex

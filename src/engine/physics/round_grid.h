@@ -57,13 +57,16 @@ class RoundGrid {
   }
   int64_t cell_of(float v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
 
+  // A shape's place in one cell; the shape itself is kept once, in shapes_.
   struct Filed {
     uint64_t cell = 0;
-    RoundItem item;
+    float top = 0.f;
+    uint32_t shape = 0;
   };
   float cell_;
   static constexpr int64_t kLargeCells = 9;
   std::vector<RoundItem> large_;
+  std::vector<RoundItem> shapes_;
   std::vector<Filed> filed_;      // as added
   std::vector<Filed> items_;      // by bucket
   std::vector<uint32_t> starts_;  // by bucket, one more than there are buckets
@@ -100,8 +103,8 @@ bool RoundGrid::walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit)
     for (uint32_t i = starts_[bucket]; i < starts_[bucket + 1]; ++i) {
       // A bucket's items, of whichever cell, are in falling order of their tops.
       const Filed& f = items_[i];
-      if (down && (o.y - f.item.top) / -d.y > limit) break;
-      if (f.cell == cell) limit = std::min(limit, visit(f.item));
+      if (down && (o.y - f.top) / -d.y > limit) break;
+      if (f.cell == cell) limit = std::min(limit, visit(shapes_[f.shape]));
     }
     if (next_x < next_z) {
       entered = next_x;
