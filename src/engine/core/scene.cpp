@@ -408,10 +408,10 @@ void Scene::frame(float dt) {
   run_systems([](SceneSystem& s) { s.end_frame(); });
 }
 
-// Components live wherever they were allocated, so walking a hook list misses the cache on
-// each one, its object and its transform. Asking for them a few entries early overlaps those
-// misses with the hooks before: the component three ahead, the object of the one two ahead
-// (whose component is in by then) and the transform of the next.
+// A hook list holds the components of several types in turn, each with its object and
+// transform in blocks of their own, so walking it misses the cache on all three. Asking for them a
+// few entries early overlaps those misses with the hooks before: the component three ahead, the
+// object of the one two ahead (whose component is in by then) and the transform of the next.
 void Scene::prefetch_ahead(const std::vector<Component*>& list, size_t i) {
   if (i + 3 < list.size()) __builtin_prefetch(list[i + 3]);
   if (i + 2 < list.size()) {

@@ -176,7 +176,7 @@ struct RoundShape {
   Round round = Round::none;
   uint32_t stamp = 0;    // counts the changes of a collider in the round tree (see RoundGrid)
   bool pending = false;  // changed since the round grid was built: on round_pending
-  bool in_tree = false;  // its collider's in_round_tree, read here by the grid's rebuild
+  bool in_tree = false;  // in the query tree of moving spheres and capsules
 };
 
 // What the trigger search reads about a candidate, packed by slot.
@@ -239,7 +239,6 @@ struct ColliderEntry {
   bool trigger = false;
   bool moved = false;  // code moved it after it joined, or it is a controller
   bool in_bullet = false;
-  bool in_round_tree = false;  // in the query tree of moving spheres and capsules
   bool controller = false;
   int32_t body = -1;  // slot of the rigid body on the same object
   // New, not yet seen by a step: it is filed in a grid and given a twin only then, once it is
@@ -318,7 +317,7 @@ struct PhysicsWorldImpl {
   btDbvtBroadphase round_broadphase{&no_pairs};
   btCollisionWorld round_query{&query_dispatcher, &round_broadphase, &configuration};
   btCollisionWorld& tree_of(const ColliderEntry& e) {
-    return e.in_round_tree ? round_query : query;
+    return in_round_tree(e) ? round_query : query;
   }
   // Queries other than nearest-hit rays search both trees.
   template <class Query>
@@ -408,6 +407,9 @@ struct PhysicsWorldImpl {
   bool body_may_touch(const BodyEntry& body, const ColliderEntry& c) const;
 
   static int32_t slot_of(const ColliderEntry& e) { return e.slot; }
+  bool in_round_tree(const ColliderEntry& e) const {
+    return rounds[static_cast<size_t>(e.slot)].in_tree;
+  }
   ColliderEntry* entry_of(const btCollisionObject* co) const {
     return co->getUserIndex2() == kColliderKind ? colliders[co->getUserIndex()].get() : nullptr;
   }
@@ -547,7 +549,7 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
   RoundShape& r = rounds[slot_of(e)];
   r.center = to_vec(pose.getOrigin());
   r.axis = to_vec(pose.getBasis().getColumn(1));
-  if (e.in_round_tree) round_changed(slot_of(e));
+  if (in_round_tree(e)) round_changed(slot_of(e));
   if (e.twin) {
     // A still body does not feel a solid moving into it or away from under it.
     wake_bodies_near(*e.twin);
@@ -583,7 +585,7 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
                 lo.z() >= e.fat_min.z() && hi.x() <= e.fat_max.x() && hi.y() <= e.fat_max.y() &&
                 hi.z() <= e.fat_max.z();
   if (inside) return;
-  const float pad = e.in_round_tree ? kRoundQueryMargin : kQueryMargin;
+  const float pad = in_round_tree(e) ? kRoundQueryMargin : kQueryMargin;
   btVector3 margin(pad, pad, pad);
   e.fat_min = lo - margin;
   e.fat_max = hi + margin;
@@ -619,9 +621,9 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
   e.co.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   // The proxy's filter group carries the slot: the trigger pass reads it without touching the
   // object.
-  e.in_round_tree = e.mover() && rounds[slot_of(e)].round != Round::none;
-  rounds[slot_of(e)].in_tree = e.in_round_tree;
-  if (e.in_round_tree) round_layers |= Layers::mask(e.layer);
+  RoundShape& round = rounds[slot_of(e)];
+  round.in_tree = e.mover() && round.round != Round::none;
+  if (round.in_tree) round_layers |= Layers::mask(e.layer);
   tree_of(e).addCollisionObject(&e.co, static_cast<int>(e.co.getUserIndex()), -1);
   e.in_bullet = true;
   e.fat = false;
@@ -643,7 +645,7 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
 
 void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
   if (!e.in_bullet) return;
-  if (e.in_round_tree) round_changed(slot_of(e));
+  if (in_round_tree(e)) round_changed(slot_of(e));
   for (RayMemo& memo : ray_memo)
     if (memo.hit && memo.hit->collider == e.collider) memo.epoch = ~uint64_t{0};
   tree_of(e).removeCollisionObject(&e.co);
@@ -1776,7 +1778,7 @@ void nearest_round_walk(PhysicsWorldImpl& w, RayCollector& collector) {
   }
   for (int32_t slot : w.round_pending) {
     const ColliderEntry* e = w.colliders[static_cast<size_t>(slot)].get();
-    if (!e || !e->in_round_tree || !e->in_bullet) continue;
+    if (!e || !w.in_round_tree(*e) || !e->in_bullet) continue;
     const RoundShape& r = w.rounds[static_cast<size_t>(slot)];
     collector.consider_round(r.center, r.axis * r.half, r.radius, r.round == Round::capsule,
                              r.serial, slot, [] { return true; });
@@ -1818,7 +1820,7 @@ std::optional<RaycastHit> nearest_hit(PhysicsWorldImpl& w, Vec3 origin, Vec3 dir
   if (expected >= 0) {
     const ColliderEntry* e = w.colliders[static_cast<size_t>(expected)].get();
     const RoundShape& r = w.rounds[static_cast<size_t>(expected)];
-    if (e && e->in_round_tree && e->in_bullet)
+    if (e && w.in_round_tree(*e) && e->in_bullet)
       collector.consider_round(r.center, r.axis * r.half, r.radius, r.round == Round::capsule,
                                r.serial, expected, [] { return true; });
   }
