@@ -25,7 +25,8 @@ float distance_to_segment(Vec2 p, Vec2 a, Vec2 b, float& t) {
 
 }  // namespace
 
-TerrainShape::TerrainShape(uint32_t seed) : seed_(static_cast<int>(seed & 0xff)) {
+TerrainShape::TerrainShape(uint32_t seed)
+    : seed_(static_cast<int>(seed & 0xff)), tunnel_path_(layout::entrance_tunnel_path()) {
   Vec3 e = layout::kNestEntrance;
   offset_ = e.y - (hills(e.x, e.z) + ridge(e.z));
 }
@@ -53,7 +54,10 @@ float TerrainShape::entrance_cut(float x, float z, float h) const {
   float d = glm::length(Vec2(x - e.x, z - e.z));
   h = glm::mix(h, e.y, smoothstep(14.f, 5.f, d) * smoothstep(6.f, 19.f, z));
   // the cut that holds the entrance tunnel: below the tunnel floor, a little wider than the tunnel
-  std::vector<Vec3> path = layout::entrance_tunnel_path();
+  // open towards the mouth only: nothing changes behind it, where most of the land lies
+  const float open = smoothstep(e.z + 0.5f, e.z - 2.f, z);
+  if (open == 0.f) return h;
+  const std::vector<Vec3>& path = tunnel_path_;
   for (size_t i = 0; i + 1 < path.size(); ++i) {
     float t;
     float across =
@@ -63,8 +67,8 @@ float TerrainShape::entrance_cut(float x, float z, float h) const {
       float floor = glm::mix(path[i].y, path[i + 1].y, t) - 0.4f * smoothstep(16.5f, 13.f, z);
       float weight =
           smoothstep(layout::kTunnelWidth * 0.5f + 3.f, layout::kTunnelWidth * 0.5f + 0.5f, across);
-      // open towards the mouth only where the ground stands above the tunnel floor
-      if (h > floor) h = glm::mix(h, floor, weight * smoothstep(e.z + 0.5f, e.z - 2.f, z));
+      // only where the ground stands above the tunnel floor
+      if (h > floor) h = glm::mix(h, floor, weight * open);
     }
   }
   return h;

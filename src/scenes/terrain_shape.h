@@ -25,7 +25,8 @@ class TerrainShape {
   float entrance_cut(float x, float z, float h) const;
 
   int seed_;
-  float offset_ = 0.f;  // puts the entrance at its fixed height
+  std::vector<Vec3> tunnel_path_;  // the entrance tunnel's centre line
+  float offset_ = 0.f;             // puts the entrance at its fixed height
 };
 
 }  // namespace myrmex
