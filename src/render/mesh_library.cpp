@@ -27,7 +27,8 @@ void add_standard_meshes(GlRenderer& renderer, int detail) {
   renderer.add_mesh(kTreeMesh, make_tree_mesh(detail));
   renderer.add_mesh(kBushMesh, make_bush_mesh(detail));
   for (int level = 1; level <= -kCoarsestPlantDetail; ++level) {
-    const std::string suffix = kDetailSuffix + std::to_string(level);
+    std::string suffix = kDetailSuffix;
+    suffix += std::to_string(level);
     renderer.add_mesh(kTreeMesh + suffix, make_tree_mesh(-level));
     renderer.add_mesh(kBushMesh + suffix, make_bush_mesh(-level));
   }
