@@ -458,11 +458,11 @@ struct Entry {
 const std::vector<Entry>& entries() {
   static const std::vector<Entry> all = {
       {"ant", kAntDetailLevels, [](int level) { return ant_model(level); }},
-      {"ant_soldier", kCreatureDetailLevels,
+      {"ant_soldier", kAntDetailLevels,
        [](int level) {
          return ant_caste(level, {.head = 1.55f, .mandibles = 1.8f, .eyes = 0.8f, .legs = 1.05f});
        }},
-      {"ant_queen", kCreatureDetailLevels,
+      {"ant_queen", kAntDetailLevels,
        [](int level) {
          return ant_caste(level, {.head = 1.1f,
                                   .abdomen_length = 1.9f,
@@ -470,7 +470,7 @@ const std::vector<Entry>& entries() {
                                   .legs = 1.1f,
                                   .abdomen_bands = true});
        }},
-      {"ant_male", kCreatureDetailLevels,
+      {"ant_male", kAntDetailLevels,
        [](int level) {
          return ant_caste(level, {.head = 0.72f,
                                   .mandibles = 0.5f,

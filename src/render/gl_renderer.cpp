@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
+#include <glm/exponential.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -33,6 +35,21 @@ void float_attribute(GLuint location, int components, size_t stride, size_t offs
   glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
                         reinterpret_cast<const void*>(offset));
   glVertexAttribDivisor(location, per_instance ? 1 : 0);
+}
+
+// Orders a batch by distance from the eye, nearest first.
+void sort_nearest_first(std::vector<Instance>& instances, Vec3 eye) {
+  if (instances.size() < 2) return;
+  std::vector<std::pair<float, uint32_t>> order(instances.size());
+  for (size_t i = 0; i < instances.size(); ++i) {
+    const Vec3 d = Vec3(instances[i].model[3]) - eye;
+    order[i] = {glm::dot(d, d), static_cast<uint32_t>(i)};
+  }
+  std::sort(order.begin(), order.end());
+  std::vector<Instance> sorted;
+  sorted.reserve(instances.size());
+  for (const auto& [distance, index] : order) sorted.push_back(instances[index]);
+  instances.swap(sorted);
 }
 
 }  // namespace
@@ -67,7 +84,12 @@ MeshId GlRenderer::upload(const std::string& name, const MeshData& mesh,
     names_[name] = id;
   }
   GpuMesh& gpu = meshes_[static_cast<size_t>(id)];
+  const MeshId shadow_cut = gpu.shadow_cut;
   gpu = GpuMesh{};
+  gpu.shadow_cut = shadow_cut;
+  // Depth-map geometry made from the old buffers is made again from the new ones.
+  for (GpuMesh& other : meshes_)
+    if (other.shadow_cut == id) other.shadow_vao = GlVertexArray();
   gpu.vao = make_vertex_array();
   gpu.vertices = make_buffer();
   gpu.indices = make_buffer();
@@ -171,6 +193,33 @@ void GlRenderer::set_casts_shadows(MeshId mesh, bool casts) {
   meshes_.at(static_cast<size_t>(mesh)).casts_shadows = casts;
 }
 
+void GlRenderer::set_shadow_cut(MeshId mesh, MeshId coarser) {
+  GpuMesh& gpu = meshes_.at(static_cast<size_t>(mesh));
+  if (gpu.shadow_cut == coarser) return;
+  gpu.shadow_cut = coarser == mesh ? -1 : coarser;
+  gpu.shadow_vao = GlVertexArray();
+}
+
+void GlRenderer::bind_shadow_geometry(GpuMesh& mesh) {
+  if (mesh.shadow_vao.id() == 0) {
+    const GpuMesh& cut = meshes_.at(static_cast<size_t>(mesh.shadow_cut));
+    mesh.shadow_vao = make_vertex_array();
+    glBindVertexArray(mesh.shadow_vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, cut.vertices.id());
+    float_attribute(0, 3, sizeof(Vertex), offsetof(Vertex, position), false);
+    float_attribute(3, 1, sizeof(Vertex), offsetof(Vertex, joint), false);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut.indices.id());
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instance_buffer.id());
+    for (GLuint column = 0; column < 4; ++column)
+      float_attribute(4 + column, 4, sizeof(Instance),
+                      offsetof(Instance, model) + column * 4 * sizeof(float), true);
+    for (GLuint part = 0; part < 4; ++part)
+      float_attribute(9 + part, 4, sizeof(Instance),
+                      offsetof(Instance, pose) + part * 4 * sizeof(float), true);
+  }
+  glBindVertexArray(mesh.shadow_vao.id());
+}
+
 template <class DrawOne>
 void GlRenderer::for_each_batch(GLuint program, bool shadow_casters_only, DrawOne draw_one) {
   const GLint gloss = uniform(program, "u_gloss");
@@ -180,23 +229,28 @@ void GlRenderer::for_each_batch(GLuint program, bool shadow_casters_only, DrawOn
   const GLint joint_second = uniform(program, "u_joint_second");
   for (GpuMesh& mesh : meshes_) {
     if (mesh.instances.empty() || (shadow_casters_only && !mesh.casts_shadows)) continue;
-    const auto count = static_cast<GLsizei>(mesh.joint_pivot.size());
+    const bool coarser = shadow_casters_only && mesh.shadow_cut >= 0;
+    const GpuMesh& geometry = coarser ? meshes_[static_cast<size_t>(mesh.shadow_cut)] : mesh;
+    const auto count = static_cast<GLsizei>(geometry.joint_pivot.size());
     glUniform1i(joint_count, count);
     if (count > 0) {
-      glUniform4fv(joint_pivot, count, glm::value_ptr(mesh.joint_pivot[0]));
-      glUniform4fv(joint_first, count, glm::value_ptr(mesh.joint_first[0]));
-      glUniform4fv(joint_second, count, glm::value_ptr(mesh.joint_second[0]));
+      glUniform4fv(joint_pivot, count, glm::value_ptr(geometry.joint_pivot[0]));
+      glUniform4fv(joint_first, count, glm::value_ptr(geometry.joint_first[0]));
+      glUniform4fv(joint_second, count, glm::value_ptr(geometry.joint_second[0]));
     }
     if (gloss >= 0) glUniform1f(gloss, mesh.gloss);
-    glBindVertexArray(mesh.vao.id());
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
+    if (coarser)
+      bind_shadow_geometry(mesh);
+    else
+      glBindVertexArray(mesh.vao.id());
+    glDrawElementsInstanced(GL_TRIANGLES, geometry.index_count, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(mesh.instances.size()));
-    draw_one(mesh);
+    draw_one(mesh, geometry.index_count / 3);
   }
   glBindVertexArray(0);
 }
 
-void GlRenderer::draw_shadow_map(const Mat4& light_view_projection, int resolution) {
+int64_t GlRenderer::draw_shadow_map(const Mat4& light_view_projection, int resolution) {
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   ensure_shadow_target(resolution);
@@ -212,18 +266,24 @@ void GlRenderer::draw_shadow_map(const Mat4& light_view_projection, int resoluti
   glUseProgram(depth_program_.id());
   glUniformMatrix4fv(uniform(depth_program_.id(), "u_view_projection"), 1, GL_FALSE,
                      glm::value_ptr(light_view_projection));
-  for_each_batch(depth_program_.id(), true, [](GpuMesh&) {});
+  int64_t triangles = 0;
+  for_each_batch(depth_program_.id(), true, [&triangles](GpuMesh& mesh, int64_t each) {
+    triangles += each * static_cast<int64_t>(mesh.instances.size());
+  });
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  return triangles;
 }
 
 FrameStats GlRenderer::draw(const CameraView& camera, const Lighting& lighting, int width,
                             int height) {
   FrameStats stats;
   // Every batch goes up once; fresh storage each frame, so the driver need not wait for the
-  // previous frame's draws.
+  // previous frame's draws. Nearest first: what lies behind then fails the depth test before it
+  // is shaded.
   for (GpuMesh& mesh : meshes_) {
     if (mesh.instances.empty()) continue;
+    sort_nearest_first(mesh.instances, camera.position);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instance_buffer.id());
     if (mesh.instances.size() > mesh.instance_capacity)
       mesh.instance_capacity = mesh.instances.size() * 2;
@@ -240,7 +300,7 @@ FrameStats GlRenderer::draw(const CameraView& camera, const Lighting& lighting, 
   if (shadows) {
     light_view_projection = shadow_view_projection(
         camera, lighting.light_direction, lighting.shadow_distance, lighting.shadow_resolution);
-    draw_shadow_map(light_view_projection, lighting.shadow_resolution);
+    stats.shadow_triangles = draw_shadow_map(light_view_projection, lighting.shadow_resolution);
     ++stats.draw_calls;
   }
 
@@ -249,17 +309,7 @@ FrameStats GlRenderer::draw(const CameraView& camera, const Lighting& lighting, 
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const Mat4 view_projection = camera.projection * camera.view;
 
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-  glUseProgram(sky_program_.id());
-  set_environment_uniforms(sky_program_.id(), lighting);
-  glUniformMatrix4fv(uniform(sky_program_.id(), "u_inverse_view_projection"), 1, GL_FALSE,
-                     glm::value_ptr(glm::inverse(view_projection)));
-  set_vec3(sky_program_.id(), "u_camera_position", camera.position);
-  glBindVertexArray(sky_vao_.id());
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.draw_calls;
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -273,8 +323,10 @@ FrameStats GlRenderer::draw(const CameraView& camera, const Lighting& lighting, 
   glUniformMatrix4fv(uniform(program, "u_view_projection"), 1, GL_FALSE,
                      glm::value_ptr(view_projection));
   set_vec3(program, "u_camera_position", camera.position);
-  glUniform1f(uniform(program, "u_light_intensity"), lighting.light_intensity);
-  set_vec3(program, "u_ambient_colour", lighting.ambient_colour);
+  // Worked out once here rather than for every pixel.
+  auto to_linear = [](Vec3 c) { return glm::pow(glm::max(c, Vec3(0.f)), Vec3(2.2f)); };
+  set_vec3(program, "u_light_linear", to_linear(lighting.light_colour) * lighting.light_intensity);
+  set_vec3(program, "u_ambient_linear", to_linear(lighting.ambient_colour));
   // Without fog the ramp starts beyond anything the camera can see.
   const float fog_end = lighting.fog ? camera.far_clip : camera.far_clip * 1e4f;
   glUniform1f(uniform(program, "u_fog_start"), fog_end * lighting.fog_start_fraction);
@@ -288,16 +340,30 @@ FrameStats GlRenderer::draw(const CameraView& camera, const Lighting& lighting, 
   glUniformMatrix4fv(uniform(program, "u_shadow_matrix"), 1, GL_FALSE,
                      glm::value_ptr(to_texture * light_view_projection));
 
-  for_each_batch(program, false, [&stats](GpuMesh& mesh) {
+  for_each_batch(program, false, [&stats](GpuMesh& mesh, int64_t each) {
     ++stats.draw_calls;
     stats.instances += static_cast<int>(mesh.instances.size());
-    stats.triangles +=
-        static_cast<int64_t>(mesh.index_count / 3) * static_cast<int64_t>(mesh.instances.size());
+    stats.triangles += each * static_cast<int64_t>(mesh.instances.size());
   });
   for (GpuMesh& mesh : meshes_) mesh.instances.clear();
   glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
+
+  // The sky last, on the far plane, only where nothing was drawn.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glUseProgram(sky_program_.id());
+  set_environment_uniforms(sky_program_.id(), lighting);
+  glUniformMatrix4fv(uniform(sky_program_.id(), "u_inverse_view_projection"), 1, GL_FALSE,
+                     glm::value_ptr(glm::inverse(view_projection)));
+  set_vec3(sky_program_.id(), "u_camera_position", camera.position);
+  glBindVertexArray(sky_vao_.id());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  ++stats.draw_calls;
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
   return stats;
 }
 

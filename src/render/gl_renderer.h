@@ -57,6 +57,7 @@ struct FrameStats {
   int draw_calls = 0;
   int instances = 0;
   int64_t triangles = 0;
+  int64_t shadow_triangles = 0;  // drawn into the depth map
 };
 
 class GlRenderer {
@@ -71,8 +72,14 @@ class GlRenderer {
   // Ground-like meshes (the terrain) receive shadows but need not draw into the depth map.
   void set_casts_shadows(MeshId mesh, bool casts);
   MeshId add_model(const std::string& name, const JointedModel& model, float gloss = 0.f);
+  // The depth map is drawn with `coarser`'s triangles for instances of `mesh` (a cut of the same
+  // jointed model): a shadow shows little of the detail.
+  void set_shadow_cut(MeshId mesh, MeshId coarser);
   // -1 when no mesh has that name.
   MeshId find(const std::string& name) const;
+  int64_t triangle_count(MeshId mesh) const {
+    return meshes_.at(static_cast<size_t>(mesh)).index_count / 3;
+  }
   // Of a jointed model: the height of its back (see JointedModel).
   float back_height(MeshId mesh) const { return meshes_.at(static_cast<size_t>(mesh)).back_height; }
 
@@ -97,16 +104,20 @@ class GlRenderer {
     std::vector<Vec4> joint_pivot, joint_first, joint_second;
     float gloss = 0.f;
     bool casts_shadows = true;
+    MeshId shadow_cut = -1;    // drawn with this mesh's triangles into the depth map
+    GlVertexArray shadow_vao;  // its vertices with this mesh's instances; made when first drawn
     float back_height = 0.f;
     std::vector<Instance> instances;
   };
   MeshId upload(const std::string& name, const MeshData& mesh, const std::vector<Joint>& joints,
                 float gloss);
   void set_environment_uniforms(GLuint program, const Lighting& lighting);
-  // Uploads every batch's instances and runs `draw_one(mesh)` for each non-empty batch.
+  // Draws every non-empty batch, then runs `draw_one(mesh, triangles of each instance)`.
   template <class DrawOne>
   void for_each_batch(GLuint program, bool shadow_casters_only, DrawOne draw_one);
-  void draw_shadow_map(const Mat4& light_view_projection, int resolution);
+  // Returns the triangles drawn.
+  int64_t draw_shadow_map(const Mat4& light_view_projection, int resolution);
+  void bind_shadow_geometry(GpuMesh& mesh);
   void ensure_shadow_target(int resolution);
 
   GlProgram mesh_program_;

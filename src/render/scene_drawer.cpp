@@ -26,6 +26,10 @@ namespace {
 
 // Below these sizes on screen (pixels across the bounds) a model switches to its next cut.
 constexpr float kLevelPixels[3] = {120.f, 40.f, 15.f};
+// A crowd over the triangle budget has its size thresholds raised by this step at a time, at
+// most this many times.
+constexpr float kBudgetBiasStep = 1.5f;
+constexpr int kBudgetRounds = 8;
 // Beyond these distances (metres) trees and bushes switch to their next cut.
 constexpr float kPlantLevelDistance[3] = {45.f, 120.f, 1e9f};
 
@@ -131,6 +135,9 @@ const SceneDrawer::MeshLevels* SceneDrawer::mesh_for(const std::string& name) {
     if (coarser < 0) break;
     levels.level[levels.count++] = coarser;
   }
+  // Each cut casts the shadow of the next coarser one.
+  for (int i = 0; i + 1 < levels.count; ++i)
+    renderer_.set_shadow_cut(levels.level[i], levels.level[i + 1]);
   return &mesh_ids_.emplace(name, levels).first->second;
 }
 
@@ -243,21 +250,38 @@ SceneDrawer::PreparedView SceneDrawer::prepare(Scene& scene, int width, int heig
       static_cast<float>(height) / (2.f * std::tan(glm::radians(camera->field_of_view) * 0.5f));
   const float detail_bias =
       1.5f - 0.1f * static_cast<float>(scene.service<QualitySettings>().level());
+  // Coarser cuts once a model covers few pixels on screen, and sooner in a crowd too large for
+  // the triangle budget at that detail.
+  seen_.clear();
   for (const Renderer* r : world->renderers()) {
     if (!r->is_visible_from(*camera)) continue;
     const MeshLevels* levels = mesh_for(scene, *r);
     if (!levels) continue;
-    MeshId mesh = levels->level[0];
+    float pixels = 0.f;
     if (levels->count > 1) {
-      // Coarser cuts once the model covers few pixels on screen.
       Vec3 centre, extents;
       r->world_bounds(centre, extents);
       const float distance = std::max(glm::distance(centre, view.position), 0.01f);
-      const float pixels = glm::length(extents) * pixels_per_unit_at_1m / distance;
-      int level = 0;
-      while (level + 1 < levels->count && pixels < kLevelPixels[level] * detail_bias) ++level;
-      mesh = levels->level[level];
+      pixels = glm::length(extents) * pixels_per_unit_at_1m / distance;
     }
+    seen_.push_back({r, levels, pixels});
+  }
+  auto level_of = [&](const Seen& s, float bias) {
+    int level = 0;
+    while (level + 1 < s.levels->count && s.pixels < kLevelPixels[level] * bias) ++level;
+    return level;
+  };
+  float bias = detail_bias;
+  for (int round = 0; round < kBudgetRounds; ++round) {
+    int64_t triangles = 0;
+    for (const Seen& s : seen_)
+      triangles += renderer_.triangle_count(s.levels->level[level_of(s, bias)]);
+    if (triangles <= triangle_budget_) break;
+    bias *= kBudgetBiasStep;
+  }
+  for (const Seen& s : seen_) {
+    const Renderer* r = s.renderer;
+    const MeshId mesh = s.levels->level[level_of(s, bias)];
     Instance instance;
     instance.model = history.drawn_pose(*r, alpha);
     instance.colour = r->color;

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
@@ -40,6 +41,9 @@ class SceneDrawer {
   PreparedView prepare(Scene& scene, int width, int height, float dt);
 
   GlRenderer& renderer() { return renderer_; }
+  // Models in view switch to coarser cuts sooner when their triangles would pass this.
+  void set_triangle_budget(int64_t triangles) { triangle_budget_ = triangles; }
+  static constexpr int64_t kDefaultTriangleBudget = 6'000'000;
 
  private:
   // A mesh and its coarser cuts, finest first.
@@ -64,6 +68,14 @@ class SceneDrawer {
   };
   std::unordered_map<uint64_t, TrackedMotion> motions_;
   uint64_t draws_ = 0;
+  int64_t triangle_budget_ = kDefaultTriangleBudget;
+  // Renderers in view this frame, with their cuts and size on screen.
+  struct Seen {
+    const Renderer* renderer;
+    const MeshLevels* levels;
+    float pixels;
+  };
+  std::vector<Seen> seen_;
 
   // The detail is gathered again only when the view or the ground changed enough.
   struct DetailCache {

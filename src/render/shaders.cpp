@@ -87,8 +87,8 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec3 v_colour;
 uniform vec3 u_camera_position;
-uniform float u_light_intensity;
-uniform vec3 u_ambient_colour;
+uniform vec3 u_light_linear;    // the light's colour times its intensity, in linear terms
+uniform vec3 u_ambient_linear;  // the ambient colour in linear terms
 uniform float u_gloss;
 uniform float u_fog_start;
 uniform float u_fog_end;
@@ -126,21 +126,25 @@ void main() {
   vec3 l = normalize(u_light_direction);
   vec3 albedo = to_linear(v_colour);
 
-  float shade = sunlight(n, l);
-  float diffuse = max(dot(n, l), 0.0) * shade;
+  // A face turned from the light gets no direct light, shadowed or not.
+  float facing = dot(n, l);
+  float shade = facing >= 0.0 ? sunlight(n, l) : 1.0;
+  float diffuse = max(facing, 0.0) * shade;
   // Hemisphere ambient: brighter from the sky above than from the ground below.
   float hemi = 0.5 + 0.5 * n.y;
-  vec3 ambient = to_linear(u_ambient_colour) * mix(0.45, 1.25, hemi);
-  vec3 light = to_linear(u_light_colour) * u_light_intensity;
+  vec3 ambient = u_ambient_linear * mix(0.45, 1.25, hemi);
+  vec3 light = u_light_linear;
   vec3 h = normalize(l + view);
-  float specular = u_gloss * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, dot(n, l)) * shade;
+  float specular = u_gloss * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, facing) * shade;
   // A soft rim keeps dark bodies readable against dark ground.
   float rim = pow(1.0 - max(dot(n, view), 0.0), 3.0) * 0.18;
   vec3 lit = albedo * (ambient + light * diffuse) + light * specular + ambient * rim;
 
   vec3 colour = pow(lit, vec3(1.0 / 2.2));
   float fog = smoothstep(u_fog_start, u_fog_end, dist);
-  o_colour = vec4(mix(colour, sky_colour(-view), fog), 1.0);
+  // The sky's colour is dear to work out, and near things show none of it.
+  if (fog > 0.0) colour = mix(colour, sky_colour(-view), fog);
+  o_colour = vec4(colour, 1.0);
 }
 )";
 

@@ -93,6 +93,10 @@ void Window::set_fullscreen(bool fullscreen) {
     log_warning("fullscreen switch failed: {}", SDL_GetError());
 }
 
+bool Window::software_rendered() const {
+  return software_renderer();
+}
+
 std::string Window::gl_renderer() const {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

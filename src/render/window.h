@@ -42,6 +42,8 @@ class Window {
   SDL_Window* sdl_window() const { return window_; }
   void* gl_context() const { return context_; }
   std::string gl_renderer() const;
+  // Drawn by the CPU (Mesa's llvmpipe and the like): triangles and pixels are dear.
+  bool software_rendered() const;
 
  private:
   SDL_Window* window_ = nullptr;

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <stb_image.h>
 
@@ -26,6 +28,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
+#include "render/creature_model.h"
 #include "render/front_end.h"
 #include "render/mesh_library.h"
 #include "support/temp_folder.h"
@@ -368,6 +371,74 @@ TEST(SceneWindow, FarModelsUseCoarserCuts) {
   EXPECT_EQ(renderer.batch(renderer.find("ant")).size(), 1u);
   EXPECT_EQ(renderer.batch(renderer.find("ant@3")).size(), 1u);
   renderer.discard_batches();
+}
+
+// Ants standing close in front of the camera, near enough for their finest cuts; a low sun.
+void build_ant_crowd(Scene& scene, int ants) {
+  scene.create("Camera").add_component<Camera>().far_clip_plane = 500.f;
+  GameObject& sun = scene.create("Sun");
+  sun.transform().set_rotation(math::look_rotation({-1.f, -1.f, 0.3f}));
+  sun.add_component<Light>();
+  for (int i = 0; i < ants; ++i) {
+    GameObject& ant = scene.create("Ant");
+    ant.transform().set_position(
+        {0.5f * static_cast<float>(i % 8) - 1.75f, -0.5f, 2.f + 0.5f * static_cast<float>(i / 8)});
+    ant.add_component<Animator>();
+    ant.add_component<SkinnedMeshRenderer>("ant").bounds_extents = Vec3(0.5f, 0.35f, 0.75f);
+  }
+}
+
+// The ant cut each batched ant was given, finest first, and the triangles they make together.
+struct AntCuts {
+  std::vector<size_t> ants_at_level;
+  int64_t triangles = 0;
+};
+AntCuts prepared_ant_cuts(FrontEnd& front, Scene& scene) {
+  GlRenderer& renderer = front.renderer();
+  front.scene_drawer().prepare(scene, kWidth, kHeight, 1.f / 60.f);
+  AntCuts cuts;
+  for (int level = 0; level < kAntDetailLevels; ++level) {
+    const MeshId mesh = renderer.find(
+        level == 0 ? "ant" : "ant" + std::string(kDetailSuffix) + std::to_string(level));
+    cuts.ants_at_level.push_back(renderer.batch(mesh).size());
+    cuts.triangles +=
+        static_cast<int64_t>(renderer.batch(mesh).size()) * renderer.triangle_count(mesh);
+  }
+  renderer.discard_batches();
+  return cuts;
+}
+
+TEST(SceneWindow, ACrowdOverTheTriangleBudgetTakesCoarserCutsToKeepWithinIt) {
+  WindowFixture f([](Scene& scene) { build_ant_crowd(scene, 40); });
+  f.frame();
+  const AntCuts free = prepared_ant_cuts(*f.front, f.scene());
+  ASSERT_EQ(free.ants_at_level.back(), 0u) << "near ants need no coarsest cut";
+  f.front->scene_drawer().set_triangle_budget(free.triangles / 4);
+  const AntCuts budgeted = prepared_ant_cuts(*f.front, f.scene());
+  EXPECT_LE(budgeted.triangles, free.triangles / 4);
+  size_t drawn = 0;
+  for (size_t n : budgeted.ants_at_level) drawn += n;
+  EXPECT_EQ(drawn, 40u) << "every ant is still drawn";
+  // A budget the crowd fits changes nothing.
+  f.front->scene_drawer().set_triangle_budget(free.triangles);
+  EXPECT_EQ(prepared_ant_cuts(*f.front, f.scene()).ants_at_level, free.ants_at_level);
+}
+
+TEST(SceneWindow, AModelCastsTheShadowOfItsNextCoarserCut) {
+  WindowFixture f([](Scene& scene) { build_ant_crowd(scene, 1); });
+  f.engine.services().get<QualitySettings>().set_level(3);
+  f.frame();
+  const AntCuts cuts = prepared_ant_cuts(*f.front, f.scene());
+  const auto level =
+      static_cast<int>(std::find(cuts.ants_at_level.begin(), cuts.ants_at_level.end(), 1u) -
+                       cuts.ants_at_level.begin());
+  ASSERT_LT(level + 1, kAntDetailLevels) << "the ant stands near enough for a finer cut";
+  const FrameStats stats = f.front->scene_drawer().draw(f.scene(), kWidth, kHeight, 1.f / 60.f);
+  GlRenderer& renderer = f.front->renderer();
+  EXPECT_EQ(stats.triangles, cuts.triangles);
+  EXPECT_EQ(stats.shadow_triangles,
+            renderer.triangle_count(
+                renderer.find("ant" + std::string(kDetailSuffix) + std::to_string(level + 1))));
 }
 
 TEST(WindowLifetime, ResizingReachesTheScreenLayout) {
