@@ -37,6 +37,17 @@ void float_attribute(GLuint location, int components, size_t stride, size_t offs
   glVertexAttribDivisor(location, per_instance ? 1 : 0);
 }
 
+// An instance's placement, colour (when asked for) and pose, from the bound array buffer.
+void instance_attributes(bool colour) {
+  for (GLuint column = 0; column < 4; ++column)
+    float_attribute(4 + column, 4, sizeof(Instance),
+                    offsetof(Instance, model) + column * 4 * sizeof(float), true);
+  if (colour) float_attribute(8, 4, sizeof(Instance), offsetof(Instance, colour), true);
+  for (GLuint part = 0; part < 4; ++part)
+    float_attribute(9 + part, 4, sizeof(Instance),
+                    offsetof(Instance, pose) + part * 4 * sizeof(float), true);
+}
+
 // Orders a batch by distance from the eye, nearest first.
 void sort_nearest_first(std::vector<Instance>& instances, Vec3 eye) {
   if (instances.size() < 2) return;
@@ -117,13 +128,7 @@ MeshId GlRenderer::upload(const std::string& name, const MeshData& mesh,
                static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.instance_buffer.id());
-  for (GLuint column = 0; column < 4; ++column)
-    float_attribute(4 + column, 4, sizeof(Instance),
-                    offsetof(Instance, model) + column * 4 * sizeof(float), true);
-  float_attribute(8, 4, sizeof(Instance), offsetof(Instance, colour), true);
-  for (GLuint part = 0; part < 4; ++part)
-    float_attribute(9 + part, 4, sizeof(Instance),
-                    offsetof(Instance, pose) + part * 4 * sizeof(float), true);
+  instance_attributes(true);
   glBindVertexArray(0);
   return id;
 }
@@ -210,12 +215,7 @@ void GlRenderer::bind_shadow_geometry(GpuMesh& mesh) {
     float_attribute(3, 1, sizeof(Vertex), offsetof(Vertex, joint), false);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut.indices.id());
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instance_buffer.id());
-    for (GLuint column = 0; column < 4; ++column)
-      float_attribute(4 + column, 4, sizeof(Instance),
-                      offsetof(Instance, model) + column * 4 * sizeof(float), true);
-    for (GLuint part = 0; part < 4; ++part)
-      float_attribute(9 + part, 4, sizeof(Instance),
-                      offsetof(Instance, pose) + part * 4 * sizeof(float), true);
+    instance_attributes(false);  // the depth map needs no colour
   }
   glBindVertexArray(mesh.shadow_vao.id());
 }
