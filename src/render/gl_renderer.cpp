@@ -1,11 +1,12 @@
 #include "render/gl_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
-#include <utility>
 
 #include <glm/exponential.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -48,19 +49,26 @@ void instance_attributes(bool colour) {
                     offsetof(Instance, pose) + part * 4 * sizeof(float), true);
 }
 
-// Orders a batch by distance from the eye, nearest first.
-void sort_nearest_first(std::vector<Instance>& instances, Vec3 eye) {
+// Orders a batch by whole metres from the eye, nearest first (the depth test needs no finer
+// order), keeping the order within each metre. `scratch` holds storage from frame to frame.
+void order_nearest_first(std::vector<Instance>& instances, Vec3 eye, DepthOrderScratch& scratch) {
   if (instances.size() < 2) return;
-  std::vector<std::pair<float, uint32_t>> order(instances.size());
+  constexpr int kMetres = 256;
+  std::array<uint32_t, kMetres + 1> start{};
+  scratch.metres.resize(instances.size());
   for (size_t i = 0; i < instances.size(); ++i) {
-    const Vec3 d = Vec3(instances[i].model[3]) - eye;
-    order[i] = {glm::dot(d, d), static_cast<uint32_t>(i)};
+    const float distance = glm::length(Vec3(instances[i].model[3]) - eye);
+    // Far away (or not a number): last.
+    const float last = static_cast<float>(kMetres - 1);
+    const auto metre = static_cast<uint8_t>(distance < last ? distance : last);
+    scratch.metres[i] = metre;
+    ++start[metre + 1u];
   }
-  std::sort(order.begin(), order.end());
-  std::vector<Instance> sorted;
-  sorted.reserve(instances.size());
-  for (const auto& [distance, index] : order) sorted.push_back(instances[index]);
-  instances.swap(sorted);
+  for (int m = 0; m < kMetres; ++m) start[m + 1] += start[m];
+  scratch.instances.resize(instances.size());
+  for (size_t i = 0; i < instances.size(); ++i)
+    scratch.instances[start[scratch.metres[i]]++] = instances[i];
+  instances.swap(scratch.instances);
 }
 
 }  // namespace
@@ -283,7 +291,7 @@ FrameStats GlRenderer::draw(const CameraView& camera, const Lighting& lighting, 
   // is shaded.
   for (GpuMesh& mesh : meshes_) {
     if (mesh.instances.empty()) continue;
-    sort_nearest_first(mesh.instances, camera.position);
+    order_nearest_first(mesh.instances, camera.position, depth_order_);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instance_buffer.id());
     if (mesh.instances.size() > mesh.instance_capacity)
       mesh.instance_capacity = mesh.instances.size() * 2;

@@ -53,6 +53,12 @@ struct Lighting {
 Mat4 shadow_view_projection(const CameraView& camera, Vec3 towards_light, float distance,
                             int resolution);
 
+// Storage the renderer keeps to put batches in depth order.
+struct DepthOrderScratch {
+  std::vector<uint8_t> metres;
+  std::vector<Instance> instances;
+};
+
 struct FrameStats {
   int draw_calls = 0;
   int instances = 0;
@@ -129,6 +135,7 @@ class GlRenderer {
   GlVertexArray sky_vao_;
   std::vector<GpuMesh> meshes_;
   std::unordered_map<std::string, MeshId> names_;
+  DepthOrderScratch depth_order_;
 };
 
 }  // namespace myrmex::render
