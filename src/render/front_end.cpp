@@ -11,10 +11,6 @@
 
 namespace myrmex::render {
 
-namespace {
-constexpr int64_t kSoftwareTriangleBudget = 1'500'000;
-}  // namespace
-
 FrontEnd::FrontEnd(Engine& engine, const FrontEndOptions& options)
     : engine_(engine),
       window_(options.window),
@@ -22,8 +18,8 @@ FrontEnd::FrontEnd(Engine& engine, const FrontEndOptions& options)
       widgets_(window_.sdl_window(), window_.gl_context()),
       audio_(options.audio ? SdlAudio::open() : nullptr) {
   add_standard_meshes(renderer_, engine.services().get<QualitySettings>().level());
-  // A CPU rasteriser draws a few million triangles a second, not a few hundred million.
-  if (window_.software_rendered()) drawer_.set_triangle_budget(kSoftwareTriangleBudget);
+  if (window_.software_rendered())
+    drawer_.set_triangle_budget(SceneDrawer::kSoftwareTriangleBudget);
   if (audio_) engine_.services().get<AudioOutput>().set_backend(audio_);
   engine_.services().get<GraphicsDevice>().api = GraphicsApi::OpenGLCore;
 }

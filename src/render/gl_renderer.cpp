@@ -49,28 +49,6 @@ void instance_attributes(bool colour) {
                     offsetof(Instance, pose) + part * 4 * sizeof(float), true);
 }
 
-// Orders a batch by whole metres from the eye, nearest first (the depth test needs no finer
-// order), keeping the order within each metre. `scratch` holds storage from frame to frame.
-void order_nearest_first(std::vector<Instance>& instances, Vec3 eye, DepthOrderScratch& scratch) {
-  if (instances.size() < 2) return;
-  constexpr int kMetres = 256;
-  std::array<uint32_t, kMetres + 1> start{};
-  scratch.metres.resize(instances.size());
-  for (size_t i = 0; i < instances.size(); ++i) {
-    const float distance = glm::length(Vec3(instances[i].model[3]) - eye);
-    // Far away (or not a number): last.
-    const float last = static_cast<float>(kMetres - 1);
-    const auto metre = static_cast<uint8_t>(distance < last ? distance : last);
-    scratch.metres[i] = metre;
-    ++start[metre + 1u];
-  }
-  for (int m = 0; m < kMetres; ++m) start[m + 1] += start[m];
-  scratch.instances.resize(instances.size());
-  for (size_t i = 0; i < instances.size(); ++i)
-    scratch.instances[start[scratch.metres[i]]++] = instances[i];
-  instances.swap(scratch.instances);
-}
-
 }  // namespace
 
 GlRenderer::GlRenderer()
@@ -139,6 +117,28 @@ MeshId GlRenderer::upload(const std::string& name, const MeshData& mesh,
   instance_attributes(true);
   glBindVertexArray(0);
   return id;
+}
+
+// Orders a batch by whole metres from the eye, nearest first (the depth test needs no finer
+// order), keeping the order within each metre.
+void GlRenderer::order_nearest_first(std::vector<Instance>& instances, Vec3 eye) {
+  if (instances.size() < 2) return;
+  constexpr int kMetres = 256;
+  std::array<uint32_t, kMetres + 1> start{};
+  order_metres_.resize(instances.size());
+  for (size_t i = 0; i < instances.size(); ++i) {
+    const float distance = glm::length(Vec3(instances[i].model[3]) - eye);
+    // Far away (or not a number): last.
+    const float last = static_cast<float>(kMetres - 1);
+    const auto metre = static_cast<uint8_t>(distance < last ? distance : last);
+    order_metres_[i] = metre;
+    ++start[metre + 1u];
+  }
+  for (int m = 0; m < kMetres; ++m) start[m + 1] += start[m];
+  order_scratch_.resize(instances.size());
+  for (size_t i = 0; i < instances.size(); ++i)
+    order_scratch_[start[order_metres_[i]]++] = instances[i];
+  instances.swap(order_scratch_);
 }
 
 void GlRenderer::submit(MeshId mesh, const Instance& instance) {
@@ -291,7 +291,7 @@ FrameStats GlRenderer::draw(const CameraView& camera, const Lighting& lighting, 
   // is shaded.
   for (GpuMesh& mesh : meshes_) {
     if (mesh.instances.empty()) continue;
-    order_nearest_first(mesh.instances, camera.position, depth_order_);
+    order_nearest_first(mesh.instances, camera.position);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instance_buffer.id());
     if (mesh.instances.size() > mesh.instance_capacity)
       mesh.instance_capacity = mesh.instances.size() * 2;

@@ -53,12 +53,6 @@ struct Lighting {
 Mat4 shadow_view_projection(const CameraView& camera, Vec3 towards_light, float distance,
                             int resolution);
 
-// Storage the renderer keeps to put batches in depth order.
-struct DepthOrderScratch {
-  std::vector<uint8_t> metres;
-  std::vector<Instance> instances;
-};
-
 struct FrameStats {
   int draw_calls = 0;
   int instances = 0;
@@ -124,6 +118,7 @@ class GlRenderer {
   // Returns the triangles drawn.
   int64_t draw_shadow_map(const Mat4& light_view_projection, int resolution);
   void bind_shadow_geometry(GpuMesh& mesh);
+  void order_nearest_first(std::vector<Instance>& instances, Vec3 eye);
   void ensure_shadow_target(int resolution);
 
   GlProgram mesh_program_;
@@ -135,7 +130,9 @@ class GlRenderer {
   GlVertexArray sky_vao_;
   std::vector<GpuMesh> meshes_;
   std::unordered_map<std::string, MeshId> names_;
-  DepthOrderScratch depth_order_;
+  // Storage of order_nearest_first, kept from frame to frame.
+  std::vector<uint8_t> order_metres_;
+  std::vector<Instance> order_scratch_;
 };
 
 }  // namespace myrmex::render

@@ -44,6 +44,8 @@ class SceneDrawer {
   // Models in view switch to coarser cuts sooner when their triangles would pass this.
   void set_triangle_budget(int64_t triangles) { triangle_budget_ = triangles; }
   static constexpr int64_t kDefaultTriangleBudget = 6'000'000;
+  // A CPU rasteriser draws a few million triangles a second, not a few hundred million.
+  static constexpr int64_t kSoftwareTriangleBudget = 1'500'000;
 
  private:
   // A mesh and its coarser cuts, finest first.
