@@ -146,6 +146,23 @@ void Ant_Brain::update() {
   if (collider) collider->set_enabled(!current_object_in_mandibula);
 }
 
+namespace {
+void prefetch_lines(const void* start, size_t bytes) {
+  const char* p = static_cast<const char*>(start);
+  for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(p + line);
+}
+}  // namespace
+
+// An update reads most of the brain, its motor and the head of its queues; with thousands of
+// ants none of it is still in the cache from the last frame.
+void Ant_Brain::prefetch_hint() const {
+  prefetch_lines(this, sizeof(*this));
+  prefetch_lines(ant_core.get(), sizeof(AntCore));
+  __builtin_prefetch(state_list.data());
+  __builtin_prefetch(destiantion_list.data());
+  __builtin_prefetch(navigate_dist_list.data());
+}
+
 void Ant_Brain::trail_step() {
   if (!is_pheromon_set) return;
   pheromon_timer -= frame_time();

@@ -38,6 +38,7 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
 
   void start() override;
   void update() override;
+  void prefetch_hint() const override;
   virtual void update_params();
   virtual void update_state(int st = 0);
   virtual void recieve_damage(float damage);

@@ -54,9 +54,17 @@ class Component : public Object {
   // Adds the component's simulation state to the determinism hash.
   virtual void hash_state(StateHasher& /*hasher*/) const {}
   virtual std::unique_ptr<Component> clone() const = 0;
+  // Asks the memory the next update will read to be fetched; the scene calls it one hook ahead.
+  // It must not change anything.
+  virtual void prefetch_hint() const {}
 
   // Which per-frame hooks the concrete type overrides: the scene calls only those.
-  enum Hook : uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4 };
+  enum Hook : uint8_t {
+    kHookUpdate = 1,
+    kHookLateUpdate = 2,
+    kHookFixedUpdate = 4,
+    kHookPrefetch = 8
+  };
   virtual uint8_t hook_mask() const { return kHookUpdate | kHookLateUpdate | kHookFixedUpdate; }
   virtual std::type_index component_type() const { return typeid(*this); }
 
@@ -76,6 +84,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabled_notified_ = false;  // on_enable has been called without a matching on_disable
   bool destroy_pending_ = false;
+  bool prefetches_ = false;  // overrides prefetch_hint
 };
 
 // CRTP helper providing clone() through the derived class's copy constructor.
@@ -91,9 +100,12 @@ class ComponentOf : public Base {
     constexpr auto own = [](auto hook) {
       return !std::is_same_v<decltype(hook), void (Component::*)()>;
     };
+    constexpr bool own_hint =
+        !std::is_same_v<decltype(&Derived::prefetch_hint), void (Component::*)() const>;
     return (own(&Derived::update) ? Component::kHookUpdate : 0) |
            (own(&Derived::late_update) ? Component::kHookLateUpdate : 0) |
-           (own(&Derived::fixed_update) ? Component::kHookFixedUpdate : 0);
+           (own(&Derived::fixed_update) ? Component::kHookFixedUpdate : 0) |
+           (own_hint ? Component::kHookPrefetch : 0);
   }
   std::type_index component_type() const override { return typeid(Derived); }
 };

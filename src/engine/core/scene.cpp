@@ -109,6 +109,7 @@ void Scene::register_component(Component& component) {
 
 void Scene::list_hooks(Component& component) {
   const uint8_t hooks = component.hook_mask();
+  component.prefetches_ = (hooks & Component::kHookPrefetch) != 0;
   if (hooks & Component::kHookUpdate) updaters_.push_back(&component);
   if (hooks & Component::kHookLateUpdate) late_updaters_.push_back(&component);
   if (hooks & Component::kHookFixedUpdate) fixed_updaters_.push_back(&component);
@@ -411,7 +412,8 @@ void Scene::frame(float dt) {
 // A hook list holds the components of several types in turn, each with its object and
 // transform in blocks of their own, so walking it misses the cache on all three. Asking for them a
 // few entries early overlaps those misses with the hooks before: the component three ahead, the
-// object of the one two ahead (whose component is in by then) and the transform of the next.
+// object of the one two ahead (whose component is in by then), the transform of the next, and
+// whatever else the next says it will read.
 void Scene::prefetch_ahead(const std::vector<Component*>& list, size_t i) {
   if (i + 3 < list.size()) __builtin_prefetch(list[i + 3]);
   if (i + 2 < list.size()) {
@@ -422,6 +424,7 @@ void Scene::prefetch_ahead(const std::vector<Component*>& list, size_t i) {
   if (i + 1 < list.size()) {
     const char* t = reinterpret_cast<const char*>(list[i + 1]->owner_->transform_);
     for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(t + line);
+    if (list[i + 1]->prefetches_) list[i + 1]->prefetch_hint();
   }
 }
 
