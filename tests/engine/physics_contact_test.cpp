@@ -127,7 +127,8 @@ TEST(PhysicsContactTest, DeliveryOrderIsTheSameOnEveryRun) {
       GameObject& m = make_object(scene, "m" + std::to_string(i), {float(i) * 3.f, 0.f, 0.f});
       m.add_component<SphereCollider>(1.f).is_trigger = true;
       m.add_component<OrderLog>(&order);
-      GameObject& a = make_object(scene, "a" + std::to_string(i), {float(i) * 3.f, 0.f, 50.f});
+      GameObject& a = make_object(scene, std::string("a").append(std::to_string(i)),
+                                  {float(i) * 3.f, 0.f, 50.f});
       a.add_component<CapsuleCollider>(0.3f, 1.f);
       a.add_component<OrderLog>(&order);
       ants.push_back(&a);

@@ -66,7 +66,8 @@ TEST(Ref, ComponentRefDiesWithItsObjectAndAlone) {
 TEST(Ref, ListsKeepDeadEntriesUntilRemoved) {
   Scene scene;
   std::vector<Ref<GameObject>> list;
-  for (int i = 0; i < 4; ++i) list.emplace_back(scene.create("o" + std::to_string(i)));
+  for (int i = 0; i < 4; ++i)
+    list.emplace_back(scene.create(std::string("o").append(std::to_string(i))));
   scene.destroy(*list[1]);
   scene.destroy(*list[3]);
   scene.frame(0.01f);

@@ -41,7 +41,7 @@ TEST(SceneDestroyMany, OnlyTheDestroyedGoAndTheRestKeepTheirOrder) {
     std::vector<GameObject*> objects;
     for (int i = 0; i < kCount; ++i) {
       // every object carries a child with a counter of its own, and a second component
-      GameObject& o = scene.create("o" + std::to_string(i));
+      GameObject& o = scene.create(std::string("o").append(std::to_string(i)));
       auto& counter = o.add_component<Counter>();
       counter.log = &log;
       counter.number = 2 * i + 1;

@@ -265,7 +265,8 @@ namespace {
 
 TEST(GameInfo, TheMenusChoiceOutlivesTheSceneLoad) {
   Engine engine(2);
-  engine.register_scene(0, [](Scene& scene) { choose_new_game(scene, 2, 1).save_path = "x"; });
+  engine.register_scene(
+      0, [](Scene& scene) { choose_new_game(scene, 2, 1).save_path = std::string("x"); });
   engine.register_scene(1, [](Scene& scene) { scene.create("Loader"); });
   engine.load(0);
   engine.frame(kDt);  // Game_Info starts and asks to be kept

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "scenes/icons.h"
 
@@ -19,7 +20,7 @@ TEST(Icons, EveryKindGetsAVisibleIconOfItsOwnShape) {
   world.species = 0;
   build_templates(scene, world);
   SpriteLibrary& sprites = scene.service<SpriteLibrary>();
-  std::set<std::vector<uint8_t>> shapes;
+  std::set<std::string> shapes;  // the pixels as bytes
   for (const auto& [name, original] : world.templates) {
     auto icon = sprites.find(icon_name(name));
     ASSERT_NE(icon, nullptr) << name;
@@ -28,7 +29,7 @@ TEST(Icons, EveryKindGetsAVisibleIconOfItsOwnShape) {
     float c = coverage(*icon);
     EXPECT_GT(c, 0.05f) << name << " is nearly empty";
     EXPECT_LT(c, 0.9f) << name << " fills its whole square";
-    shapes.insert(icon->rgba);
+    shapes.emplace(icon->rgba.begin(), icon->rgba.end());
   }
   // kinds share drawings only where they look alike (same shape and colour)
   EXPECT_GT(shapes.size(), world.templates.size() * 3 / 4);
