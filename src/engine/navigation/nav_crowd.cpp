@@ -10,6 +10,8 @@ namespace {
 
 // Steering for a connection starts this many radii from its start.
 constexpr float kCrossTrigger = 2.25f;
+// How many agents ahead a loop asks for an agent's corridor polygons.
+constexpr size_t kPathPrefetchAhead = 4;
 // Agents slow down over this many radii before their target.
 constexpr float kSlowDown = 2.f;
 // Collision courses are looked for this far ahead, in seconds.
@@ -148,6 +150,16 @@ int run_end(int x) {
   return run_of(x) * kCellRun + kCellRun - 1;
 }
 
+// Each corridor keeps its polygons in a block of its own on the heap, read by the steps that
+// walk the agents in turn: asked for a few agents early, the block is in by the agent's turn.
+// The walk onwards reads the last polygon first.
+void prefetch_path(const CrowdAgent& a) {
+  const std::vector<dtPolyRef>& path = a.corridor.path();
+  if (path.empty()) return;
+  __builtin_prefetch(path.data());
+  __builtin_prefetch(path.data() + path.size() - 1);
+}
+
 }  // namespace
 
 int Crowd::add(dtPolyRef ref, Vec3 position, const CrowdParams& params) {
@@ -230,7 +242,10 @@ void Crowd::update(const std::array<float, 2>& dt) {
     stepping_.push_back(static_cast<int>(i));
   }
   build_grid();
-  for (const int i : stepping_) {
+  for (size_t k = 0; k < stepping_.size(); ++k) {
+    if (k + kPathPrefetchAhead < stepping_.size())
+      prefetch_path(agent(stepping_[k + kPathPrefetchAhead]));
+    const int i = stepping_[k];
     CrowdAgent& a = agent(i);
     // Standing or arrived, at rest, and nothing new since the last step: it looks for neighbours
     // only now and then; whoever comes near finds it and pushes it.
@@ -258,8 +273,10 @@ void Crowd::update(const std::array<float, 2>& dt) {
   }
   resolve_overlaps();
   // Standing agents of the other half may have been pushed too.
-  for (const int i : walking_) {
-    CrowdAgent& a = agent(i);
+  for (size_t k = 0; k < walking_.size(); ++k) {
+    if (k + kPathPrefetchAhead < walking_.size())
+      prefetch_path(agent(walking_[k + kPathPrefetchAhead]));
+    CrowdAgent& a = agent(walking_[k]);
     if (a.crossing) continue;
     const Vec3 from = a.corridor.position();
     if (std::abs(a.position.x - from.x) < 1e-6f && std::abs(a.position.z - from.z) < 1e-6f) {

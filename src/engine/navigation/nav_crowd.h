@@ -34,39 +34,41 @@ struct CrowdParams {
   float separation_weight = 2.f;
 };
 
-struct CrowdAgent {
+// The fields every pass over the crowd reads, for the agent and for its neighbours, lead the
+// struct, which starts a cache line: a pass touches two lines of each agent, not one in each
+// part of it.
+struct alignas(64) CrowdAgent {
   bool active = false;
   bool has_target = false;
   bool crossing = false;  // on a connection, moved from one end to the other
+  bool awake = true;      // looked for its neighbours this step
+  bool woken = false;     // pushed by another or given a new way in the last step
+  int8_t dodge = -1;      // the sampled velocity last chosen, while the desired one is blocked
   CrowdParams params;
-  Corridor corridor;
-  Corners corners;
-  dtPolyRef corners_poly = 0;  // the corridor's first polygon when the corners were found
   Vec3 position{0.f};
   Vec3 velocity{0.f};
+  // Scratch of a step.
+  Vec3 push{0.f};
+  int pushes = 0;
+  int neighbour_count = 0;
+  std::array<int, kMaxNeighbours> neighbours{};
+  Vec3 step_start{0.f};
+  Vec3 planned_velocity{0.f};
+
   Vec3 desired_velocity{0.f};
   Vec3 path_velocity{0.f};  // along its path, before keeping apart from others and walls
   // How far the last step really took it, per second: its velocity with the pushes and the
   // sliding along walls. Objects are carried on at this between steps.
   Vec3 motion{0.f};
+  dtPolyRef corners_poly = 0;  // the corridor's first polygon when the corners were found
+  Corridor corridor;
+  Corners corners;
   NearWalls walls;
 
   Vec3 cross_from{0.f};
   Vec3 cross_to{0.f};
   float cross_time = 0.f;
   float cross_duration = 0.f;
-
-  int8_t dodge = -1;   // the sampled velocity last chosen, while the desired one is blocked
-  bool awake = true;   // looked for its neighbours this step
-  bool woken = false;  // pushed by another or given a new way in the last step
-
-  // Scratch of a step.
-  Vec3 step_start{0.f};
-  Vec3 planned_velocity{0.f};
-  Vec3 push{0.f};
-  int pushes = 0;
-  std::array<int, kMaxNeighbours> neighbours{};
-  int neighbour_count = 0;
 };
 
 class Crowd {
