@@ -27,6 +27,12 @@ constexpr float kDefaultLivingObjectDistance = 16.f;
 Ant_Brain::Ant_Brain(const Ant_Brain& o)
     : ComponentOf(o),
       animator(o.animator),
+      state(o.state),
+      caste(o.caste),
+      timer(o.timer),
+      cast_change_time(o.cast_change_time),
+      minimal_distance_to_living_object(o.minimal_distance_to_living_object),
+      is_updating(o.is_updating),
       health_level(o.health_level),
       enegy_level(o.enegy_level),
       water_level(o.water_level),
@@ -38,7 +44,6 @@ Ant_Brain::Ant_Brain(const Ant_Brain& o)
       pheromon_time(o.pheromon_time),
       sleep_time(o.sleep_time),
       idle_time(o.idle_time),
-      cast_change_time(o.cast_change_time),
       release_time(o.release_time),
       grab_object_time(o.grab_object_time),
       enegy_loss_per_intervall(o.enegy_loss_per_intervall),
@@ -53,15 +58,10 @@ Ant_Brain::Ant_Brain(const Ant_Brain& o)
       abdomen(o.abdomen),
       render_obj(o.render_obj),
       player(o.player),
-      state(o.state),
-      caste(o.caste),
-      timer(o.timer),
-      minimal_distance_to_living_object(o.minimal_distance_to_living_object),
       normal_speed(o.normal_speed),
       attack_speed(o.attack_speed),
       follow_speed(o.follow_speed),
       is_male(o.is_male),
-      is_updating(o.is_updating),
       caste_vgl(o.caste_vgl),
       msg_system(o.msg_system),
       honey_dew(o.honey_dew),
@@ -146,21 +146,19 @@ void Ant_Brain::update() {
   if (collider) collider->set_enabled(!current_object_in_mandibula);
 }
 
-namespace {
-void prefetch_lines(const void* start, size_t bytes) {
-  const char* p = static_cast<const char*>(start);
-  for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(p + line);
-}
-}  // namespace
-
-// An update reads most of the brain, its motor and the head of its queues; with thousands of
-// ants none of it is still in the cache from the last frame.
+// An update reads the front of the brain, its motor, the heads of its queues, its agent and its
+// collider; with thousands of ants none of it is still in the cache from the last frame.
 void Ant_Brain::prefetch_hint() const {
-  prefetch_lines(this, sizeof(*this));
+  const auto* front = reinterpret_cast<const char*>(this);
+  const auto* hot_end = reinterpret_cast<const char*>(&current_destiantion_object + 1);
+  prefetch_lines(front, static_cast<size_t>(hot_end - front));
   prefetch_lines(ant_core.get(), sizeof(AntCore));
   __builtin_prefetch(state_list.data());
   __builtin_prefetch(destiantion_list.data());
   __builtin_prefetch(navigate_dist_list.data());
+  // The motor walks through the agent; the step ends by switching the collider.
+  if (const NavMeshAgent* agent = nav_agent.get()) prefetch_lines(agent, sizeof(NavMeshAgent));
+  __builtin_prefetch(collider.get());
 }
 
 void Ant_Brain::trail_step() {

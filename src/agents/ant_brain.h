@@ -104,9 +104,34 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   Vec3 pick_nest_chamber(float radius);
   Vec3 pick_dest_in_area(float radius, Vec3 center_pos);
 
+  // What an update reads every frame, together at the front, up to current_destiantion_object.
   Ref<NavMeshAgent> nav_agent;
   Ref<CapsuleCollider> collider;
   Ref<Animator_Object> animator;
+  std::unique_ptr<AntCore> ant_core;
+  int state = 0;
+  int caste = 0;
+  float timer = 0.1f;
+  float naviagte_distance = 10.f;
+  float pheromon_timer = 0.f, release_timer = 0.f, grab_object_timer = 0.f, cast_change_timer = 0.f,
+        eat_timer = 0.f;
+  float update_params_timer = 0.f;
+  float cast_change_time = 5.f;
+  float minimal_distance_to_living_object = 16.f;
+  bool is_updating = false;
+  bool is_pheromon_set = false;
+  bool is_looking = false;
+  bool follow_pheromon = false;
+  bool is_At = false;
+  bool follow_loop = false;
+  std::vector<int> state_list;
+  Ref<GameObject> current_object_in_mandibula;
+  Vec3 current_destination{0.f};
+  Vec3 base_offset{0.f};
+  std::vector<Vec3> destiantion_list;
+  std::vector<float> navigate_dist_list;
+  Ref<GameObject> current_destiantion_object;
+  // Read when a timer runs out, a plan is made or an order comes.
   float health_level = 1.f;
   float enegy_level = 1.f;
   float water_level = 1.f;
@@ -118,7 +143,6 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   float pheromon_time = 4.f;
   float sleep_time = 4.f;
   float idle_time = 0.f;
-  float cast_change_time = 5.f;
   float release_time = 1.f;
   float grab_object_time = 3.f;
   float enegy_loss_per_intervall = 0.1f;
@@ -132,34 +156,18 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   Ref<Transform> abdomen;
   Ref<GameObject> render_obj;
   Ref<Transform> player;
-  int state = 0;
-  int caste = 0;
-  std::vector<int> state_list;
-  Ref<GameObject> current_object_in_mandibula;
-  Vec3 current_destination{0.f};
-  Ref<GameObject> current_destiantion_object;
   Ref<GameObject> current_food_source;
   Ref<GameObject> current_feed_target;
   Ref<GameObject> current_enemy;
-  float timer = 0.1f;
   Vec3 current_center_pos{0.f};
   float current_range = 0.f;
-  std::unique_ptr<AntCore> ant_core;
   Ref<Ant_Behaviour> ant_brain;
-  float pheromon_timer = 0.f, release_timer = 0.f, grab_object_timer = 0.f, cast_change_timer = 0.f,
-        eat_timer = 0.f;
-  float minimal_distance_to_living_object = 16.f;
   float sleep_timer = 0.f;
   float normal_speed = 4.f;
   float attack_speed = 7.f;
   float follow_speed = 7.f;
   bool is_male = false;
-  bool is_pheromon_set = false;
-  bool is_updating = false;
-  float naviagte_distance = 10.f;
-  bool is_At = false;
   int test = 0;
-  float update_params_timer = 0.f;
   Ref<Component> carryer;  // the group carry (a Carrying_Object) this ant pulls
   int caste_vgl = 1;
   bool is_following_player = false;
@@ -173,16 +181,10 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   float amount = 0.f;
   bool charge_enegy_level_too = false;
   std::vector<Ref<GameObject>> grab_object_list;
-  std::vector<Vec3> destiantion_list;
-  std::vector<float> navigate_dist_list;
-  bool follow_loop = false;
-  Vec3 base_offset{0.f};
   float nav_agent_speed = 0.f;
   bool is_took = false;
   bool is_dead = false;
   Ref<Image> icon;
-  bool is_looking = false;
-  bool follow_pheromon = false;
 
   // The fixed point of the shipped nest inside the queen's chamber.
   static constexpr Vec3 kNestPoint{468.92f, 121.207f, -11.495f};

@@ -68,6 +68,11 @@ void Animator_Object::update() {
   apply(parsed_, *controller);
 }
 
+// The step reads this driver's command and memo.
+void Animator_Object::prefetch_hint() const {
+  prefetch_lines(this, sizeof(*this));
+}
+
 void Animator_Object::apply(Command command, Animator& c) {
   const float walk_speed = is_run ? kRunSpeed : kWalkSpeed;
   bool walking = false;

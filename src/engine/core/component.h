@@ -2,6 +2,7 @@
 // Component: behaviour attached to a GameObject. The engine calls the hooks in the frame order
 // (see scene.h). Concrete components derive from ComponentOf<Self> so instantiation can copy them.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -86,6 +87,12 @@ class Component : public Object {
   bool destroy_pending_ = false;
   bool prefetches_ = false;  // overrides prefetch_hint
 };
+
+// Asks for every cache line of the `bytes` from `start`: what a prefetch_hint asks for.
+inline void prefetch_lines(const void* start, size_t bytes) {
+  const char* p = static_cast<const char*>(start);
+  for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(p + line);
+}
 
 // CRTP helper providing clone() through the derived class's copy constructor.
 template <class Derived, class Base = Component>
