@@ -90,6 +90,7 @@ class Component : public Object {
 
 // Asks for every cache line of the `bytes` from `start`: what a prefetch_hint asks for.
 inline void prefetch_lines(const void* start, size_t bytes) {
+  if (!start) return;
   const char* p = static_cast<const char*>(start);
   for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(p + line);
 }
