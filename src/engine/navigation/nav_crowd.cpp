@@ -586,19 +586,30 @@ void Crowd::plan_velocity(int index) {
 
 // Overlapping agents are pushed apart over a few passes, each agent by the mean of its pushes.
 void Crowd::resolve_overlaps() {
+  overlaps_.resize(agents_.size());
+  for (const int i : walking_) {
+    const CrowdAgent& a = agent(i);
+    Overlap& o = overlaps_[static_cast<size_t>(i)];
+    o.position = a.position;
+    o.radius = a.params.radius;
+    o.pushed_by_others = !a.awake && !a.crossing;
+    o.crossing = a.crossing;
+  }
   for (int pass = 0; pass < kOverlapPasses; ++pass) {
     for (const int i : walking_) {
-      agent(i).push = Vec3(0.f);
-      agent(i).pushes = 0;
+      Overlap& o = overlaps_[static_cast<size_t>(i)];
+      o.push = Vec3(0.f);
+      o.pushes = 0;
     }
     for (const int i : stepping_) {
-      CrowdAgent& a = agent(i);
+      const CrowdAgent& agent_i = agent(i);
+      Overlap& a = overlaps_[static_cast<size_t>(i)];
       if (a.crossing) continue;
-      for (int k = 0; k < a.neighbour_count; ++k) {
-        const int j = a.neighbours[static_cast<size_t>(k)];
-        CrowdAgent& other = agent(j);
+      for (int k = 0; k < agent_i.neighbour_count; ++k) {
+        const int j = agent_i.neighbours[static_cast<size_t>(k)];
+        Overlap& other = overlaps_[static_cast<size_t>(j)];
         Vec3 d(a.position.x - other.position.x, 0.f, a.position.z - other.position.z);
-        const float reach = a.params.radius + other.params.radius;
+        const float reach = a.radius + other.radius;
         const float d2 = d.x * d.x + d.z * d.z;
         if (d2 > reach * reach) continue;
         const float distance = std::sqrt(d2);
@@ -613,7 +624,7 @@ void Crowd::resolve_overlaps() {
         ++a.pushes;
         // A resting agent looks for no one; those who find it push it. So does one of the half
         // that stands this step if it was resting when it last stepped.
-        if (!other.awake && !other.crossing) {
+        if (other.pushed_by_others) {
           other.push -= d * share;
           ++other.pushes;
         }
@@ -621,14 +632,15 @@ void Crowd::resolve_overlaps() {
     }
     bool any = false;
     for (const int i : walking_) {
-      CrowdAgent& a = agent(i);
-      if (a.pushes == 0) continue;
-      a.position += a.push / static_cast<float>(a.pushes);
-      a.woken = true;
+      Overlap& o = overlaps_[static_cast<size_t>(i)];
+      if (o.pushes == 0) continue;
+      o.position += o.push / static_cast<float>(o.pushes);
+      agent(i).woken = true;
       any = true;
     }
-    if (!any) return;
+    if (!any) break;
   }
+  for (const int i : walking_) agent(i).position = overlaps_[static_cast<size_t>(i)].position;
 }
 
 // Walls are gathered again once the agent has walked a quarter of its look-out range.

@@ -48,8 +48,6 @@ struct alignas(64) CrowdAgent {
   Vec3 position{0.f};
   Vec3 velocity{0.f};
   // Scratch of a step.
-  Vec3 push{0.f};
-  int pushes = 0;
   int neighbour_count = 0;
   std::array<int, kMaxNeighbours> neighbours{};
   Vec3 step_start{0.f};
@@ -131,6 +129,17 @@ class Crowd {
     int index = 0;
   };
   std::vector<GridEntry> bucket_items_;
+  // What the passes that push overlapping agents apart read and write, by agent slot: a dense copy
+  // the passes sweep many times, written back to the agents once at the end.
+  struct Overlap {
+    Vec3 position{0.f};
+    float radius = 0.f;
+    Vec3 push{0.f};
+    int pushes = 0;
+    bool pushed_by_others = false;  // not looking for neighbours this step, nor crossing
+    bool crossing = false;
+  };
+  std::vector<Overlap> overlaps_;
 };
 
 }  // namespace myrmex::nav
