@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -114,6 +115,8 @@ int run_colony_bench(const ColonyBenchOptions& options) {
     if (csv) csv << i << ',' << scene->time().time << ',' << frame_ms.back() << '\n';
   }
   const double wall = seconds_since(started);
+  // The same seed gives the same colony: a change meant to be only faster keeps this hash.
+  const uint64_t measured_hash = scene->state_hash();
 
   // Where the frame goes: a shorter profiled run after the measured one (timing every hook
   // costs a little, so it does not count in the figures above).
@@ -145,6 +148,7 @@ int run_colony_bench(const ColonyBenchOptions& options) {
   std::printf("navigation agents in use: %zu\n", scene->system<NavigationWorld>().agent_count());
   std::printf("memory: peak resident %.1f MB, %.2f KB per ant placed\n",
               peak_resident_bytes() / 1e6, (rss_after - rss_before) / 1024.0 / ants);
+  std::printf("state hash after the measured frames: %016" PRIx64 "\n", measured_hash);
   std::printf("frame breakdown over %d profiled frames (%.3f ms per frame with profiling):\n",
               profiled_frames, profiled_wall * 1000.0 / profiled_frames);
   const auto shares = frame_breakdown(profile);

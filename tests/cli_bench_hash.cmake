@@ -1,0 +1,22 @@
+# The colony bench runs the same colony for the same seed, and another for another seed.
+function(bench_hash seed out)
+  execute_process(COMMAND ${EXE} --data-dir ${WORK} bench colony --ants 40 --warmup 1 --seconds 1
+                          --seed ${seed}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "exit ${code}: ${err}")
+  endif()
+  if(NOT text MATCHES "state hash after the measured frames: ([0-9a-f]+)")
+    message(FATAL_ERROR "no state hash in:\n${text}")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+bench_hash(5 first)
+bench_hash(5 again)
+bench_hash(6 other)
+if(NOT first STREQUAL again)
+  message(FATAL_ERROR "seed 5 gave ${first}, then ${again}")
+endif()
+if(first STREQUAL other)
+  message(FATAL_ERROR "seeds 5 and 6 both gave ${first}")
+endif()
