@@ -50,22 +50,16 @@ TEST(Animator, ParametersTriggersAndClock) {
   EXPECT_EQ(skinned.animator(), &animator);
 }
 
-// Gives many names one key, so that the table must still tell them apart by name.
-struct KeyByLength {
-  uint32_t operator()(std::string_view name) const { return static_cast<uint32_t>(name.size()); }
-};
-
 // The state hash and the renderer walk the parameters in name order, whatever order they were set
-// in; names that share a prefix, a length or a key stay apart.
-template <class Table>
-void expect_answers_like_a_sorted_map() {
+// in; names that share a prefix or a length stay apart.
+TEST(Animator, ParameterTableAnswersLikeASortedMap) {
   using Writes = std::vector<std::pair<std::string, bool>>;
   const Writes writes = {{"walk", true},    {"idle", false},     {"attack0", true},
                          {"attack", false}, {"turnright", true}, {"turnleft", false},
                          {"walk", false},   {"", true},          {"Speed", true},
                          {"attack", true},  {"die", false},      {"idle", true},
                          {"eat", true},     {"eat_walk", false}, {"attack0", false}};
-  Table table;
+  ParameterTable<bool> table;
   std::map<std::string, bool, std::less<>> expected;
   for (const auto& [name, value] : writes) {
     table.set(name, value);
@@ -82,14 +76,6 @@ void expect_answers_like_a_sorted_map() {
   }
   for (const char* unknown : {"wal", "walks", "attack1", "Idle", "run"})
     EXPECT_EQ(table.find(unknown), nullptr) << unknown;
-}
-
-TEST(Animator, ParameterTableAnswersLikeASortedMap) {
-  expect_answers_like_a_sorted_map<ParameterTable<bool>>();
-}
-
-TEST(Animator, ParameterTableTellsApartNamesThatShareAKey) {
-  expect_answers_like_a_sorted_map<ParameterTable<bool, KeyByLength>>();
 }
 
 }  // namespace

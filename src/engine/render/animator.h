@@ -6,88 +6,50 @@
 // worked out when read, so that thousands of idle animators cost nothing per frame.
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
 
 namespace myrmex {
 
-// A parameter name's 32-bit FNV-1a key: lookups compare keys, and a name only where its key
-// matches.
-struct ParameterKey {
-  uint32_t operator()(std::string_view name) const {
-    uint32_t key = 2166136261u;
-    for (char c : name) key = (key ^ static_cast<unsigned char>(c)) * 16777619u;
-    return key;
-  }
-};
-
-// A controller's named values, sorted by name. A creature's controller holds about a dozen and its
-// driver sets several each frame, for thousands of creatures: a lookup scans one short block of
-// keys and values and reads one name, the one whose key matches, to be sure of it.
-template <class T, class KeyOf = ParameterKey>
+// A controller's named values, in one block sorted by name. A creature's controller holds about a
+// dozen and its driver sets several each frame: a scan of a few short names beats walking a
+// tree whose nodes lie all over the heap.
+template <class T>
 class ParameterTable {
  public:
-  const T* find(std::string_view name) const {
-    const size_t i = index_of(name);
-    return i < slots_.size() ? &slots_[i].value : nullptr;
-  }
-  void set(std::string_view name, T value) {
-    if (const size_t i = index_of(name); i < slots_.size()) {
-      slots_[i].value = value;
-      return;
-    }
-    insert(name, value);
-  }
-
-  bool empty() const { return slots_.empty(); }
-  size_t size() const { return slots_.size(); }
-
-  // Walks (name, value) pairs in name order.
-  class Iterator {
-   public:
-    Iterator(const ParameterTable* table, size_t i) : table_(table), i_(i) {}
-    std::pair<std::string_view, T> operator*() const {
-      return {table_->names_[i_], table_->slots_[i_].value};
-    }
-    Iterator& operator++() {
-      ++i_;
-      return *this;
-    }
-    bool operator==(const Iterator& other) const = default;
-
-   private:
-    const ParameterTable* table_;
-    size_t i_;
-  };
-  Iterator begin() const { return {this, 0}; }
-  Iterator end() const { return {this, slots_.size()}; }
-
- private:
-  struct Slot {
-    uint32_t key;
+  struct Entry {
+    std::string name;
     T value;
   };
-  size_t index_of(std::string_view name) const {
-    const uint32_t key = KeyOf{}(name);
-    for (size_t i = 0; i < slots_.size(); ++i)
-      if (slots_[i].key == key && names_[i] == name) return i;
-    return slots_.size();
+
+  const T* find(std::string_view name) const { return slot(entries_, name); }
+  void set(std::string_view name, T value) {
+    if (T* found = slot(entries_, name)) {
+      *found = value;
+      return;
+    }
+    const auto at = std::lower_bound(
+        entries_.begin(), entries_.end(), name,
+        [](const Entry& e, std::string_view n) { return std::string_view(e.name) < n; });
+    entries_.insert(at, Entry{std::string(name), value});
   }
-  void insert(std::string_view name, T value) {
-    const auto at =
-        std::lower_bound(names_.begin(), names_.end(), name,
-                         [](const std::string& e, std::string_view n) { return e < n; });
-    const auto offset = at - names_.begin();
-    names_.insert(at, std::string(name));
-    slots_.insert(slots_.begin() + offset, Slot{KeyOf{}(name), value});
+
+  bool empty() const { return entries_.empty(); }
+  size_t size() const { return entries_.size(); }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+ private:
+  template <class Entries>
+  static auto slot(Entries& entries, std::string_view name) -> decltype(&entries.front().value) {
+    for (auto& e : entries)
+      if (std::string_view(e.name) == name) return &e.value;
+    return nullptr;
   }
-  std::vector<Slot> slots_;
-  std::vector<std::string> names_;  // in step with slots_
+  std::vector<Entry> entries_;
 };
 
 class Animator final : public ComponentOf<Animator> {
