@@ -1,7 +1,8 @@
-# The colony bench runs the same colony for the same seed, and another for another seed.
+# The colony bench prints its figures and writes the measured frames as CSV; it runs the same
+# colony for the same seed, and another for another seed.
 function(bench_hash seed out)
   execute_process(COMMAND ${EXE} --data-dir ${WORK} bench colony --ants 40 --warmup 1 --seconds 1
-                          --seed ${seed}
+                          --seed ${seed} ${ARGN}
                   RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE err)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "exit ${code}: ${err}")
@@ -10,8 +11,27 @@ function(bench_hash seed out)
     message(FATAL_ERROR "no state hash in:\n${text}")
   endif()
   set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  set(${out}_text "${text}" PARENT_SCOPE)
 endfunction()
-bench_hash(5 first)
+set(csv "${WORK}/bench_frames.csv")
+file(REMOVE "${csv}")
+bench_hash(5 first --csv ${csv})
+foreach(line "40 ants \\(28 foragers, 12 nest ants\\)" "frames: 60 measured after 1.0 s"
+             "ms per frame: median [0-9.]+, mean [0-9.]+, 95th percentile [0-9.]+"
+             "us per ant per frame: [0-9.]+ \\(median\\)" "live pheromone markers: [0-9]+"
+             "live physics objects: [0-9]+ colliders, [0-9]+ bodies"
+             "navigation agents in use: [0-9]+" "memory: peak resident [0-9.]+ MB, [0-9.]+ KB per ant"
+             "brains and motors +[0-9.]+ ms")
+  if(NOT first_text MATCHES "${line}")
+    message(FATAL_ERROR "no \"${line}\" in:\n${first_text}")
+  endif()
+endforeach()
+file(STRINGS "${csv}" rows)
+list(LENGTH rows lines)
+list(GET rows 0 header)
+if(NOT header STREQUAL "frame,simulated_seconds,ms" OR NOT lines EQUAL 61)
+  message(FATAL_ERROR "expected a header and 60 frames, got ${lines} lines under ${header}")
+endif()
 bench_hash(5 again)
 bench_hash(6 other)
 if(NOT first STREQUAL again)

@@ -422,8 +422,7 @@ void Scene::prefetch_ahead(const std::vector<Component*>& list, size_t i) {
     __builtin_prefetch(&object->active_in_hierarchy_);
   }
   if (i + 1 < list.size()) {
-    const char* t = reinterpret_cast<const char*>(list[i + 1]->owner_->transform_);
-    for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(t + line);
+    prefetch_lines(list[i + 1]->owner_->transform_, sizeof(Transform));
     if (list[i + 1]->prefetches_) list[i + 1]->prefetch_hint();
   }
 }
