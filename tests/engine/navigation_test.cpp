@@ -217,6 +217,64 @@ TEST(NavigationAgent, SteeringTargetIsTheNextCornerAroundAWall) {
   EXPECT_LT(math::distance(a.transform().position(), target), 0.3f);
 }
 
+// An agent answers its queries from its own copy of what the world made of it: every change the
+// world makes to the agent must reach that copy.
+TEST(NavigationAgent, AnswersFollowEveryChangeTheWorldMakesToTheAgent) {
+  NavScene s;
+  NavGeometry g;
+  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {8.f, kNestY, 8.f});
+  add_box(g, {3.8f, kNestY, 0.f}, {4.2f, kNestY + 1.f, 6.f});  // wall with a way round at z > 6
+  s.world.build(g);
+  NavMeshAgent& a = s.agent_at({2.f, kNestY, 2.f});
+  const auto here = [&] { return a.transform().position(); };
+  const auto steers_round_the_wall = [&] { return a.steering_target().z > 6.f; };
+  ASSERT_TRUE(a.is_on_nav_mesh());
+  EXPECT_FALSE(a.has_path());
+  EXPECT_EQ(a.steering_target(), here());
+
+  const Vec3 target{6.f, kNestY, 2.f};
+  ASSERT_TRUE(a.set_destination(target));
+  EXPECT_TRUE(steers_round_the_wall()) << "the corner, as soon as the path is planned";
+  EXPECT_LT(math::distance(a.destination(), target), 0.05f);
+
+  a.set_is_stopped(true);
+  EXPECT_TRUE(a.has_path()) << "a stopped agent keeps its path";
+  EXPECT_EQ(a.steering_target(), here()) << "but steers for nothing";
+  a.set_is_stopped(false);
+  s.scene.frame(kDt);
+  s.scene.frame(kDt);  // both halves of the crowd have stepped
+  EXPECT_TRUE(steers_round_the_wall()) << "planned again once it walks on";
+
+  s.world.build(g);  // a new mesh: the agent is put on it where it stands and planned again
+  EXPECT_TRUE(a.is_on_nav_mesh());
+  EXPECT_EQ(a.path_status(), NavPathStatus::complete);
+  EXPECT_TRUE(steers_round_the_wall());
+
+  for (int frame = 0; frame < 600 && here().x < 4.6f; ++frame) s.scene.frame(kDt);
+  ASSERT_GE(here().x, 4.6f);
+  EXPECT_LT(math::distance(a.steering_target(), target), 0.05f)
+      << "past the wall's end, the next corner is the destination";
+
+  a.reset_path();
+  EXPECT_FALSE(a.has_path());
+  EXPECT_EQ(a.path_status(), NavPathStatus::invalid);
+  EXPECT_EQ(a.destination(), here());
+  EXPECT_EQ(a.steering_target(), here());
+
+  ASSERT_TRUE(a.set_destination(target));
+  a.transform().set_position({2.f, kNestY + 50.f, 2.f});
+  s.scene.frame(kDt);
+  EXPECT_FALSE(a.is_on_nav_mesh()) << "game code moved it far off the mesh";
+  EXPECT_EQ(a.steering_target(), here());
+  EXPECT_FALSE(a.set_destination(target));
+
+  a.transform().set_position({2.f, kNestY, 2.f});
+  a.set_enabled(false);
+  a.set_enabled(true);
+  EXPECT_TRUE(a.is_on_nav_mesh()) << "enabled again where it stands";
+  EXPECT_FALSE(a.has_path());
+}
+
 TEST(NavigationAgent, WalksAVeryLongPath) {
   NavScene s;
   NavBuildSettings tiny_tiles;

@@ -31,11 +31,11 @@ void NavMeshAgent::set_is_stopped(bool stopped) {
 }
 
 bool NavMeshAgent::is_on_nav_mesh() const {
-  return handle_ && world().agent_on_mesh(handle_);
+  return handle_ && answers_.on_mesh;
 }
 
 bool NavMeshAgent::set_destination(Vec3 target) {
-  return handle_ && world().agent_set_destination(handle_, target);
+  return handle_ && world().agent_set_destination(handle_, answers_, target);
 }
 
 void NavMeshAgent::reset_path() {
@@ -43,23 +43,23 @@ void NavMeshAgent::reset_path() {
 }
 
 Vec3 NavMeshAgent::destination() const {
-  return handle_ ? world().agent_destination(handle_) : transform().position();
+  return handle_ && answers_.has_target ? answers_.destination : transform().position();
 }
 
 bool NavMeshAgent::has_path() const {
-  return handle_ && world().agent_has_path(handle_);
+  return handle_ && answers_.has_target && answers_.status != NavPathStatus::invalid;
 }
 
 NavPathStatus NavMeshAgent::path_status() const {
-  return handle_ ? world().agent_path_status(handle_) : NavPathStatus::invalid;
+  return handle_ && answers_.has_target ? answers_.status : NavPathStatus::invalid;
 }
 
 bool NavMeshAgent::is_path_stale() const {
-  return handle_ && world().agent_path_stale(handle_);
+  return handle_ && answers_.stale;
 }
 
 Vec3 NavMeshAgent::steering_target() const {
-  return handle_ ? world().agent_steering_target(handle_) : transform().position();
+  return handle_ && answers_.has_corner ? answers_.steering_corner : transform().position();
 }
 
 Vec3 NavMeshAgent::velocity() const {
@@ -67,12 +67,14 @@ Vec3 NavMeshAgent::velocity() const {
 }
 
 void NavMeshAgent::on_enable() {
+  answers_ = {};
   handle_ = world().add_agent(*this);
 }
 
 void NavMeshAgent::on_disable() {
   if (handle_) world().remove_agent(handle_);
   handle_ = {};
+  answers_ = {};
 }
 
 }  // namespace myrmex

@@ -22,6 +22,19 @@ struct NavMeshAgentSettings {
   bool update_up_axis = true;
 };
 
+// What the navigation world last made of an agent. The world writes it whenever any of it changes,
+// so that the queries an ant makes every frame read the agent's own memory, not the world's tables.
+struct NavAgentAnswers {
+  Vec3 steering_corner{0.f};  // the next corner of the path, when has_corner
+  Vec3 destination{0.f};
+  uint64_t planned_on = 0;  // mesh revision the path was planned on
+  NavPathStatus status = NavPathStatus::invalid;
+  bool on_mesh = false;
+  bool has_target = false;
+  bool stale = false;
+  bool has_corner = false;
+};
+
 class NavMeshAgent final : public ComponentOf<NavMeshAgent> {
  public:
   NavMeshAgent() = default;
@@ -60,11 +73,13 @@ class NavMeshAgent final : public ComponentOf<NavMeshAgent> {
   void on_disable() override;
 
  private:
+  friend class NavigationWorld;
   NavigationWorld& world() const;
 
   NavMeshAgentSettings settings_;
   bool stopped_ = false;
   NavAgentHandle handle_;
+  NavAgentAnswers answers_;
 };
 
 }  // namespace myrmex

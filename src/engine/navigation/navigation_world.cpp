@@ -92,6 +92,25 @@ struct NavigationWorld::Impl {
     return a.crowd_index >= 0 && crowd ? &crowd->agent(a.crowd_index) : nullptr;
   }
 
+  // Copies what the agent's queries answer into the agent; every change to an agent ends here.
+  void publish(Agent& a) {
+    NavAgentAnswers& out = a.component->answers_;
+    out.on_mesh = a.crowd_index >= 0;
+    out.has_target = a.has_target;
+    out.destination = a.destination;
+    out.status = a.status;
+    out.stale = a.stale;
+    out.planned_on = a.planned_on;
+    publish_corner(a);
+  }
+  // The corners move only when the agent's half of the crowd steps, or when its path changes.
+  void publish_corner(Agent& a) {
+    NavAgentAnswers& out = a.component->answers_;
+    const nav::CrowdAgent* ag = a.has_target ? crowd_agent(a) : nullptr;
+    out.has_corner = ag && ag->corners.count > 0;
+    if (out.has_corner) out.steering_corner = ag->corners.points[0];
+  }
+
   static nav::CrowdParams params_of(const NavMeshAgent& agent) {
     const NavMeshAgentSettings& s = agent.settings();
     nav::CrowdParams p;
@@ -119,16 +138,23 @@ struct NavigationWorld::Impl {
     if (!ref) return false;
     a.crowd_index = crowd->add(ref, nearest, params_of(*a.component));
     write_transform(a, 0.f);
+    publish(a);
     return true;
   }
 
   void take_off(Agent& a) {
     if (a.crowd_index >= 0 && crowd) crowd->remove(a.crowd_index);
     a.crowd_index = -1;
+    publish(a);
   }
 
   // Plans the path of a placed agent to `target` and hands it to the crowd.
   bool plan(Agent& a, Vec3 target) {
+    const bool planned = plan_path(a, target);
+    publish(a);
+    return planned;
+  }
+  bool plan_path(Agent& a, Vec3 target) {
     nav::CrowdAgent* ag = crowd_agent(a);
     if (!ag) return false;
     a.destination = target;
@@ -173,7 +199,10 @@ struct NavigationWorld::Impl {
       return;
     }
     crowd->place(a.crowd_index, ref, nearest);
-    if (a.has_target) plan(a, a.destination);
+    if (a.has_target)
+      plan(a, a.destination);
+    else
+      publish(a);
   }
 
   // Between two crowd steps the object goes on as the last step took it, `ahead` seconds past
@@ -211,21 +240,28 @@ struct NavigationWorld::Impl {
         crowd->place(a.crowd_index, ref, nearest);
         a.stale = a.stale || a.has_target;
       }
-      if (!a.has_target) continue;
-      const auto& path = ag->corridor.path();
-      a.stale = a.stale || std::any_of(path.begin(), path.end(), [&](dtPolyRef poly) {
-                  return !detour()->isValidPolyRef(poly);
-                });
+      if (a.has_target) {
+        const auto& path = ag->corridor.path();
+        a.stale = a.stale || std::any_of(path.begin(), path.end(), [&](dtPolyRef poly) {
+                    return !detour()->isValidPolyRef(poly);
+                  });
+      }
+      publish(a);
     }
   }
 
   void rebuild_crowd() {
     crowd.reset();
-    if (!mesh.built()) return;
+    if (!mesh.built()) {
+      for (Agent& a : agents)
+        if (a.component) publish(a);  // without a crowd there are no corners to steer for
+      return;
+    }
     crowd = std::make_unique<nav::Crowd>(*query(), filter());
     for (Agent& a : agents) {
       if (!a.component) continue;
       a.crowd_index = -1;
+      publish(a);
       if (place(a, a.transform->position()) && a.has_target) plan(a, a.destination);
     }
   }
@@ -320,6 +356,7 @@ void NavigationWorld::update(float dt) {
   for (Impl::Agent& a : m.agents) {
     if (!a.component || a.crowd_index < 0) continue;
     m.write_transform(a, dt, m.since_step[Impl::half_of(a)]);
+    if (steps[Impl::half_of(a)] > 0.f) m.publish_corner(a);
   }
 }
 
@@ -351,7 +388,7 @@ NavAgentHandle NavigationWorld::add_agent(NavMeshAgent& agent) {
   a.component = &agent;
   a.transform = &agent.transform();
   ++m.live_agents;
-  m.place(a, agent.transform().position());
+  if (!m.place(a, agent.transform().position())) m.publish(a);
   return {static_cast<uint32_t>(slot), generation};
 }
 
@@ -373,26 +410,26 @@ void NavigationWorld::agent_settings_changed(NavAgentHandle handle) {
   if (a->component->is_stopped() && a->has_target && !a->parked) {
     impl_->crowd->clear_target(a->crowd_index);
     a->parked = true;
+    impl_->publish(*a);
   }
 }
 
-bool NavigationWorld::agent_on_mesh(NavAgentHandle handle) const {
-  const Impl::Agent* a = impl_->find(handle);
-  return a && a->crowd_index >= 0;
-}
-
-bool NavigationWorld::agent_set_destination(NavAgentHandle handle, Vec3 target) {
+bool NavigationWorld::agent_set_destination(NavAgentHandle handle, const NavAgentAnswers& known,
+                                            Vec3 target) {
   Impl& m = *impl_;
   m.rebuild_changed_tiles();
+  if (!known.on_mesh) return false;
+  // The same destination keeps a complete path; a partial one is tried again once the mesh
+  // has changed (a piece may have joined the gap). Asked by most walking ants every frame, this is
+  // told from the agent's own copy.
+  const bool keeps =
+      known.status == NavPathStatus::complete ||
+      (known.status == NavPathStatus::partial && known.planned_on == m.mesh_revision);
+  if (known.has_target && !known.stale && keeps &&
+      math::distance(known.destination, target) <= kSameDestination)
+    return true;
   Impl::Agent* a = m.find(handle);
   if (!a || a->crowd_index < 0) return false;
-  // The same destination keeps a complete path; a partial one is tried again once the mesh
-  // has changed (a piece may have joined the gap).
-  const bool keeps = a->status == NavPathStatus::complete ||
-                     (a->status == NavPathStatus::partial && a->planned_on == m.mesh_revision);
-  if (a->has_target && !a->stale && keeps &&
-      math::distance(a->destination, target) <= kSameDestination)
-    return true;
   return m.plan(*a, target);
 }
 
@@ -404,34 +441,7 @@ void NavigationWorld::agent_reset_path(NavAgentHandle handle) {
   a->parked = false;
   a->status = NavPathStatus::invalid;
   if (a->crowd_index >= 0) impl_->crowd->clear_target(a->crowd_index);
-}
-
-Vec3 NavigationWorld::agent_destination(NavAgentHandle handle) const {
-  const Impl::Agent* a = impl_->find(handle);
-  return a && a->has_target ? a->destination : (a ? a->transform->position() : kVecZero);
-}
-
-bool NavigationWorld::agent_has_path(NavAgentHandle handle) const {
-  const Impl::Agent* a = impl_->find(handle);
-  return a && a->has_target && a->status != NavPathStatus::invalid;
-}
-
-NavPathStatus NavigationWorld::agent_path_status(NavAgentHandle handle) const {
-  const Impl::Agent* a = impl_->find(handle);
-  return a && a->has_target ? a->status : NavPathStatus::invalid;
-}
-
-bool NavigationWorld::agent_path_stale(NavAgentHandle handle) const {
-  const Impl::Agent* a = impl_->find(handle);
-  return a && a->stale;
-}
-
-Vec3 NavigationWorld::agent_steering_target(NavAgentHandle handle) const {
-  const Impl::Agent* a = impl_->find(handle);
-  if (!a) return kVecZero;
-  const nav::CrowdAgent* ag = impl_->crowd_agent(*a);
-  if (!ag || !a->has_target || ag->corners.count == 0) return a->transform->position();
-  return ag->corners.points[0];
+  impl_->publish(*a);
 }
 
 Vec3 NavigationWorld::agent_velocity(NavAgentHandle handle) const {

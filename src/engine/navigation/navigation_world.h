@@ -20,6 +20,7 @@ namespace myrmex {
 
 class NavMeshAgent;
 class NavMeshLink;
+struct NavAgentAnswers;
 class GameObject;
 
 // Our name for an agent slot of the world; Detour's indices never leave the navigation layer.
@@ -64,14 +65,9 @@ class NavigationWorld final : public SceneSystem {
   NavAgentHandle add_agent(NavMeshAgent& agent);
   void remove_agent(NavAgentHandle handle);
   void agent_settings_changed(NavAgentHandle handle);
-  bool agent_on_mesh(NavAgentHandle handle) const;
-  bool agent_set_destination(NavAgentHandle handle, Vec3 target);
+  // `known` is the agent's own copy of its state, enough to tell a re-issued destination.
+  bool agent_set_destination(NavAgentHandle handle, const NavAgentAnswers& known, Vec3 target);
   void agent_reset_path(NavAgentHandle handle);
-  Vec3 agent_destination(NavAgentHandle handle) const;
-  bool agent_has_path(NavAgentHandle handle) const;
-  NavPathStatus agent_path_status(NavAgentHandle handle) const;
-  bool agent_path_stale(NavAgentHandle handle) const;
-  Vec3 agent_steering_target(NavAgentHandle handle) const;
   Vec3 agent_velocity(NavAgentHandle handle) const;
 
   void link_enabled(NavMeshLink& link);
