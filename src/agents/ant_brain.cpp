@@ -146,16 +146,15 @@ void Ant_Brain::update() {
   if (collider) collider->set_enabled(!current_object_in_mandibula);
 }
 
-// An update reads the front of the brain, its motor, the heads of its queues, its agent and its
-// collider; with thousands of ants none of it is still in the cache from the last frame.
+// An update reads the front of the brain, its motor, its agent and its collider; with thousands of
+// ants none of it is still in the cache from the last frame. The heads of its queues are left
+// out: their addresses lie in lines asked for just now, so asking for them would wait here for
+// what a few states read.
 void Ant_Brain::prefetch_hint() const {
   const auto* front = reinterpret_cast<const char*>(this);
   const auto* hot_end = reinterpret_cast<const char*>(&current_destiantion_object + 1);
   prefetch_lines(front, static_cast<size_t>(hot_end - front));
   prefetch_lines(ant_core.get(), sizeof(AntCore));
-  __builtin_prefetch(state_list.data());
-  __builtin_prefetch(destiantion_list.data());
-  __builtin_prefetch(navigate_dist_list.data());
   // The motor walks through the agent; the step ends by switching the collider.
   if (const NavMeshAgent* agent = nav_agent.get()) prefetch_lines(agent, sizeof(NavMeshAgent));
   __builtin_prefetch(collider.get());

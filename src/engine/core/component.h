@@ -90,9 +90,12 @@ class Component : public Object {
 
 // Asks for every cache line of the `bytes` from `start`: what a prefetch_hint asks for.
 inline void prefetch_lines(const void* start, size_t bytes) {
-  if (!start) return;
-  const char* p = static_cast<const char*>(start);
-  for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(p + line);
+  if (!start || bytes == 0) return;
+  // From the line `start` lies in: a block that starts mid-line ends in one more line.
+  const auto first = reinterpret_cast<uintptr_t>(start) & ~uintptr_t{63};
+  const auto last = reinterpret_cast<uintptr_t>(start) + bytes - 1;
+  for (uintptr_t line = first; line <= last; line += 64)
+    __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 // CRTP helper providing clone() through the derived class's copy constructor.
