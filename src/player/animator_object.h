@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -42,7 +43,8 @@ class Animator_Object final : public ComponentOf<Animator_Object> {
   void play(std::string_view name);
   // `name` for `dt` seconds, then "idle".
   void play_2(std::string_view name, float dt);
-  // Waits 0.5 s, then puts the controller back into the idle pose (the command stays).
+  // Puts the controller back into the idle pose (the command stays) 0.5 s after each one-shot
+  // frame, as long as resets are due.
   Routine idle();
 
   void visit_refs(RefVisitor& visit) override {
@@ -86,6 +88,20 @@ class Animator_Object final : public ComponentOf<Animator_Object> {
     bool operator==(const Applied&) const = default;
   };
   Applied applied_;
+  // When the resets asked for fall due, in order, from `next` on. A held one-shot command asks
+  // again every frame: one routine serves them all, rather than one routine each. A copy starts
+  // with none, as it starts with no routines.
+  struct DueResets {
+    std::vector<double> due;
+    size_t next = 0;
+    RoutineId routine = 0;
+    DueResets() = default;
+    DueResets(const DueResets&) {}
+    DueResets& operator=(const DueResets&) = delete;
+    bool any() const { return next < due.size(); }
+  };
+  DueResets resets_;
+  void drop_due_resets(double now);
 };
 
 }  // namespace myrmex

@@ -45,6 +45,25 @@ TEST(Routine, SingleWaitResumesAfterItsTime) {
   EXPECT_EQ(scene.running_routine_count(), 0u);
 }
 
+TEST(Routine, ARoutineRunsUntilItFinishesOrIsStopped) {
+  Scene scene;
+  Waiter& w = scene.create("w").add_component<Waiter>();
+  const RoutineId first = w.start_routine(w.single(0.15));
+  const RoutineId stopped = w.start_routine(w.single(5.0));
+  const RoutineId last = w.start_routine(w.chained());
+  for (RoutineId id : {first, stopped, last}) EXPECT_TRUE(scene.routine_running(id)) << id;
+  w.stop_routine(stopped);
+  EXPECT_FALSE(scene.routine_running(stopped));
+  run(scene, 0.3);  // the first finishes; both are compacted away before the last
+  EXPECT_FALSE(scene.routine_running(first));
+  EXPECT_FALSE(scene.routine_running(stopped));
+  EXPECT_TRUE(scene.routine_running(last));
+  EXPECT_FALSE(scene.routine_running(0));
+  EXPECT_FALSE(scene.routine_running(last + 1)) << "never given out";
+  run(scene, 1.3);
+  EXPECT_FALSE(scene.routine_running(last));
+}
+
 TEST(Routine, ChainedWaitsAddUp) {
   Scene scene;
   Waiter& w = scene.create("w").add_component<Waiter>();

@@ -150,6 +150,32 @@ TEST(AnimationDriver, HeldOneShotKeepsResettingForHalfASecondAfterItIsLeft) {
   EXPECT_FALSE(f.on("idle"));
 }
 
+// Each frame of a held one-shot asks for a reset; one routine serves them all, and the resets due
+// when the object goes inactive are dropped with it, as its routines are.
+TEST(AnimationDriver, ResetsDueWhenTheObjectGoesInactiveAreDropped) {
+  DriverFixture f;
+  f.driver.play("attack");
+  f.run(1.f);
+  EXPECT_EQ(f.scene.running_routine_count(), 1u) << "one routine for the held command's resets";
+  f.driver.play("walk");
+  f.creature.set_active(false);
+  f.scene.frame(kDt);
+  f.creature.set_active(true);
+  f.scene.frame(kDt);
+  EXPECT_TRUE(f.on("walk")) << "no reset from before it went inactive";
+  EXPECT_EQ(f.scene.running_routine_count(), 0u);
+  f.run(0.6f);
+  EXPECT_TRUE(f.on("walk"));
+
+  f.driver.play("attack");
+  f.scene.frame(kDt);
+  f.driver.play("no such pose");  // changes no parameter: only the reset acts now
+  f.run(0.4f);
+  EXPECT_TRUE(f.on("attack"));
+  f.run(0.2f);
+  EXPECT_TRUE(f.on("idle")) << "a one-shot after it came back is reset as before";
+}
+
 TEST(AnimationDriver, UnknownWordsSetNothing) {
   DriverFixture f;
   f.driver.play("dance");

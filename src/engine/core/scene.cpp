@@ -55,7 +55,7 @@ class RefRemapper final : public RefVisitor {
 };
 
 namespace {
-constexpr double kTimeEpsilon = 1e-9;
+constexpr double kTimeEpsilon = Time::kEpsilon;
 }
 
 Scene::Scene(uint64_t seed, ObjectRegistry* registry, Engine* engine)
@@ -317,6 +317,13 @@ void Scene::stop_routine(RoutineId id) {
 void Scene::stop_routines_of(const Component& owner) {
   for (auto& r : routines_)
     if (r.owner == owner.handle()) r.finished = true;
+}
+
+bool Scene::routine_running(RoutineId id) const {
+  // Ids grow with each start, appends keep them in order and compaction keeps the order.
+  const auto it = std::lower_bound(routines_.begin(), routines_.end(), id,
+                                   [](const RoutineEntry& r, RoutineId i) { return r.id < i; });
+  return it != routines_.end() && it->id == id && !it->finished;
 }
 
 size_t Scene::running_routine_count() const {

@@ -114,6 +114,8 @@ class Scene {
   void stop_routine(RoutineId id);
   void stop_routines_of(const Component& owner);
   size_t running_routine_count() const;
+  // False once the routine has finished or was stopped (or for an id never given out).
+  bool routine_running(RoutineId id) const;
 
   // Hands an object (with its hierarchy) to another scene; used for objects kept across loads.
   void move_to(GameObject& root, Scene& target);

@@ -10,6 +10,8 @@ namespace myrmex {
 struct Time {
   static constexpr float kDefaultFixedStep = 0.02f;
   static constexpr float kDefaultFrameTime = 1.f / 60.f;
+  // A wait ends, and a fixed step runs, when the time reaches its mark this close.
+  static constexpr double kEpsilon = 1e-9;
 
   double time = 0.0;             // game seconds since the scene started
   float delta_time = 0.f;        // of this frame; the fixed step inside fixed updates
