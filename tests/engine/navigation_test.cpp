@@ -189,11 +189,17 @@ TEST(NavigationAgent, DisabledOrStoppedAgentsDoNotWalk) {
   EXPECT_LT(math::distance(stopped.transform().position(), {5.f, kNestY, 5.f}), 0.3f);
 }
 
-TEST(NavigationAgent, SteeringTargetIsTheNextCornerAroundAWall) {
-  NavScene s;
+// A nest floor 8 m square with a wall across it from z = 0 to 6: the way round is at z > 6.
+NavGeometry floor_with_wall() {
   NavGeometry g;
   add_box(g, {0.f, kNestY - 0.2f, 0.f}, {8.f, kNestY, 8.f});
-  add_box(g, {3.8f, kNestY, 0.f}, {4.2f, kNestY + 1.f, 6.f});  // wall with a way round at z > 6
+  add_box(g, {3.8f, kNestY, 0.f}, {4.2f, kNestY + 1.f, 6.f});
+  return g;
+}
+
+TEST(NavigationAgent, SteeringTargetIsTheNextCornerAroundAWall) {
+  NavScene s;
+  const NavGeometry g = floor_with_wall();
   s.world.build(g);
   NavMeshAgent& a = s.agent_at({2.f, kNestY, 2.f});
   const Vec3 target{6.f, kNestY, 2.f};
@@ -221,9 +227,7 @@ TEST(NavigationAgent, SteeringTargetIsTheNextCornerAroundAWall) {
 // world makes to the agent must reach that copy.
 TEST(NavigationAgent, AnswersFollowEveryChangeTheWorldMakesToTheAgent) {
   NavScene s;
-  NavGeometry g;
-  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {8.f, kNestY, 8.f});
-  add_box(g, {3.8f, kNestY, 0.f}, {4.2f, kNestY + 1.f, 6.f});  // wall with a way round at z > 6
+  const NavGeometry g = floor_with_wall();
   s.world.build(g);
   NavMeshAgent& a = s.agent_at({2.f, kNestY, 2.f});
   const auto here = [&] { return a.transform().position(); };
