@@ -155,7 +155,7 @@ void Animator_Object::apply(Command command, Animator& c) {
 void Animator_Object::start_reset() {
   applied_ = {};  // one-shot commands are written again every frame
   // A routine stopped with the object's other routines takes its due resets with it.
-  if (!resets_.routine || !scene().routine_running(resets_.routine)) {
+  if (!resets_.routine || !scene().routine_running(*this, resets_.routine)) {
     resets_.due.clear();
     resets_.next = 0;
   }

@@ -51,17 +51,19 @@ TEST(Routine, ARoutineRunsUntilItFinishesOrIsStopped) {
   const RoutineId first = w.start_routine(w.single(0.15));
   const RoutineId stopped = w.start_routine(w.single(5.0));
   const RoutineId last = w.start_routine(w.chained());
-  for (RoutineId id : {first, stopped, last}) EXPECT_TRUE(scene.routine_running(id)) << id;
+  Waiter& other = scene.create("other").add_component<Waiter>();
+  for (RoutineId id : {first, stopped, last}) EXPECT_TRUE(scene.routine_running(w, id)) << id;
+  EXPECT_FALSE(scene.routine_running(other, last)) << "not the other's";
   w.stop_routine(stopped);
-  EXPECT_FALSE(scene.routine_running(stopped));
+  EXPECT_FALSE(scene.routine_running(w, stopped));
   run(scene, 0.3);  // the first finishes; both are compacted away before the last
-  EXPECT_FALSE(scene.routine_running(first));
-  EXPECT_FALSE(scene.routine_running(stopped));
-  EXPECT_TRUE(scene.routine_running(last));
-  EXPECT_FALSE(scene.routine_running(0));
-  EXPECT_FALSE(scene.routine_running(last + 1)) << "never given out";
+  EXPECT_FALSE(scene.routine_running(w, first));
+  EXPECT_FALSE(scene.routine_running(w, stopped));
+  EXPECT_TRUE(scene.routine_running(w, last));
+  EXPECT_FALSE(scene.routine_running(w, 0));
+  EXPECT_FALSE(scene.routine_running(w, last + 1)) << "never given out";
   run(scene, 1.3);
-  EXPECT_FALSE(scene.routine_running(last));
+  EXPECT_FALSE(scene.routine_running(w, last));
 }
 
 TEST(Routine, ChainedWaitsAddUp) {

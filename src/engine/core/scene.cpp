@@ -319,11 +319,11 @@ void Scene::stop_routines_of(const Component& owner) {
     if (r.owner == owner.handle()) r.finished = true;
 }
 
-bool Scene::routine_running(RoutineId id) const {
+bool Scene::routine_running(const Component& owner, RoutineId id) const {
   // Ids grow with each start, appends keep them in order and compaction keeps the order.
   const auto it = std::lower_bound(routines_.begin(), routines_.end(), id,
                                    [](const RoutineEntry& r, RoutineId i) { return r.id < i; });
-  return it != routines_.end() && it->id == id && !it->finished;
+  return it != routines_.end() && it->id == id && it->owner == owner.handle() && !it->finished;
 }
 
 size_t Scene::running_routine_count() const {

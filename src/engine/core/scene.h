@@ -114,8 +114,9 @@ class Scene {
   void stop_routine(RoutineId id);
   void stop_routines_of(const Component& owner);
   size_t running_routine_count() const;
-  // False once the routine has finished or was stopped (or for an id never given out).
-  bool routine_running(RoutineId id) const;
+  // Whether `owner`'s routine `id` still runs here: false once it has finished or was stopped, and
+  // for an id this scene never gave `owner` (one from another scene, before a move).
+  bool routine_running(const Component& owner, RoutineId id) const;
 
   // Hands an object (with its hierarchy) to another scene; used for objects kept across loads.
   void move_to(GameObject& root, Scene& target);
