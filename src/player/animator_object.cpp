@@ -1,6 +1,8 @@
 #include "player/animator_object.h"
 
 #include <glm/geometric.hpp>
+
+#include <algorithm>
 #include <initializer_list>
 
 #include "engine/core/scene.h"
@@ -154,34 +156,22 @@ void Animator_Object::apply(Command command, Animator& c) {
 
 void Animator_Object::start_reset() {
   applied_ = {};  // one-shot commands are written again every frame
+  std::vector<double>& due = resets_.due;
   // A routine stopped with the object's other routines takes its due resets with it.
-  if (!resets_.routine || !scene().routine_running(*this, resets_.routine)) {
-    resets_.due.clear();
-    resets_.next = 0;
-  }
-  const bool routine_waits = resets_.any();
-  resets_.due.push_back(scene().time().time + kResetDelay);
+  if (!due.empty() && !scene().routine_running(*this, resets_.routine)) due.clear();
+  const bool routine_waits = !due.empty();
+  due.push_back(scene().time().time + kResetDelay);
   if (!routine_waits) resets_.routine = start_routine(idle());
 }
 
-void Animator_Object::drop_due_resets(double now) {
-  while (resets_.any() && resets_.due[resets_.next] <= now + Time::kEpsilon) ++resets_.next;
-  if (!resets_.any()) {
-    resets_.due.clear();
-    resets_.next = 0;
-  } else if (resets_.next >= 64 && 2 * resets_.next >= resets_.due.size()) {
-    // A long-held command keeps the list from growing with it.
-    resets_.due.erase(resets_.due.begin(),
-                      resets_.due.begin() + static_cast<std::ptrdiff_t>(resets_.next));
-    resets_.next = 0;
-  }
-}
-
 Routine Animator_Object::idle() {
-  while (resets_.any()) {
+  std::vector<double>& due = resets_.due;
+  while (!due.empty()) {
     // Due times lie less than the delay ahead, so the wait ends exactly at the due time.
-    co_await wait_seconds(resets_.due[resets_.next] - scene().time().time);
-    drop_due_resets(scene().time().time);
+    co_await wait_seconds(due.front() - scene().time().time);
+    const double now = scene().time().time;
+    due.erase(due.begin(), std::find_if(due.begin(), due.end(),
+                                        [now](double at) { return at > now + Time::kEpsilon; }));
     if (Animator* c = ant.get()) {
       applied_ = {};
       c->set_bool("idle", true);

@@ -88,20 +88,17 @@ class Animator_Object final : public ComponentOf<Animator_Object> {
     bool operator==(const Applied&) const = default;
   };
   Applied applied_;
-  // When the resets asked for fall due, in order, from `next` on. A held one-shot command asks
-  // again every frame: one routine serves them all, rather than one routine each. A copy starts
-  // with none, as it starts with no routines.
+  // When the resets asked for fall due, in order: half a second of one-shot frames at most. A held
+  // one-shot command asks again every frame: one routine serves them all, rather than one routine
+  // each. A copy starts with none, as it starts with no routines.
   struct DueResets {
     std::vector<double> due;
-    size_t next = 0;
     RoutineId routine = 0;
     DueResets() = default;
     DueResets(const DueResets&) {}
     DueResets& operator=(const DueResets&) = delete;
-    bool any() const { return next < due.size(); }
   };
   DueResets resets_;
-  void drop_due_resets(double now);
 };
 
 }  // namespace myrmex

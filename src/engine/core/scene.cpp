@@ -54,10 +54,6 @@ class RefRemapper final : public RefVisitor {
   const std::unordered_map<uint32_t, Object*>& copies_;
 };
 
-namespace {
-constexpr double kTimeEpsilon = Time::kEpsilon;
-}
-
 Scene::Scene(uint64_t seed, ObjectRegistry* registry, Engine* engine)
     : own_registry_(registry ? nullptr : std::make_unique<ObjectRegistry>()),
       registry_(registry ? registry : own_registry_.get()),
@@ -336,7 +332,7 @@ void Scene::run_routines() {
   for (size_t i = 0; i < count; ++i) {
     RoutineEntry& r = routines_[i];
     if (r.finished || r.last_frame == time_.frame_count) continue;
-    if (time_.time + kTimeEpsilon < r.wake_at) continue;
+    if (time_.time + Time::kEpsilon < r.wake_at) continue;
     if (!registry_->resolve(r.owner)) {
       r.finished = true;
       continue;
@@ -360,7 +356,7 @@ void Scene::run_fixed_steps(float dt) {
   time_.fixed_accumulator += dt;
   int steps = 0;
   const double step = time_.fixed_delta_time;
-  while (time_.fixed_accumulator + kTimeEpsilon >= step && steps < time_.max_fixed_steps) {
+  while (time_.fixed_accumulator + Time::kEpsilon >= step && steps < time_.max_fixed_steps) {
     time_.fixed_accumulator -= step;
     ++steps;
     ++time_.fixed_step_count;
@@ -470,10 +466,10 @@ void Scene::run_systems(Call call) {
 
 void Scene::destroy_pending() {
   for (auto& d : delayed_destroys_)
-    if (d.at <= time_.time + kTimeEpsilon)
+    if (d.at <= time_.time + Time::kEpsilon)
       if (GameObject* o = d.object.get()) mark_for_destroy(*o);
   std::erase_if(delayed_destroys_, [this](const DelayedDestroy& d) {
-    return !d.object || d.at <= time_.time + kTimeEpsilon;
+    return !d.object || d.at <= time_.time + Time::kEpsilon;
   });
 
   // on_destroy may destroy more; repeat until nothing is left (bounded against runaway loops)

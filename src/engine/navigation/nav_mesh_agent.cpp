@@ -66,15 +66,14 @@ Vec3 NavMeshAgent::velocity() const {
   return handle_ ? world().agent_velocity(handle_) : kVecZero;
 }
 
+// Adding the agent writes its answers; without a handle none is read.
 void NavMeshAgent::on_enable() {
-  answers_ = {};
   handle_ = world().add_agent(*this);
 }
 
 void NavMeshAgent::on_disable() {
   if (handle_) world().remove_agent(handle_);
   handle_ = {};
-  answers_ = {};
 }
 
 }  // namespace myrmex
