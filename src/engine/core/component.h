@@ -55,7 +55,7 @@ class Component : public Object {
   // Adds the component's simulation state to the determinism hash.
   virtual void hash_state(StateHasher& /*hasher*/) const {}
   virtual std::unique_ptr<Component> clone() const = 0;
-  // Asks the memory the next update will read to be fetched; the scene calls it one hook ahead.
+  // Asks the memory the next update will read to be fetched; the scene calls it two hooks ahead.
   // It must not change anything.
   virtual void prefetch_hint() const {}
 

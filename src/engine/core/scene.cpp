@@ -414,19 +414,25 @@ void Scene::frame(float dt) {
 
 // A hook list holds the components of several types in turn, each with its object and
 // transform in blocks of their own, so walking it misses the cache on all three. Asking for them a
-// few entries early overlaps those misses with the hooks before: the component three ahead, the
-// object of the one two ahead (whose component is in by then), the transform of the next, and
-// whatever else the next says it will read.
-void Scene::prefetch_ahead(const std::vector<Component*>& list, size_t i) {
-  if (i + 3 < list.size()) __builtin_prefetch(list[i + 3]);
-  if (i + 2 < list.size()) {
-    const GameObject* object = list[i + 2]->owner_;
-    __builtin_prefetch(&object->transform_);
-    __builtin_prefetch(&object->active_in_hierarchy_);
+// few entries early overlaps those misses with the hooks before, in stages a hook apart: the first
+// lines of the component four ahead (where its hint will read the addresses it follows), the
+// object of the one three ahead (whose component is in by then), and the transform of the one two
+// ahead, with whatever else that one says it will read. `i` is the hook about to run; the walk
+// starts two before the first, so that the first two are asked for too.
+void Scene::prefetch_ahead(const std::vector<Component*>& list, std::ptrdiff_t i) {
+  constexpr std::ptrdiff_t kComponentAhead = 4;
+  constexpr size_t kComponentBytes = 5 * 64;
+  const auto entry = [&list](std::ptrdiff_t k) -> const Component* {
+    return k >= 0 && static_cast<size_t>(k) < list.size() ? list[static_cast<size_t>(k)] : nullptr;
+  };
+  if (const Component* c = entry(i + kComponentAhead)) prefetch_lines(c, kComponentBytes);
+  if (const Component* c = entry(i + 3)) {
+    __builtin_prefetch(&c->owner_->transform_);
+    __builtin_prefetch(&c->owner_->active_in_hierarchy_);
   }
-  if (i + 1 < list.size()) {
-    prefetch_lines(list[i + 1]->owner_->transform_, sizeof(Transform));
-    if (list[i + 1]->prefetches_) list[i + 1]->prefetch_hint();
+  if (const Component* c = entry(i + 2)) {
+    prefetch_lines(c->owner_->transform_, sizeof(Transform));
+    if (c->prefetches_) c->prefetch_hint();
   }
 }
 
@@ -434,8 +440,9 @@ void Scene::run_hook(const std::vector<Component*>& list, void (Component::*hook
   // Indexed: components created by a hook are appended and wait for the next frame.
   const size_t count = list.size();
   if (!profile_.enabled) {
+    for (std::ptrdiff_t i = -2; i < 0; ++i) prefetch_ahead(list, i);
     for (size_t i = 0; i < count; ++i) {
-      prefetch_ahead(list, i);
+      prefetch_ahead(list, static_cast<std::ptrdiff_t>(i));
       Component* c = list[i];
       if (c->started_ && c->is_active_and_enabled()) (c->*hook)();
     }

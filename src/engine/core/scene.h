@@ -5,6 +5,7 @@
 //   update → systems' update → routines → late_update → systems' late_update → end-of-frame
 //   destruction.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -154,7 +155,7 @@ class Scene {
   void mark_for_destroy(GameObject& object);
   void run_fixed_steps(float dt);
   void run_hook(const std::vector<Component*>& list, void (Component::*hook)());
-  static void prefetch_ahead(const std::vector<Component*>& list, size_t i);
+  static void prefetch_ahead(const std::vector<Component*>& list, std::ptrdiff_t i);
   template <class Call>
   void run_systems(Call call);
   void list_hooks(Component& component);
