@@ -327,12 +327,36 @@ size_t Scene::running_routine_count() const {
                        [](const RoutineEntry& r) { return !r.finished; });
 }
 
+bool Scene::due(const RoutineEntry& r) const {
+  return !r.finished && r.last_frame != time_.frame_count &&
+         time_.time + Time::kEpsilon >= r.wake_at;
+}
+
+// A routine that wakes reads its frame, its owner's slot, the owner and its object, each in a
+// block of its own: the due routines a few entries ahead are asked for in stages, as hooks are.
+void Scene::prefetch_routines_ahead(size_t i) const {
+  if (i + 4 < routines_.size() && due(routines_[i + 4])) {
+    registry_->prefetch(routines_[i + 4].owner);
+    __builtin_prefetch(routines_[i + 4].handle.address());
+  }
+  if (i + 2 < routines_.size() && due(routines_[i + 2]))
+    if (const Object* owner = registry_->resolve(routines_[i + 2].owner))
+      prefetch_lines(owner, 5 * 64);
+  if (i + 1 < routines_.size() && due(routines_[i + 1]))
+    if (const auto* owner =
+            static_cast<const Component*>(registry_->resolve(routines_[i + 1].owner));
+        owner && owner->owner_) {
+      prefetch_object(*owner->owner_);
+      if (owner->prefetches_) owner->prefetch_hint();
+    }
+}
+
 void Scene::run_routines() {
   size_t count = routines_.size();
   for (size_t i = 0; i < count; ++i) {
+    prefetch_routines_ahead(i);
     RoutineEntry& r = routines_[i];
-    if (r.finished || r.last_frame == time_.frame_count) continue;
-    if (time_.time + Time::kEpsilon < r.wake_at) continue;
+    if (!due(r)) continue;
     if (!registry_->resolve(r.owner)) {
       r.finished = true;
       continue;
@@ -412,6 +436,14 @@ void Scene::frame(float dt) {
   run_systems([](SceneSystem& s) { s.end_frame(); });
 }
 
+// What a hook reads of its object: the scene, the transform and whether it is active, which may
+// straddle two lines.
+void Scene::prefetch_object(const GameObject& object) {
+  const auto* from = reinterpret_cast<const char*>(&object.scene_);
+  const auto* to = reinterpret_cast<const char*>(&object.active_in_hierarchy_ + 1);
+  prefetch_lines(from, static_cast<size_t>(to - from));
+}
+
 // A hook list holds the components of several types in turn, each with its object and
 // transform in blocks of their own, so walking it misses the cache on all three. Asking for them a
 // few entries early overlaps those misses with the hooks before, in stages a hook apart: the first
@@ -426,10 +458,7 @@ void Scene::prefetch_ahead(const std::vector<Component*>& list, std::ptrdiff_t i
     return k >= 0 && static_cast<size_t>(k) < list.size() ? list[static_cast<size_t>(k)] : nullptr;
   };
   if (const Component* c = entry(i + kComponentAhead)) prefetch_lines(c, kComponentBytes);
-  if (const Component* c = entry(i + 3)) {
-    __builtin_prefetch(&c->owner_->transform_);
-    __builtin_prefetch(&c->owner_->active_in_hierarchy_);
-  }
+  if (const Component* c = entry(i + 3)) prefetch_object(*c->owner_);
   if (const Component* c = entry(i + 2)) {
     prefetch_lines(c->owner_->transform_, sizeof(Transform));
     if (c->prefetches_) c->prefetch_hint();
