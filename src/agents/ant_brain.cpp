@@ -147,9 +147,9 @@ void Ant_Brain::update() {
 }
 
 // An update reads the front of the brain, its motor, its agent and its collider; with thousands of
-// ants none of it is still in the cache from the last frame. The heads of its queues are left
-// out: their addresses lie in lines asked for just now, so asking for them would wait here for
-// what a few states read.
+// ants none of it is still in the cache from the last frame. The scene asked for the first lines
+// of the brain a few hooks before this, so the addresses in them are in by now: walking to a
+// queued destination reads the heads of both queues every frame.
 void Ant_Brain::prefetch_hint() const {
   const auto* front = reinterpret_cast<const char*>(this);
   const auto* hot_end = reinterpret_cast<const char*>(&current_destiantion_object + 1);
@@ -158,6 +158,10 @@ void Ant_Brain::prefetch_hint() const {
   // The motor walks through the agent; the step ends by switching the collider.
   if (const NavMeshAgent* agent = nav_agent.get()) prefetch_lines(agent, sizeof(NavMeshAgent));
   __builtin_prefetch(collider.get());
+  if (state == 2 && !destiantion_list.empty()) {
+    __builtin_prefetch(destiantion_list.data());
+    __builtin_prefetch(navigate_dist_list.data());
+  }
 }
 
 void Ant_Brain::trail_step() {
