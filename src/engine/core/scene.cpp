@@ -444,6 +444,14 @@ void Scene::prefetch_object(const GameObject& object) {
   prefetch_lines(from, static_cast<size_t>(to - from));
 }
 
+// What moving a transform without a parent, or reading its pose, touches; the world cache after
+// it is read only below a parent.
+void Scene::prefetch_transform(const Transform& transform) {
+  const auto* from = reinterpret_cast<const char*>(&transform.parent_);
+  const auto* to = reinterpret_cast<const char*>(&transform.children_ + 1);
+  prefetch_lines(from, static_cast<size_t>(to - from));
+}
+
 // A hook list holds the components of several types in turn, each with its object and
 // transform in blocks of their own, so walking it misses the cache on all three. Asking for them a
 // few entries early overlaps those misses with the hooks before, in stages a hook apart: the first
@@ -460,7 +468,7 @@ void Scene::prefetch_ahead(const std::vector<Component*>& list, std::ptrdiff_t i
   if (const Component* c = entry(i + kComponentAhead)) prefetch_lines(c, kComponentBytes);
   if (const Component* c = entry(i + 3)) prefetch_object(*c->owner_);
   if (const Component* c = entry(i + 2)) {
-    prefetch_lines(c->owner_->transform_, sizeof(Transform));
+    prefetch_transform(*c->owner_->transform_);
     if (c->prefetches_) c->prefetch_hint();
   }
 }
