@@ -147,13 +147,10 @@ void Ant_Brain::update() {
 }
 
 // An update reads the front of the brain, its motor, its agent and its collider; with thousands of
-// ants none of it is still in the cache from the last frame. The scene asked for the first lines
-// of the brain a few hooks before this, so the addresses in them are in by now: walking to a
-// queued destination reads the heads of both queues every frame.
+// ants none of it is still in the cache from the last frame. The scene has asked for the front a
+// few hooks before this, so the addresses in it are in by now: walking to a queued destination
+// reads the heads of both queues every frame.
 void Ant_Brain::prefetch_hint() const {
-  const auto* front = reinterpret_cast<const char*>(this);
-  const auto* hot_end = reinterpret_cast<const char*>(&current_destiantion_object + 1);
-  prefetch_lines(front, static_cast<size_t>(hot_end - front));
   prefetch_lines(ant_core.get(), sizeof(AntCore));
   // The motor walks through the agent; the step ends by switching the collider.
   if (const NavMeshAgent* agent = nav_agent.get()) prefetch_lines(agent, sizeof(NavMeshAgent));

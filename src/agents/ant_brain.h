@@ -104,7 +104,8 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   Vec3 pick_nest_chamber(float radius);
   Vec3 pick_dest_in_area(float radius, Vec3 center_pos);
 
-  // What an update reads every frame, together at the front, up to current_destiantion_object.
+  // What an update reads every frame, together at the front up to current_destiantion_object,
+  // within the part of a component the scene asks for ahead (Component::kPrefetchedBytes).
   Ref<NavMeshAgent> nav_agent;
   Ref<CapsuleCollider> collider;
   Ref<Animator_Object> animator;

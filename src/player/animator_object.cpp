@@ -70,10 +70,8 @@ void Animator_Object::update() {
   apply(parsed_, *controller);
 }
 
-// The step reads this driver's command and memo.
-void Animator_Object::prefetch_hint() const {
-  prefetch_lines(this, sizeof(*this));
-}
+// The step reads this driver's command and memo, all of which the scene asks for ahead.
+static_assert(sizeof(Animator_Object) <= Component::kPrefetchedBytes);
 
 void Animator_Object::apply(Command command, Animator& c) {
   const float walk_speed = is_run ? kRunSpeed : kWalkSpeed;

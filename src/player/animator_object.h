@@ -38,7 +38,6 @@ class Animator_Object final : public ComponentOf<Animator_Object> {
 
   void start() override;
   void update() override;  // the translation step
-  void prefetch_hint() const override;
 
   void play(std::string_view name);
   // `name` for `dt` seconds, then "idle".

@@ -55,8 +55,11 @@ class Component : public Object {
   // Adds the component's simulation state to the determinism hash.
   virtual void hash_state(StateHasher& /*hasher*/) const {}
   virtual std::unique_ptr<Component> clone() const = 0;
-  // Asks the memory the next update will read to be fetched; the scene calls it two hooks ahead.
-  // It must not change anything.
+  // The scene asks for this much of a component, from its start, a few hooks before it calls the
+  // hint and the hook: what an update reads every frame belongs within it.
+  static constexpr size_t kPrefetchedBytes = 5 * 64;
+  // Asks the memory the next update will read beyond the component's own front to be fetched; the
+  // scene calls it two hooks ahead. It must not change anything.
   virtual void prefetch_hint() const {}
 
   // Which per-frame hooks the concrete type overrides: the scene calls only those.

@@ -12,10 +12,6 @@ namespace myrmex {
 
 namespace {
 
-// How much of a component is asked for ahead of its hint and its hook: the fields a large
-// component reads every frame lead it, in five lines or less.
-constexpr size_t kComponentFrontBytes = 5 * 64;
-
 // A few addresses, tested against many: a bitmap over address bits turns almost every other
 // address away before the sorted list is searched.
 class PointerSet {
@@ -345,7 +341,7 @@ void Scene::prefetch_routines_ahead(size_t i) const {
   }
   if (i + 2 < routines_.size() && due(routines_[i + 2]))
     if (const Object* owner = registry_->resolve(routines_[i + 2].owner))
-      prefetch_lines(owner, kComponentFrontBytes);
+      prefetch_lines(owner, Component::kPrefetchedBytes);
   if (i + 1 < routines_.size() && due(routines_[i + 1]))
     if (const auto* owner =
             static_cast<const Component*>(registry_->resolve(routines_[i + 1].owner));
@@ -468,7 +464,8 @@ void Scene::prefetch_ahead(const std::vector<Component*>& list, std::ptrdiff_t i
   const auto entry = [&list](std::ptrdiff_t k) -> const Component* {
     return k >= 0 && static_cast<size_t>(k) < list.size() ? list[static_cast<size_t>(k)] : nullptr;
   };
-  if (const Component* c = entry(i + kComponentAhead)) prefetch_lines(c, kComponentFrontBytes);
+  if (const Component* c = entry(i + kComponentAhead))
+    prefetch_lines(c, Component::kPrefetchedBytes);
   if (const Component* c = entry(i + 3)) prefetch_object(*c->owner_);
   if (const Component* c = entry(i + 2)) {
     prefetch_transform(*c->owner_->transform_);
