@@ -1,0 +1,379 @@
+// Collider sync: shapes and poses filed in the query trees and grids, and each step's visit to the
+// colliders that moved or are due a poll.
+
+#include "engine/physics/detail/physics_world_impl.h"
+
+namespace myrmex {
+
+// ---- colliders ----
+
+btTransform PhysicsWorldImpl::pose_of(const ColliderEntry& e) const {
+  const Transform& t = *e.transform;
+  if (e.collider->upright())
+    return btTransform(btQuaternion::getIdentity(), bt(t.position() + e.collider->shape_origin()));
+  return btTransform(bt(t.rotation()), bt(t.transform_point(e.collider->shape_origin())));
+}
+
+void PhysicsWorldImpl::place(ColliderEntry& e) {
+  if (!inserting) bump();
+  const btTransform pose = pose_of(e);
+  e.co.setWorldTransform(pose);
+  watch[slot_of(e)].version = e.transform->version();
+  RoundShape& r = rounds[slot_of(e)];
+  r.center = to_vec(pose.getOrigin());
+  r.axis = to_vec(pose.getBasis().getColumn(1));
+  if (in_round_tree(e)) round_changed(slot_of(e));
+  if (e.twin) {
+    // A still body does not feel a solid moving into it or away from under it.
+    wake_bodies_near(*e.twin);
+    e.twin->setWorldTransform(pose);
+    world.updateSingleAabb(e.twin.get());
+    wake_bodies_near(*e.twin);
+  }
+  if (!e.in_bullet) return;
+  btVector3 lo, hi;
+  if (r.round != Round::none) {
+    Vec3 reach = glm::abs(r.axis) * r.half + Vec3(r.radius);
+    lo = bt(r.center - reach);
+    hi = bt(r.center + reach);
+  } else {
+    e.shape->getAabb(pose, lo, hi);
+  }
+  Near& n = near[slot_of(e)];
+  n.box = {to_vec(lo), to_vec(hi)};
+  if (e.joining) {
+    // filed at its first step
+  } else if (e.mover() && !e.trigger) {
+    unfile(e);  // a moving solid finds its pairs itself
+  } else if (!e.in_grid || !(e.grid_box.contains(n.box.min) && e.grid_box.contains(n.box.max))) {
+    unfile(e);
+    float margin = e.mover() ? kTriggerGridMargin : 0.f;
+    file(e, {n.box.min - Vec3(margin), n.box.max + Vec3(margin)});
+  }
+  if (!e.mover()) {
+    query.updateSingleAabb(&e.co);
+    return;
+  }
+  bool inside = e.fat && lo.x() >= e.fat_min.x() && lo.y() >= e.fat_min.y() &&
+                lo.z() >= e.fat_min.z() && hi.x() <= e.fat_max.x() && hi.y() <= e.fat_max.y() &&
+                hi.z() <= e.fat_max.z();
+  if (inside) return;
+  const float pad = in_round_tree(e) ? kRoundQueryMargin : kQueryMargin;
+  btVector3 margin(pad, pad, pad);
+  e.fat_min = lo - margin;
+  e.fat_max = hi + margin;
+  e.fat = true;
+  tree_of(e).getBroadphase()->setAabb(e.co.getBroadphaseHandle(), e.fat_min, e.fat_max,
+                                      &query_dispatcher);
+}
+
+void PhysicsWorldImpl::rebuild_shape(ColliderEntry& e) {
+  if (e.in_bullet) bump();
+  drop_twin(e);
+  e.scale = glm::abs(e.transform->lossy_scale());
+  watch[slot_of(e)].shape_revision = e.collider->shape_revision();
+  e.shape = e.collider->build_shape(e.scale);
+  e.co.setCollisionShape(e.shape.get());
+  RoundShape& r = rounds[slot_of(e)];
+  r.serial = e.serial;
+  r.round = Round::none;
+  if (e.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    r.round = Round::sphere;
+    r.radius = static_cast<btSphereShape&>(*e.shape).getRadius();
+    r.half = 0.f;
+  } else if (e.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+    auto& capsule = static_cast<btCapsuleShape&>(*e.shape);
+    r.round = Round::capsule;
+    r.radius = capsule.getRadius();
+    r.half = capsule.getHalfHeight();
+  }
+}
+
+void PhysicsWorldImpl::insert(ColliderEntry& e) {
+  if (e.in_bullet) return;
+  e.co.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+  // The proxy's filter group carries the slot: the trigger pass reads it without touching the
+  // object.
+  RoundShape& round = rounds[slot_of(e)];
+  round.in_tree = e.mover() && round.round != Round::none;
+  if (round.in_tree) round_layers |= Layers::mask(e.layer);
+  tree_of(e).addCollisionObject(&e.co, static_cast<int>(e.co.getUserIndex()), -1);
+  e.in_bullet = true;
+  e.fat = false;
+  Near& n = near[slot_of(e)];
+  n.object = e.object;
+  n.layer = e.layer;
+  n.trigger = e.trigger;
+  n.mover = e.mover();
+  if (n.mover && e.mover_index < 0) {
+    e.mover_index = static_cast<int32_t>(movers.size());
+    movers.push_back(slot_of(e));
+  }
+  inserting = true;
+  place(e);
+  inserting = false;
+  joined.push_back(slot_of(e));
+  update_twin(e);
+}
+
+void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
+  if (!e.in_bullet) return;
+  if (in_round_tree(e)) round_changed(slot_of(e));
+  for (RayMemo& memo : ray_memo)
+    if (memo.hit && memo.hit->collider == e.collider) memo.epoch = ~uint64_t{0};
+  tree_of(e).removeCollisionObject(&e.co);
+  e.in_bullet = false;
+  unfile(e);
+  if (e.mover_index >= 0) {
+    int32_t last = movers.back();
+    movers[e.mover_index] = last;
+    colliders[last]->mover_index = e.mover_index;
+    movers.pop_back();
+    e.mover_index = -1;
+  }
+}
+
+void PhysicsWorldImpl::file(ColliderEntry& e, const Bounds& box) {
+  int32_t data = e.layer | (e.trigger ? kItemTrigger : 0) | (e.mover() ? kItemMover : 0);
+  BoundsGrid::Item item{box, e.object, slot_of(e), data, e.serial};
+  // A still sphere is tested straight from the grid.
+  const RoundShape& r = rounds[slot_of(e)];
+  if (!e.mover() && r.round == Round::sphere) {
+    item.center = r.center;
+    item.radius = r.radius;
+  }
+  (e.trigger ? trigger_grid : solid_grid).insert(item);
+  e.grid_trigger = e.trigger;
+  e.grid_box = box;
+  e.in_grid = true;
+}
+
+void PhysicsWorldImpl::unfile(ColliderEntry& e) {
+  if (!e.in_grid) return;
+  (e.grid_trigger ? trigger_grid : solid_grid).remove(slot_of(e), e.grid_box);
+  e.in_grid = false;
+}
+
+void PhysicsWorldImpl::update_twin(ColliderEntry& e) {
+  bool wanted = !e.joining && e.in_bullet && !e.trigger && e.body < 0 &&
+                (!e.moved || e.controller) && e.shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
+  if (!wanted) {
+    drop_twin(e);
+    return;
+  }
+  if (e.twin) {
+    // Layers decide what bodies meet: re-admit the twin's pairs.
+    wake_bodies_near(*e.twin);
+    world.removeCollisionObject(e.twin.get());
+  } else {
+    e.twin = std::make_unique<btCollisionObject>();
+    e.twin->setCollisionShape(e.shape.get());
+    e.twin->setUserIndex(e.co.getUserIndex());
+    e.twin->setUserIndex2(kColliderKind);
+    e.twin->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+  }
+  e.twin->setWorldTransform(e.co.getWorldTransform());
+  world.addCollisionObject(e.twin.get(), btBroadphaseProxy::StaticFilter,
+                           btBroadphaseProxy::AllFilter);
+  e.twin->setActivationState(ISLAND_SLEEPING);
+  wake_bodies_near(*e.twin);
+}
+
+void PhysicsWorldImpl::drop_twin(ColliderEntry& e) {
+  if (!e.twin) return;
+  wake_bodies_near(*e.twin);
+  world.removeCollisionObject(e.twin.get());
+  e.twin.reset();
+}
+
+int32_t PhysicsWorldImpl::body_slot_of(const GameObject& object) const {
+  for (const auto& c : object.components())
+    if (auto* body = dynamic_cast<RigidBody*>(c.get());
+        body && body->slot_ >= 0 && body->world_ == &owner)
+      return body->slot_;
+  return -1;
+}
+
+// Hands the object's colliders to the body (or back to themselves when the body went away).
+void PhysicsWorldImpl::attach_colliders(int32_t body_slot) {
+  BodyEntry& b = *bodies[body_slot];
+  b.colliders.clear();
+  for (const auto& c : b.object->components()) {
+    auto* collider = dynamic_cast<Collider*>(c.get());
+    if (!collider || collider->world_ != &owner || collider->slot_ < 0) continue;
+    ColliderEntry& e = *colliders[collider->slot_];
+    b.colliders.push_back(collider->slot_);
+    if (e.body != body_slot) {
+      e.body = body_slot;
+      refilter(e);
+    }
+  }
+  std::sort(b.colliders.begin(), b.colliders.end(),
+            [this](int32_t x, int32_t y) { return colliders[x]->serial < colliders[y]->serial; });
+  b.shape_dirty = true;
+}
+
+// ---- the step ----
+
+void PhysicsWorldImpl::watch_transform(int32_t slot) {
+  Watch& w = watch[slot];
+  Transform& t = *w.transform;
+  w.prev_on_transform = w.next_on_transform = -1;
+  if (t.move_log() != &move_log) {
+    t.set_move_log(&move_log, slot);
+    return;
+  }
+  // Another collider of this transform holds the token: join its chain.
+  int32_t head = t.move_token();
+  w.prev_on_transform = head;
+  w.next_on_transform = watch[head].next_on_transform;
+  if (w.next_on_transform >= 0) watch[w.next_on_transform].prev_on_transform = slot;
+  watch[head].next_on_transform = slot;
+}
+
+void PhysicsWorldImpl::unwatch_transform(int32_t slot, bool transform_alive) {
+  Watch& w = watch[slot];
+  if (w.prev_on_transform >= 0) watch[w.prev_on_transform].next_on_transform = w.next_on_transform;
+  if (w.next_on_transform >= 0) watch[w.next_on_transform].prev_on_transform = w.prev_on_transform;
+  if (w.prev_on_transform < 0 && transform_alive && w.transform->move_log() == &move_log &&
+      w.transform->move_token() == slot) {
+    // The next collider of the chain takes the token.
+    int32_t next = w.next_on_transform;
+    w.transform->set_move_log(next >= 0 ? &move_log : nullptr, next);
+  }
+  w.prev_on_transform = w.next_on_transform = -1;
+}
+
+void PhysicsWorldImpl::settle(int32_t slot) {
+  Watch& w = watch[slot];
+  w.settle = kSettleSteps;
+  if (w.settling) return;
+  w.settling = true;
+  settling.push_back(slot);
+}
+
+void PhysicsWorldImpl::check(int32_t i, bool full, bool look_at_version) {
+  Watch& w = watch[i];
+  if (!w.collider) return;
+  uint64_t version = look_at_version ? w.transform->version() : w.version;
+  bool moved = version != w.version;
+  if (!full && !moved) return;
+  bool trigger = full ? w.collider->is_trigger : w.trigger;
+  int layer = full ? w.object->layer : w.layer;
+  bool reshaped = full && w.collider->shape_revision() != w.shape_revision;
+  if (trigger == w.trigger && layer == w.layer && !moved && !reshaped) return;
+  ColliderEntry& e = *colliders[i];
+  bool refilter_needed = trigger != w.trigger || layer != w.layer;
+  if (trigger != w.trigger && e.body >= 0) bodies[e.body]->shape_dirty = true;
+  w.trigger = e.trigger = trigger;
+  w.layer = e.layer = layer;
+  if (reshaped || (moved && glm::abs(e.transform->lossy_scale()) != e.scale)) {
+    withdraw(e);
+    rebuild_shape(e);
+    refilter_needed = true;
+    if (e.body >= 0) bodies[e.body]->shape_dirty = true;
+  }
+  if (moved || reshaped) {
+    if (moved && !e.moved && e.body < 0) {
+      e.moved = true;
+      refilter_needed = true;
+    }
+    place(e);
+  }
+  if (refilter_needed) refilter(e);
+}
+
+void PhysicsWorldImpl::sync(bool everything) {
+  const size_t phase = sync_count++ % kPollRound;
+  // Colliders whose transforms reported a move, in slot order. A token is stale when its
+  // transform has handed the chain to another slot since; that slot is on the list too.
+  moves_taken.swap(move_log);
+  std::sort(moves_taken.begin(), moves_taken.end());
+  moves_taken.erase(std::unique(moves_taken.begin(), moves_taken.end()), moves_taken.end());
+  const size_t moved_count = moves_taken.size();
+  for (size_t k = 0; k < moved_count; ++k) {
+    // Each moved collider misses the cache several times: fetch a few ahead.
+    if (k + 2 * kMoverAhead < moved_count)
+      __builtin_prefetch(&watch[moves_taken[k + 2 * kMoverAhead]]);
+    if (k + kMoverAhead < moved_count) {
+      const int32_t ahead = moves_taken[k + kMoverAhead];
+      const char* transform = reinterpret_cast<const char*>(watch[ahead].transform);
+      const char* entry = reinterpret_cast<const char*>(colliders[ahead].get());
+      if (transform) {
+        __builtin_prefetch(entry);
+        __builtin_prefetch(entry + 64);
+        __builtin_prefetch(entry + 128);
+        __builtin_prefetch(transform);
+        __builtin_prefetch(transform + 64);
+        __builtin_prefetch(transform + 128);
+        __builtin_prefetch(transform + sizeof(Transform) - 64);
+        __builtin_prefetch(&rounds[ahead]);
+        __builtin_prefetch(&near[ahead]);
+      }
+    }
+    const int32_t head = moves_taken[k];
+    const Watch& w = watch[head];
+    if (!w.collider || w.transform->move_log() != &move_log || w.transform->move_token() != head)
+      continue;
+    w.transform->rearm_move_log();
+    for (int32_t slot = head; slot >= 0; slot = watch[slot].next_on_transform)
+      check(slot, everything || static_cast<size_t>(slot) % kPollRound == phase, true);
+  }
+  moves_taken.clear();
+  const size_t count = watch.size();
+  if (everything) {
+    for (size_t i = 0; i < count; ++i) check(static_cast<int32_t>(i), true, true);
+  } else {
+    // Settings in turns, one slot in kPollRound per step. Moves have all been reported.
+    for (size_t i = phase; i < count; i += kPollRound) {
+      if (i + kPollAhead * kPollRound < count) {
+        const Watch& ahead = watch[i + kPollAhead * kPollRound];
+        if (ahead.collider) {
+          __builtin_prefetch(&ahead.collider->is_trigger);
+          __builtin_prefetch(&ahead.object->layer);
+        }
+      }
+      check(static_cast<int32_t>(i), true, false);
+    }
+  }
+  // New colliders and those told of a change are read in full for a few steps.
+  std::sort(settling.begin(), settling.end());
+  settling.erase(std::unique(settling.begin(), settling.end()), settling.end());
+  size_t kept = 0;
+  for (int32_t slot : settling) {
+    Watch& w = watch[slot];
+    if (!w.collider || !w.settling) continue;
+    if (!everything) check(slot, true, true);
+    ColliderEntry& e = *colliders[slot];
+    if (e.joining) {
+      e.joining = false;
+      if (e.in_bullet) {
+        place(e);
+        update_twin(e);
+      }
+    }
+    if (w.settle > 0) --w.settle;
+    if (w.settle > 0) {
+      settling[kept++] = slot;
+    } else {
+      w.settling = false;
+    }
+  }
+  settling.resize(kept);
+  for (auto& slot : bodies) {
+    if (!slot) continue;
+    BodyEntry& b = *slot;
+    if (b.shape_dirty) rebuild_body(b);
+    apply_settings(b, false);
+    uint64_t version = b.transform->version();
+    if (version != b.seen_version) {
+      wake(*b.rb);
+      b.rb->setWorldTransform(body_pose(b));
+      b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
+      b.seen_version = version;
+      if (b.in_bullet) world.updateSingleAabb(b.rb.get());
+    }
+  }
+}
+
+}  // namespace myrmex

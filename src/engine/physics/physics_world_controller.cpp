@@ -1,0 +1,212 @@
+// Character controller moves: sweeps and push-outs through the query trees, remembered while
+// nothing around changes.
+
+#include "engine/physics/detail/physics_world_impl.h"
+
+#include <cstring>
+
+namespace myrmex {
+
+namespace {
+
+// The solid collider behind `proxy`, unless it is the controller's own or on a layer it passes.
+const ColliderEntry* meets_solid(const PhysicsWorldImpl& w, const ColliderEntry& self,
+                                 const btBroadphaseProxy* proxy) {
+  const ColliderEntry* e = w.entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  if (!e || e == &self || e->collider->is_trigger || e->object == self.object ||
+      !w.owner.collision_matrix().collides(self.layer, e->layer))
+    return nullptr;
+  return e;
+}
+
+struct SweepCollector final : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCollector(const PhysicsWorldImpl* w, const ColliderEntry* me, const btVector3& from,
+                 const btVector3& to)
+      : ClosestConvexResultCallback(from, to), impl(w), self(me) {}
+  const PhysicsWorldImpl* impl;
+  const ColliderEntry* self;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return meets_solid(*impl, *self, proxy) != nullptr;
+  }
+};
+
+struct PenetrationCollector final : btCollisionWorld::ContactResultCallback {
+  PenetrationCollector(const PhysicsWorldImpl* w, const ColliderEntry* me) : impl(w), self(me) {}
+  const PhysicsWorldImpl* impl;
+  const ColliderEntry* self;
+  Vec3 push{0.f};
+  float deepest = 0.f;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return meets_solid(*impl, *self, proxy) != nullptr;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    float d = cp.getDistance();
+    if (d >= 0.f) return 0.f;
+    // normalWorldOnB points from B towards A; we want the direction that pushes us out.
+    Vec3 n = to_vec(cp.m_normalWorldOnB);
+    if (w0->getCollisionObject() != &self->co) n = -n;
+    if (d < deepest) {
+      deepest = d;
+      push = n * -d;
+    }
+    return 0.f;
+  }
+};
+
+// The colliders in [lo, hi] that a controller's sweeps and tests could meet.
+struct RegionCollector final : btBroadphaseAabbCallback {
+  RegionCollector(const PhysicsWorldImpl* w, const ColliderEntry* me, int tree_index)
+      : impl(w), self(me), tree(tree_index) {}
+  const PhysicsWorldImpl* impl;
+  const ColliderEntry* self;
+  int tree;
+  std::vector<ControllerMemo::Seen>* seen = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    const ColliderEntry* e = meets_solid(*impl, *self, proxy);
+    if (!e) return true;
+    const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    ControllerMemo::Seen item{tree,
+                              e->serial,
+                              co->getCollisionShape(),
+                              impl->watch[static_cast<size_t>(e->slot)].shape_revision,
+                              {}};
+    const btTransform& pose = co->getWorldTransform();
+    const btVector3 parts[6] = {pose.getBasis()[0], pose.getBasis()[1], pose.getBasis()[2],
+                                pose.getOrigin(),   proxy->m_aabbMin,   proxy->m_aabbMax};
+    for (size_t p = 0; p < 6; ++p)
+      for (size_t k = 0; k < 3; ++k) item.pose_and_box[p * 3 + k] = parts[p][static_cast<int>(k)];
+    seen->push_back(item);
+    return true;
+  }
+};
+
+void grow_region(ControllerMemo::Move& move, const btVector3& lo, const btVector3& hi) {
+  move.region_min.setMin(lo);
+  move.region_max.setMax(hi);
+}
+
+bool same_bits(Vec3 a, Vec3 b) {
+  return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+
+}  // namespace
+
+std::vector<ControllerMemo::Seen> PhysicsWorldImpl::seen_in(const ColliderEntry& e,
+                                                            const btVector3& lo,
+                                                            const btVector3& hi) {
+  std::vector<ControllerMemo::Seen> seen;
+  int tree = 0;
+  for_each_tree([&](btCollisionWorld& world) {
+    RegionCollector collect(this, &e, tree++);
+    collect.seen = &seen;
+    world.getBroadphase()->aabbTest(lo, hi, collect);
+  });
+  std::sort(seen.begin(), seen.end(),
+            [](const ControllerMemo::Seen& a, const ControllerMemo::Seen& b) {
+              return a.tree != b.tree ? a.tree < b.tree : a.serial < b.serial;
+            });
+  return seen;
+}
+
+CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Vec3 displacement) {
+  CollisionFlags flags;
+  if (controller.world_ != this || controller.slot_ < 0) return flags;
+  PhysicsWorldImpl& w = *impl_;
+  ColliderEntry& e = *w.colliders[controller.slot_];
+  if (e.collider->shape_revision() != w.watch[controller.slot_].shape_revision) {
+    w.withdraw(e);
+    w.rebuild_shape(e);
+    w.insert(e);
+  }
+  auto* shape = static_cast<btConvexShape*>(e.shape.get());
+  Transform& t = controller.transform();
+  Vec3 pos = t.position() + controller.center;
+  float skin = std::max(controller.skin_width, 1e-3f);
+  float cos_slope = std::cos(glm::radians(controller.slope_limit));
+
+  if (!e.memo) e.memo = std::make_unique<ControllerMemo>();
+  ControllerMemo& memo = *e.memo;
+  const std::array<float, 3> setup{skin, cos_slope, controller.min_move_distance};
+  const uint64_t own_revision = w.watch[static_cast<size_t>(controller.slot_)].shape_revision;
+  auto same_move = [&](const ControllerMemo::Move& m) {
+    return m.valid && same_bits(m.start, pos) && same_bits(m.displacement, displacement) &&
+           m.setup == setup && m.shape_revision == own_revision;
+  };
+  for (size_t i = 0; i < memo.moves.size(); ++i) {
+    ControllerMemo::Move& m = memo.moves[i];
+    if (!same_move(m) || w.seen_in(e, m.region_min, m.region_max) != m.seen) continue;
+    memo.last = i;
+    t.set_position(m.end - controller.center);
+    w.place(e);
+    return m.flags;
+  }
+  ControllerMemo::Move& move = memo.moves[1 - memo.last];
+  memo.last = 1 - memo.last;
+  move = {true, pos, displacement, setup, own_revision, bt(pos), bt(pos), {}, pos, {}};
+
+  auto classify = [&](Vec3 n) {
+    if (n.y >= cos_slope) {
+      flags.below = true;
+    } else if (n.y <= -cos_slope) {
+      flags.above = true;
+    } else {
+      flags.sides = true;
+    }
+  };
+  auto look_at = [&](const btTransform& where) {
+    btVector3 lo, hi;
+    shape->getAabb(where, lo, hi);
+    grow_region(move, lo, hi);
+  };
+
+  Vec3 remaining = displacement;
+  if (glm::length(remaining) >= controller.min_move_distance) {
+    for (int iteration = 0; iteration < 4; ++iteration) {
+      float len = glm::length(remaining);
+      if (len < 1e-6f) break;
+      Vec3 dir = remaining / len;
+      // Sweep a little further than asked so that surfaces within the skin count as touched.
+      btTransform from(btQuaternion::getIdentity(), bt(pos));
+      btTransform to(btQuaternion::getIdentity(), bt(pos + dir * (len + skin)));
+      look_at(from);
+      look_at(to);
+      SweepCollector sweep(&w, &e, from.getOrigin(), to.getOrigin());
+      w.for_each_tree(
+          [&](btCollisionWorld& tree) { tree.convexSweepTest(shape, from, to, sweep); });
+      if (!sweep.hasHit()) {
+        pos += remaining;
+        break;
+      }
+      float hit_distance = sweep.m_closestHitFraction * (len + skin);
+      float travel = std::clamp(hit_distance - skin, 0.f, len);
+      pos += dir * travel;
+      Vec3 n = math::normalized(to_vec(sweep.m_hitNormalWorld));
+      classify(n);
+      remaining = dir * (len - travel);
+      remaining -= n * glm::dot(remaining, n);
+    }
+  }
+  // Push out of anything the sweep started inside of (or that moved into us).
+  for (int iteration = 0; iteration < 4; ++iteration) {
+    e.co.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
+    look_at(e.co.getWorldTransform());
+    PenetrationCollector pen(&w, &e);
+    w.for_each_tree([&](btCollisionWorld& tree) { tree.contactTest(&e.co, pen); });
+    if (pen.deepest >= -1e-4f) break;
+    classify(math::normalized(pen.push));
+    pos += pen.push;
+  }
+  // Room for the margins Bullet adds to the boxes it searches with.
+  const btVector3 slack(kControllerRegionSlack, kControllerRegionSlack, kControllerRegionSlack);
+  move.region_min -= slack;
+  move.region_max += slack;
+  move.seen = w.seen_in(e, move.region_min, move.region_max);
+  move.end = pos;
+  move.flags = flags;
+  t.set_position(pos - controller.center);
+  w.place(e);
+  return flags;
+}
+
+}  // namespace myrmex
