@@ -95,21 +95,4 @@ void BoundsGrid::remove(int32_t id, const Bounds& bounds) {
         if (const Cell* cell = find(key(x, y, z))) erase_one(const_cast<Cell*>(cell)->items, id);
 }
 
-BoundsGrid::Search BoundsGrid::begin(const Bounds& box) const {
-  Search search{box, range(box), nullptr};
-  __builtin_prefetch(
-      &table_[home(key(search.range.lo[0], search.range.lo[1], search.range.lo[2]))]);
-  return search;
-}
-
-void BoundsGrid::load(Search& search) const {
-  search.first = find(key(search.range.lo[0], search.range.lo[1], search.range.lo[2]));
-  if (search.first && !search.first->items.empty()) {
-    // A cell holds a few items: their first two cache lines.
-    const char* items = reinterpret_cast<const char*>(search.first->items.data());
-    __builtin_prefetch(items);
-    if (search.first->items.size() > 1) __builtin_prefetch(items + 64);
-  }
-}
-
 }  // namespace myrmex

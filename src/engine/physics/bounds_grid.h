@@ -39,39 +39,22 @@ class BoundsGrid {
     }
   };
   struct Cell;
-  // A search prepared in steps, so that many searches can be overlapped: begin() starts loading
-  // the first cell's slot, load() (a little later) its items, visit() runs the search.
-  struct Search {
-    Bounds box;
-    Range range;
-    const Cell* first = nullptr;
-  };
-  Search begin(const Bounds& box) const;
-  void load(Search& search) const;
 
   // Calls visit(item) for every filed item whose bounds meet the box; an item covering several
   // of the box's cells comes once per cell.
   template <class Visit>
-  void visit(const Search& search, Visit&& visit) const {
-    const Bounds& box = search.box;
+  void visit(const Bounds& box, Visit&& visit) const {
     for (const Item& item : large_)
       if (item.box.intersects(box)) visit(item);
-    const Range& r = search.range;
+    const Range r = range(box);
     for (int x = r.lo[0]; x <= r.hi[0]; ++x)
       for (int y = r.lo[1]; y <= r.hi[1]; ++y)
         for (int z = r.lo[2]; z <= r.hi[2]; ++z) {
-          bool first = x == r.lo[0] && y == r.lo[1] && z == r.lo[2];
-          const Cell* cell = first ? search.first : find(key(x, y, z));
+          const Cell* cell = find(key(x, y, z));
           if (!cell) continue;
           for (const Item& item : cell->items)
             if (item.box.intersects(box)) visit(item);
         }
-  }
-  template <class Visit>
-  void visit(const Bounds& box, Visit&& v) const {
-    Search search = begin(box);
-    load(search);
-    visit(search, v);
   }
 
   static constexpr uint64_t kEmpty = ~uint64_t{0};

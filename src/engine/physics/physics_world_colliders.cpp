@@ -292,25 +292,6 @@ void PhysicsWorldImpl::sync(bool everything) {
   moves_taken.erase(std::unique(moves_taken.begin(), moves_taken.end()), moves_taken.end());
   const size_t moved_count = moves_taken.size();
   for (size_t k = 0; k < moved_count; ++k) {
-    // Each moved collider misses the cache several times: fetch a few ahead.
-    if (k + 2 * kMoverAhead < moved_count)
-      __builtin_prefetch(&watch[moves_taken[k + 2 * kMoverAhead]]);
-    if (k + kMoverAhead < moved_count) {
-      const int32_t ahead = moves_taken[k + kMoverAhead];
-      const char* transform = reinterpret_cast<const char*>(watch[ahead].transform);
-      const char* entry = reinterpret_cast<const char*>(colliders[ahead].get());
-      if (transform) {
-        __builtin_prefetch(entry);
-        __builtin_prefetch(entry + 64);
-        __builtin_prefetch(entry + 128);
-        __builtin_prefetch(transform);
-        __builtin_prefetch(transform + 64);
-        __builtin_prefetch(transform + 128);
-        __builtin_prefetch(transform + sizeof(Transform) - 64);
-        __builtin_prefetch(&rounds[ahead]);
-        __builtin_prefetch(&near[ahead]);
-      }
-    }
     const int32_t head = moves_taken[k];
     const Watch& w = watch[head];
     if (!w.collider || w.transform->move_log() != &move_log || w.transform->move_token() != head)
@@ -326,13 +307,6 @@ void PhysicsWorldImpl::sync(bool everything) {
   } else {
     // Settings in turns, one slot in kPollRound per step. Moves have all been reported.
     for (size_t i = phase; i < count; i += kPollRound) {
-      if (i + kPollAhead * kPollRound < count) {
-        const Watch& ahead = watch[i + kPollAhead * kPollRound];
-        if (ahead.collider) {
-          __builtin_prefetch(&ahead.collider->is_trigger);
-          __builtin_prefetch(&ahead.object->layer);
-        }
-      }
       check(static_cast<int32_t>(i), true, false);
     }
   }

@@ -5,7 +5,7 @@
 
 namespace myrmex {
 
-void PhysicsWorldImpl::find_triggers_near(int32_t mover, const BoundsGrid::Search& search) {
+void PhysicsWorldImpl::find_triggers_near(int32_t mover) {
   const Near& self = near[mover];
   const Bounds box = self.box;
   const LayerMask touches = owner.collision_matrix().row(self.layer);
@@ -27,7 +27,7 @@ void PhysicsWorldImpl::find_triggers_near(int32_t mover, const BoundsGrid::Searc
       test_exactly(mover, other);
     }
   };
-  trigger_grid.visit(search, consider);
+  trigger_grid.visit(box, consider);
   if (self.trigger) solid_grid.visit(box, consider);
 }
 
@@ -95,23 +95,12 @@ void PhysicsWorldImpl::forget_old_exact_pairs() {
     return contact_steps - entry.second.used_on > kExactMemoRound;
   });
 }
+
 void PhysicsWorldImpl::gather_contacts() {
   scratch.clear();
   forget_old_exact_pairs();
   // Trigger pairs: every moving collider looks around itself.
-  // Searches are started a few movers ahead so that their memory loads overlap.
-  constexpr size_t kBeginAhead = 12, kLoadAhead = 6, kRing = 16;
-  std::array<BoundsGrid::Search, kRing> ring;
-  const size_t mover_count = movers.size();
-  for (size_t i = 0; i < std::min(kBeginAhead, mover_count); ++i)
-    ring[i % kRing] = trigger_grid.begin(near[movers[i]].box);
-  for (size_t i = 0; i < std::min(kLoadAhead, mover_count); ++i) trigger_grid.load(ring[i % kRing]);
-  for (size_t i = 0; i < mover_count; ++i) {
-    if (i + kBeginAhead < mover_count)
-      ring[(i + kBeginAhead) % kRing] = trigger_grid.begin(near[movers[i + kBeginAhead]].box);
-    if (i + kLoadAhead < mover_count) trigger_grid.load(ring[(i + kLoadAhead) % kRing]);
-    find_triggers_near(movers[i], ring[i % kRing]);
-  }
+  for (int32_t mover : movers) find_triggers_near(mover);
   // Solid pairs: what the bodies touched in the simulation.
   auto collider_slot = [this](const btCollisionObject* o) -> int32_t {
     if (entry_of(o)) return o->getUserIndex();

@@ -104,9 +104,6 @@ constexpr int32_t kItemMover = 1 << 9;
 // it joins or is told of a change, for kSettleSteps steps).
 constexpr size_t kPollRound = 8;
 constexpr uint8_t kSettleSteps = 2;
-// Still colliders take a few nanoseconds each: prefetch far enough ahead to hide a memory load.
-constexpr size_t kPollAhead = 32;
-constexpr size_t kMoverAhead = 4;
 // Round grid: cell side (m), the longest walk through it before a ray takes the tree instead,
 // and how many changed shapes are tried one by one before the grid is filed anew.
 constexpr float kRoundCell = 1.f;
@@ -382,7 +379,7 @@ struct PhysicsWorldImpl {
   bool may_touch(const btCollisionObject* a, const btCollisionObject* b) const;
   void file(ColliderEntry& e, const Bounds& box);
   void unfile(ColliderEntry& e);
-  void find_triggers_near(int32_t mover, const BoundsGrid::Search& search);
+  void find_triggers_near(int32_t mover);
   // What a controller's move through [lo, hi] could meet, in a fixed order.
   std::vector<ControllerMemo::Seen> seen_in(const ColliderEntry& e, const btVector3& lo,
                                             const btVector3& hi);
