@@ -17,19 +17,6 @@ constexpr float kSlowDown = 2.f;
 constexpr uint32_t kRestingLookEvery = 8;
 // A walking agent's corners are found again at least once in this many steps.
 constexpr uint32_t kCornerRefreshSteps = 8;
-// How many agents ahead a loop asks for an agent's corridor polygons.
-constexpr size_t kPathPrefetchAhead = 4;
-
-// Each corridor keeps its polygons in a block of its own on the heap, read by the steps that
-// walk the agents in turn: asked for a few agents early, the block is in by the agent's turn.
-// The walk onwards reads the last polygon first.
-void prefetch_path(const CrowdAgent& a) {
-  const std::vector<dtPolyRef>& path = a.corridor.path();
-  if (path.empty()) return;
-  __builtin_prefetch(path.data());
-  __builtin_prefetch(path.data() + path.size() - 1);
-}
-
 }  // namespace
 
 int Crowd::add(dtPolyRef ref, Vec3 position, const CrowdParams& params) {
@@ -112,10 +99,7 @@ void Crowd::update(const std::array<float, 2>& dt) {
     stepping_.push_back(static_cast<int>(i));
   }
   build_grid();
-  for (size_t k = 0; k < stepping_.size(); ++k) {
-    if (k + kPathPrefetchAhead < stepping_.size())
-      prefetch_path(agent(stepping_[k + kPathPrefetchAhead]));
-    const int i = stepping_[k];
+  for (const int i : stepping_) {
     CrowdAgent& a = agent(i);
     // Standing or arrived, at rest, and nothing new since the last step: it looks for neighbours
     // only now and then; whoever comes near finds it and pushes it.
@@ -143,10 +127,8 @@ void Crowd::update(const std::array<float, 2>& dt) {
   }
   resolve_overlaps();
   // Standing agents of the other half may have been pushed too.
-  for (size_t k = 0; k < walking_.size(); ++k) {
-    if (k + kPathPrefetchAhead < walking_.size())
-      prefetch_path(agent(walking_[k + kPathPrefetchAhead]));
-    CrowdAgent& a = agent(walking_[k]);
+  for (const int i : walking_) {
+    CrowdAgent& a = agent(i);
     if (a.crossing) continue;
     const Vec3 from = a.corridor.position();
     if (std::abs(a.position.x - from.x) < 1e-6f && std::abs(a.position.z - from.z) < 1e-6f) {
