@@ -15,3 +15,5 @@ find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 find_library(RECAST_LIBRARY Recast REQUIRED)
 find_library(DETOUR_LIBRARY Detour REQUIRED)
 find_library(DETOUR_TILE_CACHE_LIBRARY DetourTileCache REQUIRED)
+# Only the crowd comparison bench links Detour's own crowd.
+find_library(DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
