@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/navigation/nav_mesh_link.h"
+#include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/render/mesh_library.h"
@@ -74,6 +75,7 @@ void closing_rock(GameObject& piece, Vec3 local_position) {
   rock.transform().set_local_scale(
       {layout::kTunnelWidth * 0.9f, layout::kTunnelHeight * 0.9f, 1.2f});
   rock.add_component<BoxCollider>(Vec3(1.f));
+  rock.add_component<NavMeshObstacle>(Vec3(1.f));
   build::renderer(rock, "rock", kRockColour);
 }
 

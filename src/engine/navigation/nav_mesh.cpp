@@ -104,7 +104,45 @@ void add_heightfield(InputWriter& out, const NavHeightfield& hf, float x0, float
   }
 }
 
+// The corners of `o` widened by `grow` across, seen from above: a convex polygon, in order.
+std::vector<Vec2> footprint(const NavObstacle& o, float grow) {
+  const Vec3 h = glm::abs(o.half_extents) + Vec3(grow, 0.f, grow);
+  std::vector<Vec2> points;
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner((i & 1 ? h.x : -h.x), (i & 2 ? h.y : -h.y), (i & 4 ? h.z : -h.z));
+    const Vec3 p = o.centre + o.rotation * corner;
+    points.emplace_back(p.x, p.z);
+  }
+  std::sort(points.begin(), points.end(),
+            [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto cross = [](Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  // Monotone chain: lower hull, then upper hull.
+  std::vector<Vec2> hull(points.size() * 2);
+  size_t k = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0.f) --k;
+    hull[k++] = points[i];
+  }
+  for (size_t i = points.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && cross(hull[k - 2], hull[k - 1], points[i]) <= 0.f) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k > 1 ? k - 1 : k);
+  return hull;
+}
+
 }  // namespace
+
+NavBounds NavObstacle::bounds() const {
+  NavBounds b;
+  const Vec3 h = glm::abs(half_extents);
+  for (int i = 0; i < 8; ++i)
+    b.add(centre +
+          rotation * Vec3((i & 1 ? h.x : -h.x), (i & 2 ? h.y : -h.y), (i & 4 ? h.z : -h.z)));
+  return b;
+}
 
 uint64_t NavBuildSettings::hash() const {
   StateHasher h;
@@ -176,6 +214,17 @@ nav::TileInput NavMesh::Impl::gather(NavTileCoord coord) const {
     add_heightfield(out, *base.heightfield, x0 - b, z0 - b, x1 + b, z1 + b);
 
   if (input.triangles.empty()) return input;
+  for (const auto& [id, obstacle] : obstacles) {
+    NavBounds ob = obstacle.bounds();
+    if (!ob.overlaps_xz(tile_bounds)) continue;
+    nav::TileInput::Cut cut;
+    for (Vec2 p : footprint(obstacle, settings.agent_radius))
+      cut.footprint.insert(cut.footprint.end(), {p.x, 0.f, p.y});
+    // The floor a rock stands on lies at its foot: take spans a little below it too.
+    cut.y_min = ob.min.y - settings.agent_height;
+    cut.y_max = ob.max.y;
+    input.cuts.push_back(std::move(cut));
+  }
   input.bmin[0] = x0;
   input.bmin[1] = out.y_min - 1.f;
   input.bmin[2] = z0;
@@ -370,6 +419,12 @@ uint64_t NavMesh::input_hash() const {
     h.add(id);
     h.add(piece.geometry.hash());
   }
+  for (const auto& [id, o] : impl_->obstacles) {
+    h.add(id);
+    h.add(o.centre);
+    h.add(o.half_extents);
+    h.add(o.rotation);
+  }
   return h.value();
 }
 
@@ -387,6 +442,21 @@ void NavMesh::remove_piece(uint64_t id) {
   if (it == m.pieces.end()) return;
   m.mark_dirty(it->second.bounds);
   m.pieces.erase(it);
+}
+
+void NavMesh::set_obstacle(uint64_t id, const NavObstacle& obstacle) {
+  Impl& m = *impl_;
+  if (auto it = m.obstacles.find(id); it != m.obstacles.end()) m.mark_dirty(it->second.bounds());
+  m.mark_dirty(obstacle.bounds());
+  m.obstacles[id] = obstacle;
+}
+
+void NavMesh::remove_obstacle(uint64_t id) {
+  Impl& m = *impl_;
+  auto it = m.obstacles.find(id);
+  if (it == m.obstacles.end()) return;
+  m.mark_dirty(it->second.bounds());
+  m.obstacles.erase(it);
 }
 
 bool NavMesh::has_dirty_tiles() const {

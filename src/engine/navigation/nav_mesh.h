@@ -3,7 +3,8 @@
 // parallel, from the geometry that overlaps it. Open ground (tiles holding only the terrain) is
 // voxelised with coarse cells, tiles that hold nest geometry with fine ones: the terrain is
 // huge and gentle, the nest small and narrow. Geometry added later (nest pieces) is kept apart
-// by id, so that adding, moving or removing a piece rebuilds only the tiles it touches.
+// by id, so that adding, moving or removing a piece rebuilds only the tiles it touches; so are
+// obstacles, boxes that cut the surface under them away.
 //
 // The defaults: 0.5 m cells on open ground make 2000 × 2000 columns for a 1000 m terrain, built
 // in well under a second on a few cores; the only thing lost there is the outline of the
@@ -56,6 +57,16 @@ struct NavPath {
   std::vector<Vec3> corners;  // from the start point to the reachable end
 };
 
+// A box no agent crosses: the surface under its footprint, within its height span, is cut away
+// (widened by the agent radius). It stands for a rock closing a tunnel until it is dug away.
+struct NavObstacle {
+  Vec3 centre{0.f};
+  Vec3 half_extents{0.5f};
+  Quat rotation{1.f, 0.f, 0.f, 0.f};
+
+  NavBounds bounds() const;
+};
+
 struct NavTileCoord {
   int x = 0;
   int z = 0;
@@ -81,6 +92,9 @@ class NavMesh {
   // Pieces: geometry kept under an id. Changes mark their tiles; rebuild_dirty() rebuilds them.
   void set_piece(uint64_t id, NavGeometry geometry);
   void remove_piece(uint64_t id);
+  // Obstacles: boxes kept under an id. Like pieces, changes mark their tiles.
+  void set_obstacle(uint64_t id, const NavObstacle& obstacle);
+  void remove_obstacle(uint64_t id);
   bool has_dirty_tiles() const;
   // Rebuilds the marked tiles (in parallel) and returns them.
   std::vector<NavTileCoord> rebuild_dirty();

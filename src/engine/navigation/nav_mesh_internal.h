@@ -35,6 +35,13 @@ struct TileInput {
   std::vector<float> vertices;  // x, y, z
   std::vector<int> triangles;   // three per triangle
   std::vector<NavConnection> connections;
+  // Footprints (x, z pairs of a convex polygon) and height spans cut out of the surface.
+  struct Cut {
+    std::vector<float> footprint;  // x, y, z per corner, y unused
+    float y_min = 0.f;
+    float y_max = 0.f;
+  };
+  std::vector<Cut> cuts;
 };
 
 // Detour tile data (allocated with dtAlloc) ready for dtNavMesh::addTile; empty when the tile
@@ -72,6 +79,7 @@ struct NavMesh::Impl {
   NavGeometry base;
   uint64_t base_hash = 0;
   std::map<uint64_t, Piece> pieces;
+  std::map<uint64_t, NavObstacle> obstacles;
   NavBounds base_bounds;
   // Base triangles listed by the tiles (with their border) they overlap.
   std::unordered_map<uint64_t, std::vector<uint32_t>> base_triangles_by_tile;

@@ -97,6 +97,9 @@ TileData build_tile(const TileInput& input, const NavBuildSettings& settings) {
     return out;
   solid.reset();
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return out;
+  for (const TileInput::Cut& cut : input.cuts)
+    rcMarkConvexPolyArea(&ctx, cut.footprint.data(), static_cast<int>(cut.footprint.size() / 3),
+                         cut.y_min, cut.y_max, RC_NULL_AREA, *chf);
   if (!rcBuildDistanceField(&ctx, *chf)) return out;
   if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
     return out;

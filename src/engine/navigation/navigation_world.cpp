@@ -15,6 +15,7 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_internal.h"
 #include "engine/navigation/nav_mesh_link.h"
+#include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/navigation/scene_geometry.h"
 
 namespace myrmex {
@@ -38,8 +39,8 @@ Vec3 to_vec(const float* v) {
   return {v[0], v[1], v[2]};
 }
 
-uint64_t piece_id(const NavMeshLink& link) {
-  return (static_cast<uint64_t>(link.handle().index) << 32) | link.handle().generation;
+uint64_t piece_id(const Component& c) {
+  return (static_cast<uint64_t>(c.handle().index) << 32) | c.handle().generation;
 }
 
 }  // namespace
@@ -460,6 +461,14 @@ void NavigationWorld::link_disabled(NavMeshLink& link) {
   const uint64_t id = piece_id(link);
   impl_->links.erase(id);
   impl_->mesh.remove_piece(id);
+}
+
+void NavigationWorld::obstacle_placed(NavMeshObstacle& obstacle) {
+  impl_->mesh.set_obstacle(piece_id(obstacle), obstacle.world_box());
+}
+
+void NavigationWorld::obstacle_removed(NavMeshObstacle& obstacle) {
+  impl_->mesh.remove_obstacle(piece_id(obstacle));
 }
 
 }  // namespace myrmex

@@ -6,6 +6,7 @@
 // The mesh comes from build() with explicit geometry or from build_from_scene(), which gathers
 // the Terrain and the mesh colliders of objects tagged "environment". Geometry under an enabled
 // NavMeshLink belongs to that piece and is rebuilt on its own when the link is toggled.
+// An enabled NavMeshObstacle cuts the surface under its box away until it is disabled or gone.
 // Every build puts the enabled agents on the new mesh where they stand.
 
 #include <cstdint>
@@ -20,6 +21,7 @@ namespace myrmex {
 
 class NavMeshAgent;
 class NavMeshLink;
+class NavMeshObstacle;
 struct NavAgentAnswers;
 class GameObject;
 
@@ -60,6 +62,7 @@ class NavigationWorld final : public SceneSystem {
  private:
   friend class NavMeshAgent;
   friend class NavMeshLink;
+  friend class NavMeshObstacle;
   struct Impl;
 
   NavAgentHandle add_agent(NavMeshAgent& agent);
@@ -72,6 +75,8 @@ class NavigationWorld final : public SceneSystem {
 
   void link_enabled(NavMeshLink& link);
   void link_disabled(NavMeshLink& link);
+  void obstacle_placed(NavMeshObstacle& obstacle);
+  void obstacle_removed(NavMeshObstacle& obstacle);
 
   std::unique_ptr<Impl> impl_;
 };
