@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/navigation/nav_mesh_agent.h"
+#include "nest/dirt_block.h"
 #include "player/animator_object.h"
 #include "world/food_source.h"
 
@@ -251,7 +252,11 @@ void Ant_Brain::run_state() {
       if (animator) animator->animate_string = "attack";
       if (sleep_timer <= 0.f) {
         core.perfom_stop();
-        // Digging the block and taking its piece is the dirt block's part; it joins with digging.
+        GameObject* rock = grub_object.get();
+        if (DirtBlock* block = rock ? rock->get_component<DirtBlock>() : nullptr) {
+          block->grub();
+          if (block->dirt_pice) hold(&scene().instantiate(*block->dirt_pice));
+        }
         sleep_timer = sleep_time;
         advance();
       }
