@@ -279,6 +279,7 @@ bool NavMesh::Impl::init_mesh() {
   params.tileHeight = ts;
   params.maxTiles = 1 << tile_bits;
   params.maxPolys = 1 << (22 - tile_bits);
+  max_polys = params.maxPolys;
   if (dtStatusFailed(mesh->init(&params))) return false;
   return dtStatusSucceed(query->init(mesh.get(), kQueryNodes));
 }
@@ -356,52 +357,68 @@ NavBuildReport NavMesh::build(NavGeometry base, const NavBuildSettings& settings
   }
 
   const uint64_t key = input_hash();
+  const nav::CacheLayout layout = m.cache_layout(key);
   const std::filesystem::path file =
       cache_folder.empty() ? std::filesystem::path{} : nav::cache_file(cache_folder, key);
   if (!file.empty()) {
-    if (auto cached = nav::load_cache(file, key)) {
-      bool ok = true;
-      for (nav::TileData& tile : *cached) {
-        if (!ok) {
-          dtFree(tile.data);
-          continue;
-        }
-        if (dtStatusFailed(m.mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-          dtFree(tile.data);
-          ok = false;
-        } else {
-          ++m.tiles_with_data;
-        }
-      }
-      if (ok) {
-        report.from_cache = true;
-        report.tiles = m.tiles_with_data;
-        report.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        return report;
-      }
-      log_warning("navigation cache {} does not fit its mesh; rebuilding", file.string());
-      m.init_mesh();
-      m.tiles_with_data = 0;
+    nav::CacheRead read = nav::load_cache(file, layout);
+    if (read.ok() && !m.add_cached(std::move(read.tiles))) read.problem = "Detour refused a tile";
+    if (read.ok()) {
+      report.from_cache = true;
+      report.tiles = m.tiles_with_data;
+      report.seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      return report;
     }
+    if (!read.missing)
+      log_warning("navigation cache {} not used: {}; rebuilding", file.string(), read.problem);
   }
 
-  NavBounds all = m.base_bounds;
-  for (const auto& [id, piece] : m.pieces) all.add(piece.bounds);
-  const std::vector<NavTileCoord> coords = m.tiles_overlapping(all);
-  std::vector<nav::TileData> tiles = m.build_tiles(coords, &report.threads);
+  std::vector<nav::TileData> tiles = m.build_tiles(layout.coords, &report.threads);
   if (!file.empty()) {
-    std::vector<nav::TileData> kept;
-    for (const nav::TileData& t : tiles)
-      if (t.data) kept.push_back(t);
-    if (!nav::save_cache(file, key, kept))
-      log_warning("navigation cache {} could not be written", file.string());
+    // A tile the mesh has no room for is left out below; the cache keeps it out too.
+    std::vector<nav::TileData> kept = tiles;
+    for (nav::TileData& t : kept)
+      if (t.data && reinterpret_cast<const dtMeshHeader*>(t.data)->polyCount > m.max_polys)
+        t = nav::TileData{t.coord, nullptr, 0};
+    if (std::string problem = nav::save_cache(file, layout, kept); !problem.empty())
+      log_warning("navigation cache {} not written: {}", file.string(), problem);
   }
   for (nav::TileData& tile : tiles) m.replace_tile(tile);
   report.tiles = m.tiles_with_data;
   report.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return report;
+}
+
+nav::CacheLayout NavMesh::Impl::cache_layout(uint64_t key) const {
+  NavBounds all = base_bounds;
+  for (const auto& [id, piece] : pieces) all.add(piece.bounds);
+  nav::CacheLayout layout;
+  layout.key = key;
+  layout.settings_hash = settings.hash();
+  layout.origin_x = origin_x;
+  layout.origin_z = origin_z;
+  layout.tile_size = settings.tile_size;
+  layout.border = tile_border();
+  layout.max_polys = max_polys;
+  layout.coords = tiles_overlapping(all);
+  return layout;
+}
+
+bool NavMesh::Impl::add_cached(std::vector<nav::TileData> tiles) {
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    nav::TileData& tile = tiles[i];
+    if (!tile.data) continue;
+    if (dtStatusFailed(mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      for (size_t j = i; j < tiles.size(); ++j) dtFree(tiles[j].data);
+      init_mesh();
+      tiles_with_data = 0;
+      return false;
+    }
+    ++tiles_with_data;
+  }
+  return true;
 }
 
 bool NavMesh::built() const {
