@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "player/animator_object.h"
 #include "presentation/info.h"
+#include "world/carrying_object.h"
 #include "world/grabable_object.h"
 
 namespace myrmex {
@@ -340,10 +341,19 @@ void Ant_Brain::release_mandibuale_and_remove() {
   state_list.push_back(25);
 }
 
-void Ant_Brain::carrying_food_to_nest(GameObject* /*other*/) {
-  // A body carried by a group holds a carrying object with its ants and carrying points; until
-  // such a body exists there is no carry to join, and the ant only idles.
-  carryer = {};
+void Ant_Brain::carrying_food_to_nest(GameObject* other) {
+  carryer = other ? other->get_component<Carrying_Object>() : nullptr;
+  if (Carrying_Object* carry = carryer.get()) {
+    stop();
+    // The first to join is fastened where it stands; the next ones walk to a point each.
+    const size_t n = carry->carryier_ant.size();
+    if (n >= 1 && n <= carry->carryier_transform.size()) {
+      Transform* point = carry->carryier_transform[n - 1].get();
+      if (point) go_to_living_object(&point->game_object(), 1.f);
+      state_list.push_back(kCarryState);
+      go_to(colony ? colony->nest_entrance_pos : transform().position(), 10.f);
+    }
+  }
   Idle();
 }
 

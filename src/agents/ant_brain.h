@@ -98,6 +98,7 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   void update_limits();
   bool has_object_in_mandibula() const;
   bool is_busy() const;
+  static constexpr int kCarryState = 16;
   static constexpr int kSleepState = 18;
   // Free for a new job: not busy, or only asleep (a sleeper may be woken for it).
   bool is_free_or_sleeping() const { return !is_busy() || state == kSleepState; }
@@ -169,7 +170,7 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   float follow_speed = 7.f;
   bool is_male = false;
   int test = 0;
-  Ref<Component> carryer;  // the group carry (a Carrying_Object) this ant pulls
+  Ref<Carrying_Object> carryer;  // the group carry this ant pulls
   int caste_vgl = 1;
   bool is_following_player = false;
   float egg_size = 1.f;

@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "player/pheromon.h"
 #include "player/player_brain.h"
+#include "world/carrying_object.h"
 #include "world/food_source.h"
 #include "world/grabable_object.h"
 #include "world/insect_body_part.h"
@@ -51,8 +52,15 @@ void Ant_Brain::on_trigger_enter(Collider& other_collider) {
     if (insect->enabled() && !is_tick(other)) rules.Detect_enemy(&other);
     return;
   }
-  // A killed insect carried home by a group would be joined here; group carrying does not
-  // exist yet, so such a body is treated like any other object below.
+  if (auto* carry = other.get_component<Carrying_Object>()) {
+    // a killed insect on its way home: a free ant lends a hand
+    if (!is_busy()) {
+      carrying_food_to_nest(&other);
+      carry->ant_for_carrying_approches(
+          &game_object(), colony ? colony->nest_entrance_pos : transform().position());
+    }
+    return;
+  }
   auto* marker = other.get_component<Pheromon>();
   if (!marker || follow_pheromon) {
     if (other.get_component<Player_Brain>()) return;

@@ -10,6 +10,7 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "nest/dirt_block.h"
 #include "player/animator_object.h"
+#include "world/carrying_object.h"
 #include "world/food_source.h"
 
 namespace myrmex {
@@ -178,13 +179,21 @@ void Ant_Brain::run_state() {
         core.state_naviagte = 0;
       }
       break;
-    case 16:
-      // Without a live group carry there is nothing to pull.
-      if (!carryer) {
+    case kCarryState: {
+      Carrying_Object* carry = carryer.get();
+      if (!carry || !carry->is_carring) {
         carryer = {};
         advance();
+        break;
       }
+      // The body moves the ant; it only faces back along the way the body goes.
+      if (nav_agent) nav_agent->set_enabled(false);
+      const Vec3 body = carry->transform().position();
+      const NavMeshAgent* body_agent = carry->nav_agent.get();
+      ant_core->update_roation(body - (body_agent ? body_agent->steering_target() : body));
+      if (animator) animator->animate_string = "walk";
       break;
+    }
     case 17:
       if (charge_enegy_level_too) enegy_level = std::min(1.f, enegy_level + amount);
       power_level = std::min(1.f, power_level + amount);

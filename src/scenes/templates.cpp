@@ -24,6 +24,7 @@
 #include "scenes/game_world.h"
 #include "scenes/icons.h"
 #include "scenes/species.h"
+#include "world/carrying_object.h"
 #include "world/food_source.h"
 #include "world/grabable_object.h"
 
@@ -38,6 +39,7 @@ namespace {
 constexpr float kFruitScale = 2.5f;
 constexpr float kFruitTouchRadius = 4.5f;  // world metres
 constexpr float kPieceTouchRadius = 0.6f;
+constexpr float kTrailArrival = 4.f;  // how close an ant on a trail walks to what it points at
 
 struct Maker {
   Scene& scene;
@@ -318,10 +320,22 @@ void insects(Maker& m) {
     brain.mandidel_transform = o.transform().find("mandible_point");
     brain.abdomen = o.transform().find("abdomen_point");
     brain.render_obj = Ref<GameObject>(o);
+    if (k.carry_points == 0) continue;  // ant-sized: one ant takes it home whole
+    // a killed one is carried home by a group and becomes a source of protein at the entrance
+    Carrying_Object& carry = o.add_component<Carrying_Object>();
+    carry.name = k.name;
+    carry.food_source_object = m.world.templates["Insect protein"];
+    carry.animator = o.get_component<Animator_Object>();
+    carry.terrain = brain.terrain;
+    if (m.world.colony) carry.colony = m.world.colony->get_component<AntColony>();
+    // reaches the ants that come within 4 m of the body along the trail to it
+    carry.minimal_carrying_tigger_radius = kTrailArrival + k.length * 0.5f;
     for (int i = 0; i < k.carry_points; ++i) {
       float side = i % 2 == 0 ? -1.f : 1.f;
       float along = (i / 2 == 0 ? 0.3f : -0.3f) * k.length;
-      build::point(o, "carry_point_" + std::to_string(i), {side * k.length * 0.35f, 0.f, along});
+      GameObject& point = build::point(o, "carry_point_" + std::to_string(i),
+                                       {side * k.length * 0.35f, 0.f, along});
+      carry.carryier_transform.emplace_back(point.transform());
     }
   }
   // a tick is told apart by the name of its model object
