@@ -9,6 +9,8 @@
 #include "colony/egg.h"
 #include "colony/larva_brain.h"
 #include "creatures/insect_brain.h"
+#include "creatures/larva_spider_ai.h"
+#include "creatures/spider_web.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
@@ -128,6 +130,20 @@ GameObject& larva_label(Maker& m) {
   return label;
 }
 
+// A spider's larvae toddle about on their own legs, and its webs go when told to.
+void spider_brood(Maker& m, GameObject& larva) {
+  if (!larva.get_component<Animator_Object>()) larva.add_component<Animator_Object>();
+  NavMeshAgentSettings toddle;
+  toddle.speed = 0.6f;
+  toddle.radius = 0.15f;
+  toddle.height = 0.2f;
+  larva.add_component<NavMeshAgent>(toddle);
+  larva.add_component<LarvaSpiderAI>().animator = larva.get_component<Animator_Object>();
+  GameObject& web = m.add("Spider_Web", 0, "Untagged");
+  build::renderer(web, "focus_ring", {0.92f, 0.92f, 0.96f, 0.45f}, Vec3(1.5f, 0.02f, 1.5f));
+  web.add_component<SpiderWeb>();
+}
+
 void brood(Maker& m, const SpeciesLook& s) {
   GameObject& larva = m.add("Larva", layers::kAnts);
   build::renderer(larva, "larva", {0.97f, 0.94f, 0.86f, 1.f}, Vec3(0.2f, 0.15f, 0.3f));
@@ -148,6 +164,7 @@ void brood(Maker& m, const SpeciesLook& s) {
   brain.player_ui = m.world.labels;
   if (m.world.colony) brain.colony = m.world.colony->get_component<AntColony>();
   if (m.world.info) brain.msg_system = m.world.info->get_component<Info>();
+  if (s.spins_webs) spider_brood(m, larva);
 
   GameObject& egg = m.add("Egg", layers::kAnts, "egg");
   build::renderer(egg, "egg", {0.96f, 0.95f, 0.88f, 1.f}, Vec3(0.12f, 0.1f, 0.16f));
