@@ -11,10 +11,12 @@
 #include "engine/core/log.h"
 #include "engine/render/quality.h"
 #include "persistence/game_info.h"
+#include "presentation/pause_menu.h"
 #include "render/front_end.h"
 #include "render/mesh_library.h"
 #include "scenes/lineup.h"
 #include "scenes/scene_registry.h"
+#include "scenes/species.h"
 #include "scenes/world_builder.h"
 
 namespace myrmex {
@@ -61,6 +63,17 @@ void finish_loading(Engine& engine, render::FrontEnd& front) {
 }  // namespace
 
 int run_window(const PlayOptions& options) {
+  if (options.scene == kMenuScene) {
+    std::fprintf(stderr,
+                 "myrmex: scene 0 is the main menu, which is not there yet; play a species "
+                 "with --scene 1, 2 or 3\n");
+    return 2;
+  }
+  if (options.width < render::kMinWindowWidth || options.height < render::kMinWindowHeight) {
+    std::fprintf(stderr, "myrmex: the window must be at least %dx%d (asked for %dx%d)\n",
+                 render::kMinWindowWidth, render::kMinWindowHeight, options.width, options.height);
+    return 2;
+  }
   Engine engine(options.seed);
   engine.services().get<QualitySettings>().set_level(kDemoQuality);
   try {
@@ -84,12 +97,14 @@ int run_window(const PlayOptions& options) {
     double period_render = 0.0;
     while (front.pump_events()) {
       const auto now = Clock::now();
+      const float wall = std::chrono::duration<float>(now - last).count();
       // A stall (window dragged, debugger) must not turn into one huge step.
-      const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.f, 0.1f);
+      const float dt = std::clamp(wall, 0.f, 0.1f);
       last = now;
       Scene* scene = engine.scene();
       if (scene) scene->profile().enabled = front.overlay_shown();
-      engine.frame(dt);
+      // the pause dialog holds game time; the screen still answers
+      engine.frame(scene && Pause_Menu::holds(*scene) ? 0.f : dt);
       const auto drawn = Clock::now();
       front.present(dt);
       const double render = std::chrono::duration<double>(Clock::now() - drawn).count();
@@ -105,7 +120,9 @@ int run_window(const PlayOptions& options) {
         period_render = 0.0;
       }
       if (front.overlay_shown() && engine.scene())
-        if (auto lines = overlay.add_frame(*engine.scene(), render, dt)) front.set_overlay(*lines);
+        // the measured time, not the step's: a slow frame is a slow frame
+        if (auto lines = overlay.add_frame(*engine.scene(), render, wall))
+          front.set_overlay(*lines);
       ++frames;
       if (options.seconds > 0.0 &&
           std::chrono::duration<double>(now - started).count() >= options.seconds)

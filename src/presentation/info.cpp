@@ -36,10 +36,9 @@ void Info::hash_state(StateHasher& hasher) const {
   hasher.add(current_index);
 }
 
-std::vector<std::string> standard_messages() {
-  return {"Welcome to your colony! Keep the queen fed and the stores full.", "",
-          "The queen has laid an egg.", "An egg has hatched into a larva.",
-          "A new member of the colony has emerged."};
+std::vector<std::string> standard_messages(std::string_view welcome) {
+  return {std::string(welcome), "", "The queen has laid an egg.",
+          "An egg has hatched into a larva.", "A new member of the colony has emerged."};
 }
 
 }  // namespace myrmex

@@ -3,6 +3,7 @@
 // through everything posted so far, one message every 4 s.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -39,7 +40,8 @@ class Info final : public ComponentOf<Info> {
   Routine ticker();
 };
 
-// The texts of the game's messages, by number.
-std::vector<std::string> standard_messages();
+// The texts of the game's messages, by number, with the scene's own welcome.
+std::vector<std::string> standard_messages(
+    std::string_view welcome = "Welcome to your colony! Keep the queen fed and the stores full.");
 
 }  // namespace myrmex

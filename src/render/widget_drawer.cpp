@@ -15,6 +15,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/overlay_area.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite_library.h"
 #include "engine/ui/ui_system.h"
@@ -180,22 +181,40 @@ void WidgetDrawer::draw(Scene& scene, int width, int height) {
       draw_dropdown_list(list, *d, canvas ? canvas->scale_factor() : 1.f);
     }
   }
-  if (!overlay_.empty()) {
-    const float line = ImGui::GetTextLineHeightWithSpacing();
-    float widest = 0.f;
-    for (const std::string& text : overlay_)
-      widest = std::max(widest, ImGui::CalcTextSize(text.c_str()).x);
-    const ImVec2 origin(8.f, 8.f);
-    list.AddRectFilled(ImVec2(origin.x - 4.f, origin.y - 4.f),
-                       ImVec2(origin.x + widest + 4.f,
-                              origin.y + line * static_cast<float>(overlay_.size()) + 4.f),
-                       IM_COL32(0, 0, 0, 170));
-    for (size_t i = 0; i < overlay_.size(); ++i)
-      list.AddText(ImVec2(origin.x, origin.y + line * static_cast<float>(i)),
-                   IM_COL32(255, 255, 255, 255), overlay_[i].c_str());
-  }
+  if (!overlay_.empty()) draw_overlay(list, scene);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void WidgetDrawer::draw_overlay(ImDrawList& list, Scene& scene) {
+  // In the screen's own overlay area when it has one, sized like its text; else at the top left.
+  float size = 13.f;
+  ImVec2 origin(8.f, 8.f);
+  ImVec2 clip_max(static_cast<float>(1 << 20), static_cast<float>(1 << 20));
+  if (const OverlayArea* area = scene.find_component<OverlayArea>()) {
+    const Canvas* canvas = Canvas::root_of(area->game_object());
+    const float scale = canvas ? canvas->scale_factor() : 1.f;
+    size = std::max(8.f, static_cast<float>(area->font_size) * scale);
+    const Rect r = RectTransform::screen_rect_of(area->game_object());
+    const float top = static_cast<float>(height_);
+    origin = ImVec2(r.min.x + 4.f, top - r.max().y + 4.f);
+    clip_max = ImVec2(r.max().x, top - r.min.y);
+  }
+  ImFont* font = font_for(size);
+  const float line = size * 1.2f;
+  float widest = 0.f;
+  for (const std::string& text : overlay_)
+    widest = std::max(widest, font->CalcTextSizeA(size, FLT_MAX, 0.f, text.c_str()).x);
+  const ImVec2 box_min(origin.x - 4.f, origin.y - 4.f);
+  const ImVec2 box_max(
+      std::min(origin.x + widest + 4.f, clip_max.x),
+      std::min(origin.y + line * static_cast<float>(overlay_.size()) + 4.f, clip_max.y));
+  list.PushClipRect(box_min, box_max, true);
+  list.AddRectFilled(box_min, box_max, IM_COL32(0, 0, 0, 170));
+  for (size_t i = 0; i < overlay_.size(); ++i)
+    list.AddText(font, size, ImVec2(origin.x, origin.y + line * static_cast<float>(i)),
+                 IM_COL32(255, 255, 255, 255), overlay_[i].c_str());
+  list.PopClipRect();
 }
 
 void WidgetDrawer::draw_graphic(ImDrawList& list, Scene& scene, Graphic& g, float scale) {

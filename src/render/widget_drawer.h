@@ -43,7 +43,8 @@ class WidgetDrawer {
   bool handle_event(Scene& scene, const SDL_Event& event);
   // Draws every shown widget of `scene` into the bound framebuffer of width × height pixels.
   void draw(Scene& scene, int width, int height);
-  // Lines drawn over everything at the top left (empty: none), e.g. the frame breakdown.
+  // Lines drawn over everything (empty: none), e.g. the frame breakdown: inside the scene's
+  // OverlayArea when it has one, else at the top left.
   void set_overlay(std::vector<std::string> lines) { overlay_ = std::move(lines); }
 
   static std::string font_path();
@@ -52,6 +53,7 @@ class WidgetDrawer {
   Vec2 to_screen(float x, float y) const;  // window points (top-left origin) -> screen pixels
   ImFont* font_for(float pixels) const;
   void draw_graphic(ImDrawList& list, Scene& scene, Graphic& graphic, float scale);
+  void draw_overlay(ImDrawList& list, Scene& scene);
   void draw_image(ImDrawList& list, Scene& scene, const Image& image, float scale);
   // The GL texture of a sprite the scene made (0 when it has none by that name).
   unsigned sprite_texture(Scene& scene, const std::string& name);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 
 namespace myrmex::render {
@@ -25,6 +27,12 @@ WindowError sdl_failure(const char* what) {
 
 }  // namespace
 
+WindowPlacement place_window(int width, int height, int usable_width, int usable_height) {
+  if (usable_width <= 0 || usable_height <= 0) return {width, height, false};
+  if (width < usable_width && height < usable_height) return {width, height, false};
+  return {std::min(width, usable_width), std::min(height, usable_height), true};
+}
+
 Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw sdl_failure("SDL video");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -35,13 +43,19 @@ Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  WindowPlacement place{options.width, options.height, false};
+  SDL_Rect usable{};
+  // a window as large as the screen would hang over its edges with its frame: maximise instead
+  if (!options.hidden && !options.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    place = place_window(options.width, options.height, usable.w, usable.h);
+  if (place.maximised) flags |= SDL_WINDOW_MAXIMIZED;
   // Smooth edges on screen as in screenshots: ask for 4x multisampling, and do without it
   // where the driver has none, or renders on the CPU (there it costs about half the frame rate).
   for (int samples : {4, 0}) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+                               SDL_WINDOWPOS_CENTERED, place.width, place.height, flags);
     if (window_) context_ = SDL_GL_CreateContext(window_);
     if (context_ && (samples == 0 || !software_renderer())) break;
     if (context_) SDL_GL_DeleteContext(context_);
@@ -55,6 +69,7 @@ Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen) {
     throw error;
   }
   SDL_GL_MakeCurrent(window_, context_);
+  if (!options.hidden) SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
   // Adaptive vsync where the driver has it, plain vsync otherwise.
   vsync_ = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
   if (!options.vsync) SDL_GL_SetSwapInterval(0);

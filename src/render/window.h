@@ -19,6 +19,20 @@ struct WindowOptions {
   bool fullscreen = false;
 };
 
+// The smallest window the game's screen is laid out for.
+inline constexpr int kMinWindowWidth = 800;
+inline constexpr int kMinWindowHeight = 600;
+
+// How a window of the asked size opens on a screen whose usable area (without panels) is
+// `usable_width` × `usable_height`: as asked when it fits with room for a frame, else maximised
+// at no more than the usable area. A usable area of 0 (unknown) keeps the asked size.
+struct WindowPlacement {
+  int width = 0;
+  int height = 0;
+  bool maximised = false;
+};
+WindowPlacement place_window(int width, int height, int usable_width, int usable_height);
+
 class WindowError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

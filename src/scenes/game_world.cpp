@@ -263,7 +263,8 @@ void build_colony(Scene& scene, GameWorld& world) {
   colony.data = Ref<Data_Manager>(saver.add_component<Data_Manager>());
   world.saver = Ref<GameObject>(saver);
   GameObject& info = build::object(scene, "Info");
-  info.add_component<Info>().messages = standard_messages();
+  info.add_component<Info>().messages =
+      standard_messages(kSpecies[static_cast<size_t>(world.species)].welcome);
   world.info = Ref<GameObject>(info);
   // larvae near the player hang their labels here, under the interface
   GameObject& labels = build::object(scene, "Brood_Labels", nullptr, {}, 5);

@@ -1,7 +1,6 @@
 // The player: its body with the three character models, its movement and needs, the cameras'
 // motion, the zone environment and the player's screen.
 
-#include <cctype>
 #include <functional>
 #include <string>
 
@@ -16,19 +15,26 @@
 #include "engine/render/light.h"
 #include "engine/terrain/terrain.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/overlay_area.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
+#include "persistence/data_manager.h"
 #include "player/animator_object.h"
 #include "player/health_bar.h"
 #include "player/player_brain.h"
 #include "player/player_movement.h"
 #include "presentation/camera_follow.h"
 #include "presentation/camera_manager.h"
+#include "presentation/character_choice.h"
+#include "presentation/hint_line.h"
 #include "presentation/key_shortcut.h"
+#include "presentation/pause_menu.h"
 #include "presentation/zone_environment.h"
 #include "scenes/build_helpers.h"
 #include "scenes/game_world.h"
+#include "scenes/hud_layout.h"
 #include "scenes/species.h"
+#include "scenes/ui_builder.h"
 #include "scenes/world_layout.h"
 
 namespace myrmex {
@@ -45,13 +51,6 @@ constexpr float kPhysicsStepSeconds = 0.1f;
 constexpr float kBodyRadius = 0.3f;
 constexpr float kBodyHeight = 0.9f;
 const Vec3 kStartOffset{0.f, 0.f, 3.f};  // on the meadow just outside the entrance
-
-constexpr int kUiLayer = layers::kUI;
-const Vec4 kPanelColour{0.08f, 0.07f, 0.06f, 0.78f};
-const Vec4 kButtonColour{0.86f, 0.62f, 0.22f, 0.95f};
-const Vec4 kQuietButtonColour{0.30f, 0.26f, 0.21f, 0.92f};
-const Vec4 kTextDark{0.10f, 0.08f, 0.06f, 1.f};
-const Vec4 kTextLight{0.96f, 0.94f, 0.88f, 1.f};
 
 // --- the body -------------------------------------------------------------------------------
 
@@ -121,6 +120,11 @@ GameObject& build_body(Scene& scene, GameWorld& world, Player_Brain*& brain_out,
   brain.mandibula_male = male.mandible;
   brain.wing = queen.wings;
   if (world.colony) brain.colony = world.colony->get_component<AntColony>();
+  // the game's mode lives with the save; the loader writes it there when the world is made
+  if (world.saver)
+    brain.is_sandbox_mode = [data = Ref<Data_Manager>(world.saver->get_component<Data_Manager>())] {
+      return data && data->is_sandbox_mode == 1;
+    };
   brain_out = &brain;
   mover_out = &mover;
   return player;
@@ -128,56 +132,16 @@ GameObject& build_body(Scene& scene, GameWorld& world, Player_Brain*& brain_out,
 
 // --- the screen -----------------------------------------------------------------------------
 
-struct Ui {
-  Scene& scene;
-
-  GameObject& node(const std::string& name, Transform& parent, RectTransform rect) {
-    GameObject& o = scene.create(name, &parent);
-    o.layer = kUiLayer;
-    o.add_component<RectTransform>(rect);
-    return o;
-  }
-  GameObject& panel(const std::string& name, Transform& parent, RectTransform rect,
-                    Vec4 colour = kPanelColour) {
-    GameObject& o = node(name, parent, rect);
-    o.add_component<Image>(colour);
-    return o;
-  }
-  Text& text(const std::string& name, Transform& parent, RectTransform rect, std::string words,
-             int size, Vec4 colour = kTextLight,
-             TextAlignment align = TextAlignment::MiddleCenter) {
-    Text& t = node(name, parent, rect).add_component<Text>(std::move(words), size);
-    t.color = colour;
-    t.alignment = align;
-    return t;
-  }
-  // A button with its label and the key that presses it, shown on it as "Label [K]".
-  Button& button(const std::string& name, Transform& parent, RectTransform rect,
-                 const std::string& label, Key key, std::function<void()> action,
-                 Vec4 colour = kButtonColour, int size = 20) {
-    GameObject& o = panel(name, parent, rect, colour);
-    Button& b = o.add_component<Button>();
-    if (action) b.on_click.add(std::move(action));
-    std::string caption = label;
-    if (key != Key::None) {
-      std::string k(key_name(key));
-      if (!k.empty()) k[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));
-      caption += "  [" + k + "]";
-      o.add_component<Key_Shortcut>(key);
-    }
-    const bool light = colour.r + colour.g + colour.b < 1.5f;
-    text(name + "_Label", o.transform(), RectTransform::stretched(4.f), caption, size,
-         light ? kTextLight : kTextDark);
-    return b;
-  }
-};
+using hud::Anchor;
+using namespace ui_colours;
 
 // A labelled bar that shows one of the player's levels.
-void needs_bar(Ui& ui, Transform& parent, const char* name, const char* label, float y, Vec4 fill,
-               int level, Player_Brain& brain) {
+void needs_bar(UiBuilder& ui, Transform& parent, const char* name, const char* label, float top,
+               Vec4 fill, int level, Player_Brain& brain) {
   GameObject& back =
       ui.panel(std::string(name) + "_Back", parent,
-               {{0.f, 1.f}, {20.f, y}, {300.f, 30.f}, {0.f, 1.f}}, Vec4(0.50f, 0.46f, 0.41f, 0.9f));
+               hud::at(Anchor::TopLeft, {hud::kMargin, top}, {hud::kLeftColumnWidth, 30.f}),
+               Vec4(0.50f, 0.46f, 0.41f, 0.9f));
   GameObject& bar_object = ui.node(name, back.transform(), RectTransform::stretched(3.f));
   Image& bar = bar_object.add_component<Image>(fill);
   bar.type = ImageType::Filled;
@@ -186,23 +150,77 @@ void needs_bar(Ui& ui, Transform& parent, const char* name, const char* label, f
   auto& shown = bar_object.add_component<Health_Bar>();
   shown.player = Ref<Player_Brain>(brain);
   shown.level = level;
-  ui.text(std::string(name) + "_Label", back.transform(), RectTransform::stretched(6.f), label, 18,
+  ui.text(std::string(name) + "_Label", back.transform(), RectTransform::stretched(6.f), label, 16,
           kTextDark, TextAlignment::MiddleLeft);
 }
 
-Ref<GameObject> hidden_panel(Ui& ui, Transform& root, const char* name, const char* title,
+Ref<GameObject> hidden_panel(UiBuilder& ui, Transform& root, const char* name, std::string title,
                              RectTransform rect) {
-  GameObject& p = ui.panel(name, root, rect);
-  ui.text(std::string(name) + "_Title", p.transform(),
-          {{0.5f, 1.f}, {0.f, -22.f}, {rect.size.x - 20.f, 30.f}}, title, 22);
-  return Ref<GameObject>(p);
+  return Ref<GameObject>(ui.titled_panel(name, root, title, rect));
+}
+
+// The character choice beside the top right buttons: a button per character code, the one
+// being played marked, and the keys that work with the panel closed too.
+void character_panel(UiBuilder& ui, Transform& root, const SpeciesLook& species,
+                     Player_Brain& brain) {
+  const Vec2 size{hud::kRightColumnWidth, 240.f};
+  GameObject& characters =
+      ui.panel("Character_Panel", root, hud::at(Anchor::TopRight, {hud::kMargin, 124.f}, size));
+  ui.text("Character_Title", characters.transform(), {{0.5f, 1.f}, {0.f, -18.f}, {230.f, 26.f}},
+          "Play as (keys 1-4)", 18);
+  Text& playing = ui.text("Character_Current", characters.transform(),
+                          {{0.5f, 1.f}, {0.f, -44.f}, {230.f, 22.f}}, "", 16);
+  auto& choice = root.game_object().add_component<Character_Choice>();
+  choice.player = Ref<Player_Brain>(brain);
+  choice.current = Ref<Text>(playing);
+  choice.other_colour = kButton;
+  Ref<Player_Brain> b(brain);
+  for (int i = 0; i < Character_Choice::kCharacters; ++i) {
+    const std::string name(species.characters[static_cast<size_t>(i)]);
+    choice.names[static_cast<size_t>(i)] = name;
+    // the key is Character_Choice's, not the button's, so that it works while the panel is shut
+    Button& button = ui.button(
+        std::string("Character_") + std::to_string(i), characters.transform(),
+        {{0.5f, 1.f}, {0.f, -64.f - 43.f * static_cast<float>(i)}, {226.f, 38.f}, {0.5f, 1.f}},
+        name + "  [" + std::to_string(i + 1) + "]", Key::None,
+        [b, i] {
+          if (Player_Brain* p = b.get()) p->change_charcter2(i);
+        },
+        kButton, 18);
+    choice.buttons[static_cast<size_t>(i)] = Ref<Image>(button.image());
+  }
+  brain.chracter_change_panel = Ref<GameObject>(characters);
+}
+
+void pause_dialog(UiBuilder& ui, Transform& root) {
+  GameObject& dialog =
+      ui.panel("Pause_Dialog", root, hud::at(Anchor::Centre, {0.f, 40.f}, {420.f, 200.f}));
+  ui.text("Pause_Title", dialog.transform(), {{0.5f, 1.f}, {0.f, -40.f}, {380.f, 40.f}}, "Paused",
+          28);
+  auto& menu = root.game_object().add_component<Pause_Menu>();
+  menu.dialog = Ref<GameObject>(dialog);
+  Ref<Pause_Menu> m(menu);
+  ui.button("Pause_Resume", dialog.transform(),
+            {{0.5f, 0.f}, {-100.f, 24.f}, {180.f, 46.f}, {0.5f, 0.f}}, "Resume", Key::None, [m] {
+              if (Pause_Menu* p = m.get()) p->resume();
+            });
+  ui.button(
+      "Pause_Quit", dialog.transform(), {{0.5f, 0.f}, {100.f, 24.f}, {180.f, 46.f}, {0.5f, 0.f}},
+      "Quit", Key::None,
+      [m] {
+        if (Pause_Menu* p = m.get()) p->quit();
+      },
+      kQuietButton);
 }
 
 void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Manager& cameras) {
-  Ui ui{scene};
+  const SpeciesLook& species = kSpecies[static_cast<size_t>(world.species)];
+  UiBuilder ui{scene};
   GameObject& screen = scene.create("Player_Screen");
-  screen.layer = kUiLayer;
-  screen.add_component<Canvas>().sort_order = 10;
+  screen.layer = layers::kUI;
+  Canvas& canvas = screen.add_component<Canvas>();
+  canvas.sort_order = 10;
+  canvas.expand = true;
   Transform& root = screen.transform();
   world.player_screen = Ref<GameObject>(screen);
   Ref<Player_Brain> b(brain);
@@ -212,140 +230,134 @@ void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Ma
     };
   };
 
-  // needs, top left
-  needs_bar(ui, root, "Energy_Bar", "Energy", -20.f, Vec4(0.95f, 0.72f, 0.18f, 1.f), 0, brain);
-  needs_bar(ui, root, "Health_Bar", "Health", -58.f, Vec4(0.80f, 0.20f, 0.16f, 1.f), 1, brain);
+  // the left column: needs, then the focus's panels
+  needs_bar(ui, root, "Energy_Bar", "Energy", 20.f, Vec4(0.95f, 0.72f, 0.18f, 1.f), 0, brain);
+  needs_bar(ui, root, "Health_Bar", "Health", 58.f, Vec4(0.80f, 0.20f, 0.16f, 1.f), 1, brain);
+  brain.intertact_panel =
+      hidden_panel(ui, root, "Interaction_Panel", std::string(species.member),
+                   hud::at(Anchor::TopLeft, {hud::kMargin, 100.f}, {hud::kLeftColumnWidth, 260.f}));
+  brain.grabable_panel =
+      hidden_panel(ui, root, "Grabbable_Panel", "Held",
+                   hud::at(Anchor::TopLeft, {hud::kMargin, 370.f}, {hud::kLeftColumnWidth, 70.f}));
 
-  // the colony's message ticker, top centre
+  // the top band: the colony's message line, the developer overlay under it
   GameObject& ticker_back =
-      ui.panel("Info_Back", root, {{0.5f, 1.f}, {0.f, -20.f}, {640.f, 38.f}, {0.5f, 1.f}},
-               Vec4(0.08f, 0.07f, 0.06f, 0.55f));
+      ui.panel("Info_Back", root, hud::top_band(20.f, 38.f), Vec4(0.08f, 0.07f, 0.06f, 0.55f));
   ticker_back.get_component<Image>()->raycast_target = false;
   ui.text("Info_Text", ticker_back.transform(), RectTransform::stretched(4.f),
-          "Welcome to the colony!", 20);
+          std::string(species.welcome), 18);
+  ui.node("Overlay_Area", root,
+          hud::at(Anchor::TopLeft, {hud::kTopBandLeft + hud::kGap, 70.f}, {340.f, 180.f}))
+      .add_component<OverlayArea>();
 
-  // views and characters, top right
+  // the right column: views and characters
+  const Vec2 top_button{190.f, 44.f};
   ui.button(
-      "Camera_Button", root, {{1.f, 1.f}, {-20.f, -20.f}, {190.f, 44.f}, {1.f, 1.f}}, "Camera",
+      "Camera_Button", root, hud::at(Anchor::TopRight, {hud::kMargin, 20.f}, top_button), "Camera",
       Key::V,
       [c = Ref<Camera_Manager>(cameras)] {
         if (Camera_Manager* m = c.get()) m->change_camera();
       },
-      kQuietButtonColour);
-  ui.button("Character_Button", root, {{1.f, 1.f}, {-20.f, -72.f}, {190.f, 44.f}, {1.f, 1.f}},
-            "Character", Key::C, on_brain(&Player_Brain::show_panel_chracter), kQuietButtonColour);
+      kQuietButton);
+  ui.button("Character_Button", root, hud::at(Anchor::TopRight, {hud::kMargin, 72.f}, top_button),
+            "Character", Key::C, on_brain(&Player_Brain::show_panel_chracter), kQuietButton);
+  character_panel(ui, root, species, brain);
 
-  // the sticks: the joystick bottom left, the touchpad beside it
-  GameObject& stick = ui.node("Joystick", root, {{0.f, 0.f}, {150.f, 150.f}, {220.f, 220.f}});
+  // the bottom left: the joystick, the touchpad beside it
+  GameObject& stick =
+      ui.node("Joystick", root, hud::at(Anchor::BottomLeft, {50.f, 50.f}, {220.f, 220.f}));
   Image& stick_image = stick.add_component<Image>(Vec4(1.f, 1.f, 1.f, 0.28f));
   stick_image.sprite = "circle";
   stick.add_component<OnScreenStick>("Joystick");
-  GameObject& pad = ui.panel("Touchpad", root, {{0.f, 0.f}, {440.f, 110.f}, {300.f, 170.f}},
-                             Vec4(1.f, 1.f, 1.f, 0.12f));
+  GameObject& pad =
+      ui.panel("Touchpad", root, hud::at(Anchor::BottomLeft, {290.f, 35.f}, {300.f, 170.f}),
+               Vec4(1.f, 1.f, 1.f, 0.12f));
   pad.add_component<OnScreenStick>("Touchpad");
   ui.text("Touchpad_Label", pad.transform(), RectTransform::stretched(8.f),
           "Touchpad: drag to turn", 16, Vec4(1.f, 1.f, 1.f, 0.7f));
 
-  // actions, bottom right: the mandibles always, the rest as the character or focus offers
-  const float w = 210.f, h = 50.f, right = -20.f;
-  auto at = [&](float x, float y) { return RectTransform({1.f, 0.f}, {x, y}, {w, h}, {1.f, 0.f}); };
-  Button& mandible = ui.button("Mandible_Button", root, at(right, 20.f), "Mandibles", Key::Q, {});
+  // the bottom right: the mandibles always, the rest as the character or focus offers; the
+  // queen's egg and the fliers' buttons share a place, no character has both
+  Button& mandible = ui.button("Mandible_Button", root, hud::action(0, 0),
+                               std::string(species.mouthparts), Key::Q, {});
   brain.mandibel_button = Ref<Button>(mandible);
   brain.consume_button =
-      Ref<Button>(ui.button("Consume_Button", root, at(right, 80.f), "Eat", Key::E, {}));
-  brain.interact_button = Ref<Button>(
-      ui.button("Interact_Button", root, at(right - w - 10.f, 20.f), "Interact", Key::I, {}));
+      Ref<Button>(ui.button("Consume_Button", root, hud::action(0, 1), "Eat", Key::E, {}));
+  brain.interact_button =
+      Ref<Button>(ui.button("Interact_Button", root, hud::action(1, 0), "Interact", Key::I, {}));
   brain.feed_button =
-      Ref<Button>(ui.button("Feed_Button", root, at(right - w - 10.f, 80.f), "Feed", Key::T, {}));
-  brain.get_ants_for_grubing_button =
-      Ref<Button>(ui.button("Dig_Help_Button", root, at(right, 140.f), "Call diggers", Key::H, {}));
-  ui.button("Pheromone_Button", root, at(right - w - 10.f, 140.f), "Pheromone", Key::P, {})
+      Ref<Button>(ui.button("Feed_Button", root, hud::action(1, 1), "Feed", Key::T, {}));
+  brain.get_ants_for_grubing_button = Ref<Button>(
+      ui.button("Dig_Help_Button", root, hud::action(0, 2), "Call diggers", Key::H, {}));
+  ui.button("Pheromone_Button", root, hud::action(1, 2), "Pheromone", Key::P, {})
       .game_object()
       .set_active(false);
-  ui.button("Build_Button", root, at(right - w - 10.f, 200.f), "Build", Key::B, {})
+  ui.button("Build_Button", root, hud::action(1, 3), "Build", Key::B, {})
       .game_object()
       .set_active(false);
   GameObject& egg =
-      ui.button("Lay_Egg_Button", root, at(right, 200.f), "Lay egg", Key::G, {}).game_object();
+      ui.button("Lay_Egg_Button", root, hud::action(0, 3), "Lay egg", Key::G, {}).game_object();
   brain.btn_egg = Ref<GameObject>(egg);
-  GameObject& fly =
-      ui.node("Fly_Buttons", root, {{1.f, 0.f}, {right, 260.f}, {w, 2.f * h + 10.f}, {1.f, 0.f}});
-  ui.button("Fly_Up_Button", fly.transform(), {{0.5f, 1.f}, {0.f, 0.f}, {w, h}, {0.5f, 1.f}},
+  GameObject& fly = ui.node("Fly_Buttons", root, hud::action(0, 3, 2));
+  const Vec2 action = hud::kActionSize;
+  ui.button("Fly_Up_Button", fly.transform(), {{0.5f, 1.f}, {0.f, 0.f}, action, {0.5f, 1.f}},
             "Fly up", Key::R, on_brain(&Player_Brain::fly_button_clicked));
-  ui.button("Fly_Down_Button", fly.transform(), {{0.5f, 0.f}, {0.f, 0.f}, {w, h}, {0.5f, 0.f}},
+  ui.button("Fly_Down_Button", fly.transform(), {{0.5f, 0.f}, {0.f, 0.f}, action, {0.5f, 0.f}},
             "Fly down", Key::F, on_brain(&Player_Brain::fly_down_clicked));
   brain.fly_button = Ref<GameObject>(fly);
 
-  // the focus preview and the enemy display belong to the focus; hidden until it has one
+  // the focus preview beside the action buttons, the enemy display over the player
   GameObject& preview = ui.panel(
-      "Focus_Preview", root, {{1.f, 0.f}, {right - 2.f * w - 20.f, 20.f}, {50.f, 50.f}, {1.f, 0.f}},
+      "Focus_Preview", root,
+      hud::at(Anchor::BottomRight, {hud::kMargin + 2.f * (action.x + hud::kGap) + hud::kGap, 36.f},
+              {50.f, 50.f}),
       Vec4(1.f, 1.f, 1.f, 0.9f));
   preview.set_active(false);
   brain.previewImage = Ref<Image>(preview.get_component<Image>());
-  GameObject& enemy = ui.panel("Enemy_Display", root, {{0.5f, 0.5f}, {0.f, 120.f}, {160.f, 16.f}},
-                               Vec4(0.1f, 0.1f, 0.1f, 0.8f));
+  GameObject& enemy =
+      ui.panel("Enemy_Display", root, hud::at(Anchor::Centre, {0.f, 100.f}, {160.f, 16.f}),
+               Vec4(0.1f, 0.1f, 0.1f, 0.8f));
   Image& enemy_bar = ui.node("Enemy_Bar", enemy.transform(), RectTransform::stretched(2.f))
                          .add_component<Image>(Vec4(0.85f, 0.15f, 0.1f, 1.f));
   enemy_bar.type = ImageType::Filled;
   brain.Enemey_txt = Ref<GameObject>(enemy);
-  brain.txt_build_progress = Ref<Text>(
-      ui.text("Build_Progress", root, {{0.5f, 0.5f}, {0.f, -120.f}, {400.f, 30.f}}, "", 22));
 
-  // panels the focus, the actions and the trails open
-  brain.intertact_panel = hidden_panel(ui, root, "Interaction_Panel", "Ant",
-                                       {{0.f, 0.5f}, {20.f, 40.f}, {300.f, 260.f}, {0.f, 0.5f}});
-  brain.grabable_panel = hidden_panel(ui, root, "Grabbable_Panel", "Held",
-                                      {{0.f, 0.5f}, {20.f, -140.f}, {300.f, 80.f}, {0.f, 0.5f}});
+  // the bottom band: feedback and build progress over the controls line
+  brain.txt_build_progress = Ref<Text>(ui.text(
+      "Build_Progress", root, hud::at(Anchor::Bottom, {0.f, 312.f}, {400.f, 30.f}), "", 22));
+  GameObject& hints =
+      ui.node("Hint_Line", root, hud::at(Anchor::Bottom, {0.f, 270.f}, {560.f, 36.f}));
+  Text& hint_text = ui.text("Hint_Text", hints.transform(), RectTransform::stretched(), "", 20,
+                            Vec4(1.f, 0.93f, 0.70f, 1.f));
+  hints.add_component<Hint_Line>().txt = Ref<Text>(hint_text);
+  // under the sticks, clear of the action buttons
+  ui.text("Controls_Hint", root, hud::at(Anchor::BottomLeft, {40.f, 6.f}, {780.f, 24.f}),
+          "W/S walk   A/D turn   right drag or L: look   wheel: zoom   V: camera   Esc: pause", 15,
+          Vec4(1.f, 1.f, 1.f, 0.75f), TextAlignment::MiddleLeft);
+
+  // panels the actions and the trails open, and the dialogs: in the middle, over the rest
   brain.build_panel =
-      hidden_panel(ui, root, "Build_Panel", "Build", {{0.5f, 0.5f}, {0.f, 0.f}, {520.f, 300.f}});
+      hidden_panel(ui, root, "Build_Panel", "Build", hud::at(Anchor::Centre, {}, {520.f, 300.f}));
   brain.pheromon_panel = hidden_panel(ui, root, "Pheromone_Panel", "Pheromones",
-                                      {{0.5f, 0.5f}, {0.f, 0.f}, {460.f, 300.f}});
-
-  // the character choice: every code has its button
-  GameObject& characters =
-      ui.panel("Character_Panel", root, {{1.f, 1.f}, {-20.f, -124.f}, {250.f, 250.f}, {1.f, 1.f}});
-  ui.text("Character_Title", characters.transform(), {{0.5f, 1.f}, {0.f, -22.f}, {230.f, 30.f}},
-          "Play as", 22);
-  const struct {
-    const char* label;
-    Key key;
-  } codes[] = {{"Worker", Key::Num1},
-               {"Queen", Key::Num2},
-               {"Male", Key::Num3},
-               {"Winged queen", Key::Num4}};
-  for (int i = 0; i < 4; ++i)
-    ui.button(
-        std::string("Character_") + std::to_string(i), characters.transform(),
-        {{0.5f, 1.f}, {0.f, -60.f - 46.f * static_cast<float>(i)}, {220.f, 40.f}, {0.5f, 1.f}},
-        codes[i].label, codes[i].key,
-        [b, i] {
-          if (Player_Brain* p = b.get()) p->change_charcter2(i);
-        },
-        kButtonColour, 18);
-  brain.chracter_change_panel = Ref<GameObject>(characters);
-
-  // dialogs, in the middle, over everything else
-  GameObject& info = ui.panel("Info_Dialog", root, {{0.5f, 0.5f}, {0.f, 40.f}, {560.f, 180.f}});
+                                      hud::at(Anchor::Centre, {}, {460.f, 300.f}));
+  GameObject& info =
+      ui.panel("Info_Dialog", root, hud::at(Anchor::Centre, {0.f, 40.f}, {560.f, 180.f}));
   brain.infodiagtxt = Ref<Text>(ui.text("Info_Dialog_Text", info.transform(),
                                         {{0.5f, 1.f}, {0.f, -55.f}, {520.f, 80.f}}, "", 22));
   ui.button("Info_Dialog_Button", info.transform(),
             {{0.5f, 0.f}, {0.f, 20.f}, {200.f, 46.f}, {0.5f, 0.f}}, "OK", Key::Return,
             on_brain(&Player_Brain::close_info_diag));
   brain.info_dialog = Ref<GameObject>(info);
-  GameObject& death = ui.panel("Death_Dialog", root, {{0.5f, 0.5f}, {0.f, 40.f}, {560.f, 200.f}},
-                               Vec4(0.25f, 0.05f, 0.04f, 0.9f));
+  GameObject& death =
+      ui.panel("Death_Dialog", root, hud::at(Anchor::Centre, {0.f, 40.f}, {560.f, 200.f}),
+               Vec4(0.25f, 0.05f, 0.04f, 0.9f));
   ui.text("Death_Dialog_Text", death.transform(), {{0.5f, 1.f}, {0.f, -60.f}, {520.f, 80.f}},
           "You died.\nYou will return to the nest's entrance.", 22);
   ui.button("Death_Dialog_Button", death.transform(),
             {{0.5f, 0.f}, {0.f, 20.f}, {220.f, 46.f}, {0.5f, 0.f}}, "Respawn", Key::Return,
             on_brain(&Player_Brain::die_button_clicked));
   brain.die_diag = Ref<GameObject>(death);
-
-  // the desktop controls, in a quiet line at the bottom
-  ui.text("Controls_Hint", root, {{0.5f, 0.f}, {0.f, 8.f}, {900.f, 22.f}, {0.5f, 0.f}},
-          "W/S or Up/Down walk   A/D or Left/Right turn   hold right mouse button to look   "
-          "L locks the mouse   Space climbs in flight",
-          14, Vec4(1.f, 1.f, 1.f, 0.75f));
+  pause_dialog(ui, root);
 }
 
 // --- cameras and the zone environment -------------------------------------------------------

@@ -18,6 +18,11 @@ struct SpeciesLook {
   float worker_length;  // metres, at scale 1
   bool spins_webs;      // the player character weaves webs, larvae walk about
   bool eight_legs;
+  // What the player's screen calls things in this species.
+  std::string_view welcome;                    // the colony's first message
+  std::string_view mouthparts;                 // the bite and grab button
+  std::array<std::string_view, 4> characters;  // by character code
+  std::string_view member;                     // one of the colony, on the focus's panel
 };
 
 inline constexpr std::array<SpeciesLook, 3> kSpecies{{
@@ -29,7 +34,11 @@ inline constexpr std::array<SpeciesLook, 3> kSpecies{{
      {0.22f, 0.22f, 0.25f, 1.f},
      1.0f,
      false,
-     false},
+     false,
+     "Welcome to your colony of black garden ants!",
+     "Mandibles",
+     {"Worker", "Queen", "Male", "Winged queen"},
+     "Ant"},
     {"Red wood ant",
      "Ant_worker",
      {0.55f, 0.20f, 0.10f, 1.f},
@@ -38,7 +47,11 @@ inline constexpr std::array<SpeciesLook, 3> kSpecies{{
      {0.18f, 0.14f, 0.12f, 1.f},
      1.1f,
      false,
-     false},
+     false,
+     "Welcome to your colony of red wood ants!",
+     "Mandibles",
+     {"Worker", "Queen", "Male", "Winged queen"},
+     "Ant"},
     {"Social web spider",
      "Spider_worker",
      {0.42f, 0.34f, 0.22f, 1.f},
@@ -47,7 +60,11 @@ inline constexpr std::array<SpeciesLook, 3> kSpecies{{
      {0.36f, 0.30f, 0.22f, 1.f},
      1.0f,
      true,
-     true},
+     true,
+     "Welcome to your web colony of social spiders!",
+     "Fangs",
+     {"Spider", "Mother spider", "Male spider", "Ballooning spider"},
+     "Spider"},
 }};
 
 inline constexpr int kMenuScene = 0;

@@ -103,7 +103,7 @@ TEST_F(ColonySceneTest, TheSceneHoldsTheTaskManagerTickerSaverAndALoaderWithEver
   EXPECT_EQ(colony()->data.get(),
             scene_->find(Data_Manager::kObjectName)->get_component<Data_Manager>());
   const std::vector<std::string> texts = info()->messages;
-  EXPECT_EQ(texts, standard_messages());
+  EXPECT_EQ(texts, standard_messages(kSpecies[0].welcome));
 
   Loader* loader = world_->loader->get_component<Loader>();
   ASSERT_NE(loader, nullptr);

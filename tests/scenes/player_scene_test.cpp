@@ -118,6 +118,12 @@ TEST(PlayerInTheScene, TheScreenShowsWhatTheStartShowsWithKeysOnTheButtons) {
       << "the ticker's line";
   for (Button* button : w.scene.find_components<Button>(true)) {
     if (!button->transform().is_child_of(w.world.player_screen->transform())) continue;
+    // the character keys work with their panel shut and Esc belongs to the pause dialog:
+    // neither is the button's own shortcut
+    const Transform& parent = *button->transform().parent();
+    if (parent.game_object().name == "Character_Panel" ||
+        parent.game_object().name == "Pause_Dialog")
+      continue;
     const Key_Shortcut* key = button->game_object().get_component<Key_Shortcut>();
     ASSERT_NE(key, nullptr) << button->game_object().name;
     const Text* label = button->game_object().get_component_in_children<Text>(true);
@@ -144,8 +150,10 @@ TEST(PlayerInTheScene, KeysPressTheShownButtons) {
   EXPECT_TRUE(brain.fly_button->active_self());
   tap(Key::R);
   EXPECT_TRUE(w.player().get_component<Player_Movement>()->is_flying);
+  EXPECT_FALSE(brain.chracter_change_panel->active_self()) << "a key closes the panel as a click";
   tap(Key::Num2);
-  EXPECT_EQ(brain.current_chracter, 2) << "the character panel is hidden again: no press";
+  EXPECT_EQ(brain.current_chracter, 1) << "the character keys work with the panel shut too";
+  EXPECT_FALSE(brain.chracter_change_panel->active_self());
   tap(Key::V);
   EXPECT_TRUE(w.world.cameras["Camera2"]->active_self());
 }

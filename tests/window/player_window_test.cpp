@@ -28,8 +28,9 @@
 namespace myrmex::render {
 namespace {
 
-constexpr int kWidth = 960;
-constexpr int kHeight = 540;  // 16:9
+// the smallest window the game opens, widened to 16:9
+constexpr int kWidth = 1068;
+constexpr int kHeight = 600;
 constexpr float kFrame = 1.f / 60.f;
 
 struct GameWindow {

@@ -445,9 +445,9 @@ TEST(WindowLifetime, ResizingReachesTheScreenLayout) {
   Panel panel;
   WindowFixture f([&panel](Scene& s) { build_panel(s, panel); }, /*hidden=*/false);
   f.frame();
-  SDL_SetWindowSize(f.front->window().sdl_window(), 960, 540);
+  SDL_SetWindowSize(f.front->window().sdl_window(), 1120, 630);
   // The window system answers the request through events.
-  for (int i = 0; i < 50 && f.front->window().width() != 960; ++i) {
+  for (int i = 0; i < 50 && f.front->window().width() != 1120; ++i) {
     SDL_Delay(10);
     f.front->pump_events();
   }
@@ -455,18 +455,18 @@ TEST(WindowLifetime, ResizingReachesTheScreenLayout) {
   f.engine.frame(1.f / 60.f);
   f.front->present(1.f / 60.f);
   const Screen& screen = f.engine.services().get<Screen>();
-  EXPECT_EQ(screen.width, 960);
-  EXPECT_EQ(screen.height, 540);
-  // The button keeps its place in the reference layout, scaled by 0.75, and a click there
+  EXPECT_EQ(screen.width, 1120);
+  EXPECT_EQ(screen.height, 630);
+  // The button keeps its place in the reference layout, scaled by 0.875, and a click there
   // still lands on it.
   const Vec2 button = centre_of(f.scene(), "Button");
-  EXPECT_EQ(button, Vec2(480.f, 270.f + 75.f));
+  EXPECT_EQ(button, Vec2(560.f, 315.f + 87.5f));
   SDL_Event e{};
   for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
     e.type = type;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.x = static_cast<int>(button.x);
-    e.button.y = 540 - static_cast<int>(button.y);
+    e.button.y = 630 - static_cast<int>(button.y);
     SDL_PushEvent(&e);
   }
   f.front->pump_events();

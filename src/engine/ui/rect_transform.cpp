@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -9,6 +10,9 @@
 namespace myrmex {
 
 float Canvas::scale_factor(Vec2 screen_size) const {
+  if (expand)
+    return std::min(std::max(screen_size.x, 1.f) / kReferenceSize.x,
+                    std::max(screen_size.y, 1.f) / kReferenceSize.y);
   float w = std::log2(std::max(screen_size.x, 1.f) / kReferenceSize.x);
   float h = std::log2(std::max(screen_size.y, 1.f) / kReferenceSize.y);
   return std::exp2(math::lerp(w, h, math::clamp01(match_width_or_height)));

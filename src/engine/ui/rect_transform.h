@@ -35,6 +35,9 @@ class Canvas final : public ComponentOf<Canvas> {
   int sort_order = 0;  // higher canvases draw over lower ones
   // 0 scales with the screen width, 1 with its height, between: a blend of both (log scale).
   float match_width_or_height = 0.5f;
+  // Scales by the smaller of the two ratios instead, so the whole reference frame always fits
+  // on the screen and a layout that fits 1280x720 fits every screen.
+  bool expand = false;
 
   // Screen pixels per reference unit, for the given screen size.
   float scale_factor(Vec2 screen_size) const;

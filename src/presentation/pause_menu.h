@@ -1,0 +1,32 @@
+#pragma once
+// Pause_Menu: Esc opens a small dialog that holds the game (resume, quit) and closes it again.
+// While it is open the window runs the scene's frames without game time, so nothing moves
+// but the screen still answers.
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/input/keys.h"
+
+namespace myrmex {
+
+class Pause_Menu final : public ComponentOf<Pause_Menu> {
+ public:
+  Ref<GameObject> dialog;
+  Key key = Key::Escape;
+
+  void start() override;
+  void update() override;
+
+  bool paused() const;
+  void pause();
+  void resume();
+  // Ends the game (asks the engine to stop; a scene standing alone only closes the dialog).
+  void quit();
+
+  // Whether the scene has an open pause dialog.
+  static bool holds(const Scene& scene);
+
+  void visit_refs(RefVisitor& visit) override { visit(dialog); }
+};
+
+}  // namespace myrmex
