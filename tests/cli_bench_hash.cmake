@@ -17,6 +17,7 @@ set(csv "${WORK}/bench_frames.csv")
 file(REMOVE "${csv}")
 bench_hash(5 first --csv ${csv})
 foreach(line "40 ants \\(28 foragers, 12 nest ants\\)" "frames: 60 measured after 1.0 s"
+             "placing: [0-9.]+ s, [0-9.]+ us per ant; their first frame [0-9.]+ s"
              "ms per frame: median [0-9.]+, mean [0-9.]+, 95th percentile [0-9.]+"
              "us per ant per frame: [0-9.]+ \\(median\\)" "live pheromone markers: [0-9]+"
              "live physics objects: [0-9]+ colliders, [0-9]+ bodies"

@@ -94,11 +94,15 @@ int run_colony_bench(const ColonyBenchOptions& options) {
   loader.n_foruaier = static_cast<int>(std::lround(options.ants * 0.7));
   loader.n_nest = options.ants - loader.n_foruaier;
   const double rss_before = resident_bytes();
+  const auto placing = Clock::now();
   if (!run_until(engine, dt, 10 * frames_per_second, [&] { return loader.is_loaded; })) {
     std::fprintf(stderr, "myrmex: the loader did not populate the world\n");
     return 1;
   }
+  const double place_seconds = seconds_since(placing);
+  const auto first_frame = Clock::now();
   engine.frame(dt);  // the new ants start: each brain makes its motor
+  const double start_seconds = seconds_since(first_frame);
   const double rss_after = resident_bytes();
 
   const auto warmup_frames = static_cast<int>(std::lround(options.warmup / dt));
@@ -134,6 +138,8 @@ int run_colony_bench(const ColonyBenchOptions& options) {
   const int ants = std::max(1, options.ants);
   std::printf("colony bench: scene %d, %d ants (%d foragers, %d nest ants), dt %.4f s\n",
               options.scene, options.ants, loader.n_foruaier, loader.n_nest, dt);
+  std::printf("placing: %.2f s, %.2f us per ant; their first frame %.2f s\n", place_seconds,
+              place_seconds * 1e6 / ants, start_seconds);
   std::printf("frames: %d measured after %.1f s of warm-up, wall %.2f s\n", frames, options.warmup,
               wall);
   // The crowd steps every other frame at 60 a second: the mean shows what the median hides.
