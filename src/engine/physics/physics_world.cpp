@@ -213,6 +213,7 @@ void PhysicsWorld::ignore_layer_collision(int a, int b, bool ignore) {
 }
 
 void PhysicsWorld::sync_transforms() {
+  impl_->read_trees();
   impl_->bump();
   impl_->sync(true);
 }
@@ -229,6 +230,7 @@ size_t PhysicsWorld::body_count() const {
 
 void PhysicsWorld::fixed_step(float dt) {
   PhysicsWorldImpl& w = *impl_;
+  w.read_trees();
   w.bump();
   // Everything moves in this step: the round grid is filed afresh at the next nearest-hit ray.
   w.round_grid_stale = true;

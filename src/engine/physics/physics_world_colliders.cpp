@@ -5,6 +5,24 @@
 
 namespace myrmex {
 
+namespace {
+
+// Where a batched collider waits: far outside the world and apart from the others, so that the
+// trees file it in a few steps down.
+btVector3 stand_in_spot(uint32_t serial) {
+  uint64_t h = serial * 0x9E3779B97F4A7C15ull;
+  auto coordinate = [&h] {
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return 1e6f + static_cast<float>(h >> 40) * (1e5f / 16777216.f);
+  };
+  const float x = coordinate();
+  const float y = coordinate();
+  return {x, y, coordinate()};
+}
+
+}  // namespace
+
 // ---- colliders ----
 
 btTransform PhysicsWorldImpl::pose_of(const ColliderEntry& e) const {
@@ -51,7 +69,7 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
     file(e, {n.box.min - Vec3(margin), n.box.max + Vec3(margin)});
   }
   if (!e.mover()) {
-    query.updateSingleAabb(&e.co);
+    if (!e.batched) query.updateSingleAabb(&e.co);
     return;
   }
   bool inside = e.fat && lo.x() >= e.fat_min.x() && lo.y() >= e.fat_min.y() &&
@@ -63,6 +81,7 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
   e.fat_min = lo - margin;
   e.fat_max = hi + margin;
   e.fat = true;
+  if (e.batched) return;
   tree_of(e).getBroadphase()->setAabb(e.co.getBroadphaseHandle(), e.fat_min, e.fat_max,
                                       &query_dispatcher);
 }
@@ -97,6 +116,11 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
   RoundShape& round = rounds[slot_of(e)];
   round.in_tree = e.mover() && round.round != Round::none;
   if (round.in_tree) round_layers |= Layers::mask(e.layer);
+  if (++joins_since_read > kBatchAfter) {
+    e.batched = true;
+    batched.push_back(slot_of(e));
+    e.co.setWorldTransform(btTransform(btQuaternion::getIdentity(), stand_in_spot(e.serial)));
+  }
   tree_of(e).addCollisionObject(&e.co, static_cast<int>(e.co.getUserIndex()), -1);
   e.in_bullet = true;
   e.fat = false;
@@ -123,6 +147,7 @@ void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
     if (memo.hit && memo.hit->collider == e.collider) memo.epoch = ~uint64_t{0};
   tree_of(e).removeCollisionObject(&e.co);
   e.in_bullet = false;
+  e.batched = false;
   unfile(e);
   if (e.mover_index >= 0) {
     int32_t last = movers.back();
@@ -131,6 +156,35 @@ void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
     movers.pop_back();
     e.mover_index = -1;
   }
+}
+
+void PhysicsWorldImpl::read_trees() {
+  joins_since_read = 0;
+  if (batched.empty()) return;
+  bool query_changed = false;
+  bool round_changed_tree = false;
+  for (int32_t slot : batched) {
+    ColliderEntry* e = colliders[static_cast<size_t>(slot)].get();
+    if (!e || !e->batched) continue;
+    e->batched = false;
+    // The bounds the tree would hold had the collider been filed in turn.
+    btVector3 lo = e->fat_min, hi = e->fat_max;
+    if (!e->mover()) {
+      e->shape->getAabb(e->co.getWorldTransform(), lo, hi);
+      const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                gContactBreakingThreshold);
+      lo -= threshold;
+      hi += threshold;
+    }
+    auto* proxy = static_cast<btDbvtProxy*>(e->co.getBroadphaseHandle());
+    proxy->m_aabbMin = lo;
+    proxy->m_aabbMax = hi;
+    proxy->leaf->volume = btDbvtVolume::FromMM(lo, hi);
+    (in_round_tree(*e) ? round_changed_tree : query_changed) = true;
+  }
+  batched.clear();
+  if (query_changed) query_broadphase.m_sets[0].optimizeTopDown();
+  if (round_changed_tree) round_broadphase.m_sets[0].optimizeTopDown();
 }
 
 void PhysicsWorldImpl::file(ColliderEntry& e, const Bounds& box) {

@@ -113,6 +113,7 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
   CollisionFlags flags;
   if (controller.world_ != this || controller.slot_ < 0) return flags;
   PhysicsWorldImpl& w = *impl_;
+  w.read_trees();
   ColliderEntry& e = *w.colliders[controller.slot_];
   if (e.collider->shape_revision() != w.watch[controller.slot_].shape_revision) {
     w.withdraw(e);

@@ -320,6 +320,7 @@ namespace {
 std::optional<RaycastHit> nearest_hit(PhysicsWorldImpl& w, Vec3 origin, Vec3 direction,
                                       float max_distance, LayerMask mask, QueryTriggers triggers,
                                       int32_t expected) {
+  w.read_trees();
   float length = std::min(max_distance, kMaxRayLength);
   Vec3 dir = math::normalized(direction);
   if (length <= 0.f || dir == kVecZero) return std::nullopt;
@@ -387,6 +388,7 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
   float length = std::min(max_distance, kMaxRayLength);
   Vec3 dir = math::normalized(direction);
   if (length <= 0.f || dir == kVecZero) return {};
+  impl_->read_trees();
   RayCollector collector({impl_.get(), mask, triggers}, origin, dir, length, true);
   impl_->for_each_tree([&](btCollisionWorld& tree) {
     tree.rayTest(bt(origin), bt(origin + dir * length), collector);
@@ -414,6 +416,7 @@ namespace {
 std::vector<const ColliderEntry*> contact_probe(PhysicsWorldImpl& w, btCollisionShape& shape,
                                                 Vec3 center, LayerMask mask,
                                                 QueryTriggers triggers) {
+  w.read_trees();
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));

@@ -109,6 +109,8 @@ constexpr uint8_t kSettleSteps = 2;
 constexpr float kRoundCell = 1.f;
 constexpr int kMaxRoundCells = 64;
 constexpr size_t kMaxRoundPending = 512;
+// Joins since the trees were last read after which new colliders are filed in a batch.
+constexpr size_t kBatchAfter = 2048;
 // Steps between sweeps of the exact pair answers no longer asked for.
 constexpr uint64_t kExactMemoRound = 64;
 
@@ -242,6 +244,8 @@ struct ColliderEntry {
   // known whether code moves it (most new colliders belong to things that walk at once).
   bool joining = true;
   bool mover() const { return moved || controller || body >= 0; }
+  // In its tree at a stand-in spot until the batch is filed (see PhysicsWorldImpl::batched).
+  bool batched = false;
   std::unique_ptr<ControllerMemo> memo;  // controllers only
   btCollisionObject co;                  // in the query world; last, it is large and cold
 };
@@ -330,6 +334,15 @@ struct PhysicsWorldImpl {
   // Every layer a shape of the round tree has had: a ray that sees none of them (the camera's,
   // looking for walls) neither walks nor rebuilds the grid.
   LayerMask round_layers = 0;
+  // A tree files a new leaf by walking down towards the leaves nearest it, and never rebalances:
+  // thousands of colliders joining on one spot (a colony placed at its entrance) would each walk
+  // past all the others. Past kBatchAfter joins between two reads of the trees, new colliders
+  // go in at stand-in spots of their own, far away, and the trees are built anew with their
+  // true bounds before anything reads them: linear in the joins instead of quadratic.
+  std::vector<int32_t> batched;  // slots
+  size_t joins_since_read = 0;
+  // Files the batch; every query, sweep and step calls this first.
+  void read_trees();
   void round_changed(int32_t slot) {
     // A stale grid is filed afresh from the shapes as they are: nothing to note.
     if (round_grid_stale) return;
