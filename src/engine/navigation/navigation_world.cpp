@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
+#include <queue>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -70,6 +72,8 @@ struct NavigationWorld::Impl {
   std::filesystem::path cache_folder;
   std::unique_ptr<nav::Crowd> crowd;
   std::vector<Agent> agents;
+  // Slots of agents that left, lowest first.
+  std::priority_queue<size_t, std::vector<size_t>, std::greater<>> free_agents;
   size_t live_agents = 0;
   std::map<uint64_t, Ref<NavMeshLink>> links;
   uint64_t mesh_revision = 1;  // bumped by every build and tile rebuild
@@ -379,9 +383,13 @@ NavAgentHandle NavigationWorld::add_agent(NavMeshAgent& agent) {
   Impl& m = *impl_;
   m.rebuild_changed_tiles();
   // The lowest free slot, so that the same sequence of agents gives the same slots.
-  size_t slot = 0;
-  while (slot < m.agents.size() && m.agents[slot].component) ++slot;
-  if (slot == m.agents.size()) m.agents.emplace_back();
+  size_t slot = m.agents.size();
+  if (m.free_agents.empty()) {
+    m.agents.emplace_back();
+  } else {
+    slot = m.free_agents.top();
+    m.free_agents.pop();
+  }
   Impl::Agent& a = m.agents[slot];
   const uint32_t generation = a.generation;
   a = Impl::Agent{};
@@ -401,6 +409,7 @@ void NavigationWorld::remove_agent(NavAgentHandle handle) {
   a->transform = nullptr;
   a->generation = a->generation + 1 == 0 ? 1 : a->generation + 1;
   --impl_->live_agents;
+  impl_->free_agents.push(static_cast<size_t>(a - impl_->agents.data()));
 }
 
 void NavigationWorld::agent_settings_changed(NavAgentHandle handle) {
