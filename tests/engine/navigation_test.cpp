@@ -677,6 +677,37 @@ TEST(NavigationCrowd, NeighbourSearchKeepsTheNearestAsALookAtEveryAgentWould) {
   EXPECT_LT(full, 350) << "the sparse part does not";
 }
 
+// A pile on one point (a colony placed at its entrance) ends the search early for those in it;
+// one standing just beside the pile still finds the pile's nearest, and lower slots win ties.
+TEST(NavigationCrowd, NeighbourSearchInAPileKeepsTheNearest) {
+  NavGeometry g;
+  add_box(g, {-4.f, kNestY - 0.2f, -4.f}, {4.f, kNestY, 4.f});
+  NavMesh mesh;
+  mesh.build(g, NavBuildSettings{});
+  ASSERT_TRUE(mesh.built());
+  nav::Crowd crowd(*mesh.impl().query, mesh.impl().filter);
+  auto add_at = [&](Vec3 p) {
+    float nearest[3];
+    const dtPolyRef ref = mesh.impl().nearest_poly(p, {0.5f, 1.f, 0.5f}, nearest);
+    return crowd.add(ref, {nearest[0], nearest[1], nearest[2]}, nav::CrowdParams{});
+  };
+  // Nearer ones beside the pile are added after it, so a search that stopped once its list was
+  // full would miss them.
+  std::vector<int> pile;
+  for (int i = 0; i < 12; ++i) pile.push_back(add_at({0.3f, kNestY, 0.3f}));
+  const int near_side = add_at({0.32f, kNestY, 0.3f});
+  const int beside = add_at({0.34f, kNestY, 0.3f});
+  crowd.update(kDt);
+  const nav::CrowdAgent& first = crowd.agent(pile[0]);
+  EXPECT_EQ(std::vector<int>(first.neighbours.begin(), first.neighbours.begin() + 6),
+            std::vector<int>(pile.begin() + 1, pile.begin() + 7));
+  const nav::CrowdAgent& b = crowd.agent(beside);
+  ASSERT_EQ(b.neighbour_count, nav::kMaxNeighbours);
+  EXPECT_EQ(b.neighbours[0], near_side);
+  EXPECT_EQ(std::vector<int>(b.neighbours.begin() + 1, b.neighbours.end()),
+            std::vector<int>(pile.begin(), pile.begin() + 5));
+}
+
 // At 60 frames a second each frame steps one half of the crowd, so that no frame bears it all;
 // frames as long as a crowd step step everyone together.
 TEST(NavigationCrowd, HalvesTakeTurnsAtShortFramesAndStepTogetherAtLongOnes) {

@@ -72,8 +72,11 @@ void Crowd::find_neighbours(int index) {
   std::array<int, kMaxNeighbours> found{};
   int count = 0;
   // The cells x0..x1 of row z.
+  // Full of agents standing on its very spot: nothing nearer can come (a colony placed at its
+  // entrance puts thousands on one point).
+  auto settled = [&] { return count == kMaxNeighbours && distances[kMaxNeighbours - 1] == 0.f; };
   auto read_row = [&](int z, int x0, int x1) {
-    for (int x = x0; x <= x1;) {
+    for (int x = x0; x <= x1 && !settled();) {
       const int last = std::min(x1, run_end(x));
       const uint32_t b = hash_cell(x, z) & bucket_mask_;
       const uint32_t end = bucket_start_[b + static_cast<uint32_t>(last - x) + 1];
@@ -90,6 +93,7 @@ void Crowd::find_neighbours(int index) {
         const auto kept = found.begin() + count;
         if (std::find(found.begin(), kept, j) != kept) continue;
         keep_nearest(distances, found, count, d, j);
+        if (settled()) return;
       }
       x = last + 1;
     }
