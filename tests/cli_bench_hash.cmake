@@ -1,7 +1,7 @@
 # The colony bench prints its figures and writes the measured frames as CSV; it runs the same
 # colony for the same seed, and another for another seed.
 function(bench_hash seed out)
-  execute_process(COMMAND ${EXE} --data-dir ${WORK} bench colony --ants 40 --warmup 1 --seconds 1
+  execute_process(COMMAND ${EXE} --data-dir ${WORK}/cli-bench-data bench colony --ants 40 --warmup 1 --seconds 1
                           --seed ${seed} ${ARGN}
                   RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE err)
   if(NOT code EQUAL 0)

@@ -1,7 +1,7 @@
 # A headless game run prints colony reports and writes the same series as CSV.
 set(csv "${WORK}/colony_report.csv")
 file(REMOVE "${csv}")
-execute_process(COMMAND ${EXE} --data-dir ${WORK} run --headless --scene 1 --size 0 --seconds 12
+execute_process(COMMAND ${EXE} --data-dir ${WORK}/cli-report-data run --headless --scene 1 --size 0 --seconds 12
                         --seed 4 --dt 0.1 --report-every 5 --csv ${csv}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)

@@ -1,13 +1,17 @@
 // myrmex: the game's command line. Sub-commands: play (the window, also the default), run
 // (headless simulation) and screenshot (a PNG of the scene).
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "app/colony_bench.h"
+#include "app/command_line_values.h"
 #include "app/headless_run.h"
 #include "app/window_app.h"
 #include "engine/core/log.h"
@@ -22,22 +26,16 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
-// A number of seconds: CLI11's own check quotes the whole double range when it fails.
-const CLI::Validator kSeconds(
-    [](std::string& text) -> std::string {
-      try {
-        size_t used = 0;
-        double value = std::stod(text, &used);
-        if (used == text.size() && value >= 0.0) return {};
-      } catch (const std::exception&) {
-      }
-      return "expected a number of seconds (0 or more), got '" + text + "'";
-    },
-    "SECONDS");
+// Simulated seconds: finite and at most ten years of game time, so a run always ends.
+const CLI::Validator kSeconds = myrmex::cli::real(0.0, myrmex::cli::kMostSeconds);
+// A measurement past an hour of game time is a mistake, and its frame count would overflow.
+const CLI::Validator kBenchSeconds = myrmex::cli::real(0.0, 3600.0);
+const CLI::Validator kFrameTime = myrmex::cli::real(0.0001, 1.0);
+const CLI::Validator kScene = myrmex::cli::whole(0, 3);
 
 // The Loader's size table decides which world sizes exist.
 constexpr int kLargestWorldSize = static_cast<int>(myrmex::Loader::kWorldSizes.size()) - 1;
-const CLI::Range kWorldSize(0, kLargestWorldSize);
+const CLI::Validator kWorldSize = myrmex::cli::whole(0, kLargestWorldSize);
 const std::string kSizeHelp = "World size of a new game: 0.." + std::to_string(kLargestWorldSize);
 
 }  // namespace
@@ -45,8 +43,15 @@ const std::string kSizeHelp = "World size of a new game: 0.." + std::to_string(k
 int main(int argc, char** argv) {
   CLI::App app{"Myrmex: an ant-colony game. Without a sub-command it opens the game window."};
   app.require_subcommand(0, 1);
+  // --data-dir is taken before the sub-command and after it, and listed in each one's help.
   std::string data_dir;
-  app.add_option("--data-dir", data_dir, "Folder for saves, settings and the log");
+  std::vector<CLI::Option*> data_dir_options;
+  auto add_data_dir = [&](CLI::App* command) {
+    data_dir_options.push_back(command->add_option(
+        "--data-dir", data_dir,
+        "Folder for saves, settings and the log: new, empty, or one myrmex made"));
+  };
+  add_data_dir(&app);
 
   myrmex::HeadlessOptions run_options;
   CLI::App* run =
@@ -54,11 +59,10 @@ int main(int argc, char** argv) {
   bool headless = false;
   run->add_flag("--headless", headless, "Run without a window (run always does)");
   run->add_option("--seconds", run_options.seconds, "Simulated seconds")->check(kSeconds);
-  run->add_option("--seed", run_options.seed, "Random seed");
-  run->add_option("--dt", run_options.frame_time, "Fixed frame time in seconds")
-      ->check(CLI::Range(0.0001, 1.0));
+  run->add_option("--seed", run_options.seed, "Random seed")->check(myrmex::cli::seed());
+  run->add_option("--dt", run_options.frame_time, "Fixed frame time in seconds")->check(kFrameTime);
   run->add_option("--scene", run_options.scene, "Scene to load: 0 the menu, 1..3 the species")
-      ->check(CLI::Range(0, 3));
+      ->check(kScene);
   run->add_option("--size", run_options.size, kSizeHelp)->check(kWorldSize);
   run->add_flag("--sandbox", run_options.sandbox, "The new game is a sandbox game");
   run->add_option("--report-every", run_options.report_every,
@@ -70,13 +74,13 @@ int main(int argc, char** argv) {
   CLI::App* play = app.add_subcommand("play", "Open the game window (the default)");
   play->add_flag("--fullscreen", play_options.fullscreen, "Start in fullscreen (F11 toggles)");
   play->add_option("--width", play_options.width, "Window width in pixels")
-      ->check(CLI::Range(320, 16384));
+      ->check(myrmex::cli::whole(320, 16384));
   play->add_option("--height", play_options.height, "Window height in pixels")
-      ->check(CLI::Range(200, 16384));
-  play->add_option("--seed", play_options.seed, "Random seed");
+      ->check(myrmex::cli::whole(200, 16384));
+  play->add_option("--seed", play_options.seed, "Random seed")->check(myrmex::cli::seed());
   play->add_option("--scene", play_options.scene,
                    "Scene: 0 the menu, 1..3 the species (default: 1)")
-      ->check(CLI::Range(0, 3));
+      ->check(kScene);
   play->add_option("--size", play_options.size, kSizeHelp)->check(kWorldSize);
   play->add_flag("--sandbox", play_options.sandbox, "The new game is a sandbox game");
   bool demo = false;
@@ -90,21 +94,24 @@ int main(int argc, char** argv) {
       app.add_subcommand("screenshot", "Render the scene after some frames and write a PNG");
   shot->add_option("--out", shot_options.out, "PNG file to write")->required();
   shot->add_option("--width", shot_options.width, "Image width in pixels")
-      ->check(CLI::Range(16, 8192));
+      ->check(myrmex::cli::whole(16, 8192));
   shot->add_option("--height", shot_options.height, "Image height in pixels")
-      ->check(CLI::Range(16, 8192));
+      ->check(myrmex::cli::whole(16, 8192));
   shot->add_option("--frames", shot_options.frames, "Frames to run before the picture")
-      ->check(CLI::Range(1, 100000));
-  shot->add_option("--seed", shot_options.seed, "Random seed");
+      ->check(myrmex::cli::whole(1, 100000));
+  shot->add_option("--seed", shot_options.seed, "Random seed")->check(myrmex::cli::seed());
   shot->add_option("--scene", shot_options.scene,
                    "Scene: 0 the menu, 1..3 the species (default: demo)")
-      ->check(CLI::Range(0, 3));
-  shot->add_option("--camera", shot_options.camera, "Camera1, Camera2, Camera3 or nest");
+      ->check(kScene);
+  shot->add_option("--camera", shot_options.camera, "Camera1, Camera2, Camera3 or nest")
+      ->check(CLI::IsMember({"Camera1", "Camera2", "Camera3", "nest"}));
   shot->add_option("--size", shot_options.size, kSizeHelp)->check(kWorldSize);
   shot->add_option("--dt", shot_options.frame_time, "Fixed frame time in seconds")
-      ->check(CLI::Range(0.0001, 1.0));
+      ->check(kFrameTime);
   shot->add_flag("--lineup", shot_options.lineup,
                  "Every model side by side; with --scene, every template in front of the nest");
+
+  for (CLI::App* command : {run, play, shot}) add_data_dir(command);
 
   myrmex::ColonyBenchOptions bench_options;
   CLI::App* bench = app.add_subcommand("bench", "Measure the game");
@@ -113,17 +120,18 @@ int main(int argc, char** argv) {
       bench->add_subcommand("colony", "Frame cost of a colony of N ants in a game scene");
   colony_bench
       ->add_option("--ants", bench_options.ants, "Number of ants (7 foragers : 3 nest ants)")
-      ->check(CLI::Range(1, 1000000));
+      ->check(myrmex::cli::whole(1, 1000000));
   colony_bench->add_option("--seconds", bench_options.seconds, "Simulated seconds to measure")
-      ->check(kSeconds);
+      ->check(kBenchSeconds);
   colony_bench->add_option("--warmup", bench_options.warmup, "Simulated seconds before measuring")
-      ->check(kSeconds);
+      ->check(kBenchSeconds);
   colony_bench->add_option("--scene", bench_options.scene, "Game scene 1..3")
-      ->check(CLI::Range(1, 3));
-  colony_bench->add_option("--seed", bench_options.seed, "Random seed");
+      ->check(myrmex::cli::whole(1, 3));
+  colony_bench->add_option("--seed", bench_options.seed, "Random seed")->check(myrmex::cli::seed());
   colony_bench->add_option("--dt", bench_options.frame_time, "Fixed frame time in seconds")
-      ->check(CLI::Range(0.0001, 1.0));
+      ->check(kFrameTime);
   colony_bench->add_option("--csv", bench_options.csv, "Write every measured frame's time here");
+  add_data_dir(colony_bench);
 
   try {
     app.parse(argc, argv);
@@ -143,9 +151,25 @@ int main(int argc, char** argv) {
   if (*play && play_options.scene < 1 && (play_options.size >= 0 || play_options.sandbox))
     return usage_error("--size and --sandbox need --scene 1..3");
 
-  myrmex::DataFolder folder(data_dir.empty() ? myrmex::DataFolder::default_root()
-                                             : std::filesystem::path(data_dir));
-  if (folder.ensure_exists()) myrmex::configure_log(folder.root() / "myrmex.log");
+  if (*shot && !shot_options.camera.empty() && shot_options.scene < 1)
+    return usage_error("--camera needs --scene 1..3");
+
+  const bool data_dir_given = std::any_of(data_dir_options.begin(), data_dir_options.end(),
+                                          [](const CLI::Option* o) { return o->count() > 0; });
+  if (data_dir_given && data_dir.empty()) return usage_error("--data-dir needs a folder name");
+  const std::optional<std::filesystem::path> root =
+      data_dir_given ? std::optional(std::filesystem::path(data_dir))
+                     : myrmex::DataFolder::default_root();
+  if (!root) {
+    std::fprintf(stderr, "myrmex: no data folder: set --data-dir or HOME\n");
+    return 2;
+  }
+  const myrmex::DataFolder folder(*root);
+  if (const myrmex::FileResult claimed = folder.claim(!data_dir_given); !claimed) {
+    std::fprintf(stderr, "myrmex: %s\n", claimed.error.c_str());
+    return 2;
+  }
+  myrmex::configure_log(folder.root() / "myrmex.log");
 
   shot_options.data_folder = play_options.data_folder = folder.root();
   if (*shot) return myrmex::take_screenshot(shot_options);

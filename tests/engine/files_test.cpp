@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,43 @@ TEST(SettingsStore, CorruptFileGivesDefaults) {
     SettingsStore settings{DataFolder(temp.path())};
     EXPECT_EQ(settings.get_int("quality", 2), 2) << content;
     EXPECT_FALSE(settings.has_key("quality")) << content;
+  }
+}
+
+// The game writes only into a folder it made or was given empty; anything else stays untouched.
+TEST(DataFolder, ClaimsOnlyNewEmptyOrItsOwnFolders) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> prepare;
+    bool default_location;
+    bool taken;
+  };
+  auto with_file = [](const char* name) {
+    return [name](const fs::path& p) {
+      fs::create_directories(p);
+      std::ofstream(p / name) << "x";
+    };
+  };
+  const Case cases[] = {
+      {"a new folder", [](const fs::path&) {}, false, true},
+      {"an empty folder", [](const fs::path& p) { fs::create_directories(p); }, false, true},
+      {"a folder it marked before", with_file(DataFolder::kMarkerName), false, true},
+      {"someone else's folder", with_file("thesis.txt"), false, false},
+      {"the default location with files", with_file("myrmex.log"), true, true},
+      {"a file at the path", [](const fs::path& p) { std::ofstream(p) << "x"; }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempFolder temp;
+    const fs::path root = temp.path() / "data";
+    c.prepare(root);
+    const FileResult claimed = DataFolder(root).claim(c.default_location);
+    EXPECT_EQ(static_cast<bool>(claimed), c.taken) << claimed.error;
+    EXPECT_EQ(fs::is_regular_file(root / DataFolder::kMarkerName), c.taken);
+    if (!c.taken) {
+      EXPECT_NE(claimed.error.find(root.string()), std::string::npos);
+    }
   }
 }
 

@@ -1,7 +1,10 @@
 #include "engine/files/data_folder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -33,15 +36,48 @@ bool glob_match(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-fs::path DataFolder::default_root() {
+std::optional<fs::path> DataFolder::default_root() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "myrmex";
   if (const char* home = std::getenv("HOME"); home && *home)
     return fs::path(home) / ".local/share/myrmex";
-  return fs::temp_directory_path() / "myrmex";
+  return std::nullopt;
 }
 
-DataFolder::DataFolder() : DataFolder(default_root()) {}
 DataFolder::DataFolder(fs::path root) : root_(std::move(root)) {}
+
+FileResult DataFolder::claim(bool default_location) const {
+  std::error_code ec;
+  const fs::path marker = root_ / kMarkerName;
+  if (fs::is_directory(root_, ec)) {
+    if (fs::is_regular_file(marker, ec)) return {};
+    const bool empty = fs::is_empty(root_, ec);
+    if (ec)
+      return FileResult::failure("cannot read data folder " + root_.string() + ": " + ec.message());
+    if (!empty && !default_location)
+      return FileResult::failure("data folder " + root_.string() +
+                                 " holds other files: give a new or empty folder, or one "
+                                 "myrmex made");
+  } else {
+    fs::create_directories(root_, ec);
+    if (ec || !fs::is_directory(root_, ec))
+      return FileResult::failure("cannot create data folder " + root_.string() + ": " +
+                                 (ec ? ec.message() : "not a folder"));
+  }
+  std::FILE* f = std::fopen(marker.c_str(), "w");
+  int error = errno;
+  bool written = f && std::fputs("Myrmex keeps its saves, settings and log here.\n", f) >= 0;
+  if (f) {
+    error = errno;
+    if (std::fclose(f) != 0 && written) {
+      written = false;
+      error = errno;
+    }
+  }
+  if (!written)
+    return FileResult::failure("cannot write in data folder " + root_.string() + ": " +
+                               std::strerror(error));
+  return {};
+}
 
 FileResult DataFolder::ensure_exists() const {
   std::error_code ec;

@@ -1,8 +1,9 @@
 #pragma once
 // The app's private data folder: $XDG_DATA_HOME/myrmex, else ~/.local/share/myrmex, or a folder
-// given on the command line. Files are addressed by plain names inside it; a name that could
-// reach outside the folder (a separator, "..", an absolute path) is refused.
-// Nothing here throws: failures come back as an error text and are logged.
+// given on the command line (new, empty, or marked as the game's by an earlier start). Files are
+// addressed by plain names inside it; a name that could reach outside the folder (a separator,
+// "..", an absolute path) is refused. Nothing here throws: failures come back as an error text and
+// are logged.
 
 #include <filesystem>
 #include <optional>
@@ -27,11 +28,15 @@ struct LinesResult {
 
 class DataFolder {
  public:
-  // The default location from the environment.
-  DataFolder();
   explicit DataFolder(std::filesystem::path root);
 
-  static std::filesystem::path default_root();
+  // The default location from the environment; none without XDG_DATA_HOME and HOME.
+  static std::optional<std::filesystem::path> default_root();
+  // Makes the folder the game's own before anything is written there: creates it, or takes it
+  // when it is empty, holds the game's marker file, or is the default location. A folder that
+  // holds anything else is refused, so that the game never writes among others' files.
+  FileResult claim(bool default_location) const;
+  static constexpr const char* kMarkerName = ".myrmex-data";
   const std::filesystem::path& root() const { return root_; }
   // Creates the folder if missing.
   FileResult ensure_exists() const;
