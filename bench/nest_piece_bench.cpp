@@ -5,8 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/scene.h"
+#include "engine/navigation/nav_mesh_link.h"
+#include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/physics/physics_world.h"
+#include "nest/build_initiator.h"
 #include "scenes/game_world.h"
 
 namespace myrmex {
@@ -24,14 +27,15 @@ struct BuiltNest {
     build_templates(scene, world);
     scene.system<NavigationWorld>().build_from_scene();
   }
-  // Where the open tunnel's build point puts a piece: its dock on the tunnel's end, turned to
-  // face out of it.
+  // What building at the open tunnel's end does to the world: the piece placed at the build
+  // point, its link switched on, its rocks closing it.
   GameObject& add_piece(const GameObject& kind) {
-    const Transform& stick = *world.build_starter->transform().parent();
-    GameObject& piece = scene.instantiate(kind);
-    piece.transform().set_rotation(stick.rotation() * math::from_euler({0.f, 180.f, 0.f}));
-    const Vec3 dock = piece.transform().find("Dock_in")->position();
-    piece.transform().set_position(stick.position() + (piece.transform().position() - dock));
+    GameObject& piece = world.build_starter->get_component<Build_Initiator>()->set_cave(kind);
+    NavMeshLink& link = *piece.get_component<NavMeshLink>();
+    link.set_enabled(false);
+    link.set_enabled(true);
+    for (NavMeshObstacle* rock : piece.get_components_in_children<NavMeshObstacle>())
+      rock->set_enabled(true);
     return piece;
   }
 };
@@ -60,7 +64,7 @@ void BM_AddNestPiece(benchmark::State& state) {
 }
 // Second argument: navigation workers (1, or 0 for one per core).
 BENCHMARK(BM_AddNestPiece)
-    ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -64,7 +64,10 @@ void DirtBlock::dig_step() {
   const float c = glm::dot(gub_direction, transform().position());
   const float q = progress();
   log_info("{}", get_build_process());
-  const bool done = percentage_measure ? q >= kDoneShare : c >= e;
+  // Ten equal steps add up to the whole path only within rounding: a rock that shows 60 % (or
+  // 100 %) is done, whatever the last bits of its position.
+  const float slack = kRoundingSlack * std::abs(e - start_pos);
+  const bool done = percentage_measure ? q >= kDoneShare - kRoundingSlack : c >= e - slack;
   if (!done) return;
   Transform* parent = transform().parent();
   if (Chamber* chamber = parent ? parent->game_object().get_component<Chamber>() : nullptr)

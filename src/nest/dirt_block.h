@@ -15,9 +15,10 @@ class AntColony;
 class DirtBlock final : public ComponentOf<DirtBlock> {
  public:
   static constexpr int kDirtPerStep = 30;
-  static constexpr float kStepShare = 0.1f;  // of the whole path, per dig step
-  static constexpr float kDoneShare = 0.6f;  // with percentage_measure
-  static constexpr float kDirtBehind = 2.f;  // metres behind the rock where dirt appears
+  static constexpr float kStepShare = 0.1f;       // of the whole path, per dig step
+  static constexpr float kDoneShare = 0.6f;       // with percentage_measure
+  static constexpr float kDirtBehind = 2.f;       // metres behind the rock where dirt appears
+  static constexpr float kRoundingSlack = 1e-4f;  // of the path
 
   Vec3 gub_direction{0.f, 0.f, -1.f};  // world space: the rock moves along it
   int grub_dir = 0;  // 0 the chamber's back, 1 its right, 2 its left; others keep the direction

@@ -17,6 +17,7 @@
 #include "engine/terrain/terrain_collider.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "nest/nest_info.h"
 #include "persistence/data_manager.h"
 #include "persistence/loader.h"
 #include "presentation/camera_manager.h"
@@ -245,6 +246,7 @@ void build_colony(Scene& scene, GameWorld& world) {
   colony.larva_chamber = place("larva_chamber");
   colony.protein_chamber = place("protein_chamber");
   colony.puppae_chamber = place("puppae_chamber");
+  if (world.nest) colony.nest_info = world.nest->get_component<Nest_Info>();
   // foragers roam a square reaching 120 m out on each side, and 150 m deep into the meadow
   colony.terrain_area_x = {-120.f, 120.f};
   colony.terrain_area_z = {12.f, 150.f};

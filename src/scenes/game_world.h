@@ -17,6 +17,7 @@ struct GameWorld {
   Ref<GameObject> terrain;
   std::vector<Ref<GameObject>>
       nest_pieces;                // entrance tunnel, queen's chamber, open tunnel, store chamber
+  Ref<GameObject> nest;           // holds the Nest_Info listing every piece
   Ref<GameObject> build_starter;  // the build point at the open tunnel's end
   std::map<std::string, Ref<GameObject>> places;   // nest, nest_entrance, food_chamber, ...
   std::map<std::string, Ref<GameObject>> cameras;  // Camera1..3 and Camera_Nest

@@ -31,6 +31,7 @@
 #include "presentation/pause_menu.h"
 #include "presentation/zone_environment.h"
 #include "scenes/build_helpers.h"
+#include "scenes/build_panel_setup.h"
 #include "scenes/game_world.h"
 #include "scenes/hud_layout.h"
 #include "scenes/species.h"
@@ -338,6 +339,9 @@ void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Ma
   // panels the actions and the trails open, and the dialogs: in the middle, over the rest
   brain.build_panel =
       hidden_panel(ui, root, "Build_Panel", "Build", hud::at(Anchor::Centre, {}, {520.f, 300.f}));
+  build_kind_buttons(scene, world, *brain.build_panel, [panel = brain.build_panel] {
+    if (GameObject* p = panel.get()) p->set_active(false);
+  });
   brain.pheromon_panel = hidden_panel(ui, root, "Pheromone_Panel", "Pheromones",
                                       hud::at(Anchor::Centre, {}, {460.f, 300.f}));
   GameObject& info =

@@ -7,14 +7,25 @@ namespace {
 
 using test::NestRig;
 
-// Each rock's path is 10 m long and a step moves it 1 m: progress is exact at every step.
+// Each rock's path is 10 m long and a step moves it 1 m. Near the origin progress is exact at
+// every step; far out and turned, as the game's rocks stand, the steps add up only within rounding
+// and the rock must still go at the same step.
 TEST(Digging, RockGoesAtSixtyPercentWithTheMeasureAndAtTheEndWithout) {
   struct Case {
     bool percentage_measure;
     int steps_to_done;
+    Vec3 piece_at;
+    float yaw;
   };
-  for (Case c : {Case{true, 6}, Case{false, 10}}) {
+  for (Case c : {Case{true, 6, {0.f, 0.f, 0.f}, 0.f}, Case{false, 10, {0.f, 0.f, 0.f}, 0.f},
+                 Case{true, 6, {470.3f, 121.f, -31.7f}, 37.f},
+                 Case{false, 10, {470.3f, 121.f, -31.7f}, 37.f},
+                 Case{true, 6, {-233.1f, 87.3f, 611.9f}, 211.f},
+                 Case{false, 10, {-233.1f, 87.3f, 611.9f}, 211.f}}) {
+    SCOPED_TRACE(testing::Message() << c.percentage_measure << " yaw " << c.yaw);
     NestRig rig;
+    rig.piece.transform().set_position(c.piece_at);
+    rig.piece.transform().set_rotation(math::from_euler({0.f, c.yaw, 0.f}));
     DirtBlock& block = rig.add_rock(0, {0.f, 1.f, 0.f}, {0.f, 1.f, -11.f}, c.percentage_measure);
     const Ref<GameObject> rock(block.game_object());
     rig.scene.frame(NestRig::kDt);
