@@ -209,6 +209,31 @@ void Player_Brain::visit_refs(RefVisitor& visit) {
   visit(txt_build_progress);
   visit(Enemey_txt);
   visit(previewImage);
+  visit(pheromon_button);
+  visit(focused_object);
+  visit(current_focus_button);
+  visit(interact_marker);
+  visit(marker);
+  visit(marker2);
+  visit(feed_object);
+  visit(hit);
+  visit(enemy_bar);
+  visit(txt_health);
+  visit(txt_enegy);
+  visit(txt_caste);
+  visit(txt_state);
+  visit(txt_btn_feed);
+  visit(interact_txt);
+  visit(current_object_in_mandibuala);
+  visit(current_effect);
+  visit(dirt_effect);
+  visit(dirt_piece);
+  visit(ant_acit_effect);
+  visit(wall);
+  visit(egg_template);
+  visit(net1);
+  visit(net2);
+  visit(attack_effect);
 }
 
 void Player_Brain::hash_state(StateHasher& hasher) const {
@@ -218,6 +243,10 @@ void Player_Brain::hash_state(StateHasher& hasher) const {
   hasher.add(is_okay);
   hasher.add(farest_z);
   hasher.add(current_chracter);
+  hasher.add(min_focus_distance);
+  hasher.add(is_grubing);
+  hasher.add(static_cast<bool>(focused_object));
+  hasher.add(static_cast<bool>(current_object_in_mandibuala));
 }
 
 }  // namespace myrmex

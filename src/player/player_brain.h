@@ -2,8 +2,13 @@
 // Player_Brain: the player's insect — its four characters and the switch between them, its two
 // needs (energy and health) running down, death and the return to the start point, the message
 // dialog, and the order of the per-frame work. Other parts of the game recognise the player by
-// this component and read or refill its needs. The focus, actions and trails hook in through the
-// per-frame steps named below.
+// this component and read or refill its needs.
+//
+// The focus (player_brain_focus.cpp): what the mandibles point at, found by contact and by two
+// short rays, or by tapping an ant on the screen; dropped when it leaves the reach or the field
+// in front. The actions (player_brain_actions.cpp): every button press locks the movement, plays
+// an animation command and starts a timed routine that does the effect after its delay and
+// unlocks the movement again.
 
 #include <functional>
 #include <string>
@@ -17,8 +22,11 @@ namespace myrmex {
 
 class Animator_Object;
 class AntColony;
+class AudioSource;
 class Button;
 class Camera_Manager;
+class Collider;
+class Grabable_Object;
 class Image;
 class Loader;
 class Player_Movement;
@@ -31,6 +39,20 @@ class Player_Brain final : public ComponentOf<Player_Brain> {
   static constexpr float kHealthPerUpdate = 0.05f;
   static constexpr float kRespawnSeconds = 2.f;
   static constexpr const char* kLowEnergyText = "Your energy level is too low. Eat some food!";
+  static constexpr const char* kEggEnergyText =
+      "Your energy level is too low. Eat some food to lay an egg.";
+  // The mandible button's colour while it has a target.
+  static constexpr Vec4 kGreen{0.f, 1.f, 0.f, 1.f};
+  static constexpr float kFocusRayLength = 2.1f;
+  static constexpr float kFocusAngle = 60.f;
+  static constexpr double kDoubleTapSeconds = 0.4;
+  static constexpr float kConsumeSeconds = 3.f;
+  static constexpr float kAntFocusReach = 10.f;
+  static constexpr float kTappedAntReach = 5.f;
+  static constexpr float kInsectReach = 18.f;
+  static constexpr float kDirtReach = 10.f;
+  static constexpr float kBuilderReach = 10.f;
+  static constexpr float kBiteAwayReach = 16.f;
 
   // Character codes.
   static constexpr int kWorker = 0;
@@ -85,6 +107,32 @@ class Player_Brain final : public ComponentOf<Player_Brain> {
   Vec4 oldcolor{1.f};
   std::string imgpreviewold;
   std::vector<Vec3> dest_list;  // stored waypoints; entry 0 stands for none
+  Ref<Button> pheromon_button;
+
+  // The focus.
+  Ref<GameObject> focused_object;
+  float min_focus_distance = 4.f;  // reach of the current focus
+  float minimal_garb_distance = 4.f;
+  float minimal_eat_distance = 16.f;
+  float minimal_focus_distance = 4.f;  // not used
+  Ref<Button> current_focus_button;
+  Ref<GameObject> interact_marker;
+  Ref<GameObject> marker;       // over an ant whose panel is open
+  Ref<GameObject> marker2;      // over a focused ant
+  Ref<GameObject> feed_object;  // a larva or queen within feeding range
+  Ref<Collider> hit;            // what the focus rays last hit
+  Ref<Image> enemy_bar;
+  Ref<Text> txt_health, txt_enegy, txt_caste, txt_state, txt_btn_feed, interact_txt;
+
+  // The mandibles.
+  Ref<GameObject> current_object_in_mandibuala;
+  bool is_grubing = false;  // a dig runs; no new focus meanwhile
+  Ref<GameObject> current_effect;
+  double prev_timer_clicked = 0.0;  // physics time of the previous mandible press
+  Ref<GameObject> dirt_effect, dirt_piece, ant_acit_effect, wall, egg_template, net1, net2;
+  Ref<AudioSource> attack_effect;
+  // How long an acid spray stays in the world.
+  float acid_effect_life = 2.f;
 
   void start() override;
   void update() override;
@@ -103,18 +151,70 @@ class Player_Brain final : public ComponentOf<Player_Brain> {
   void deactivate_InteractPanel() {}
   void tell_ant_to_change_caste() {}
 
+  // The focus.
+  void on_trigger_enter(Collider& other) override;
+  void contact(Collider& other);
+  void set_on_focus_object(GameObject* obj, float d, const Ref<Button>& btn);
+  void interact_button_clicked(const Ref<Text>& txt);
+  // Whether the mandible button shows that the mandibles have a target.
+  bool mandible_button_green() const;
+  bool out_of_reach(const GameObject& target) const;
+  void drop_focus();
+
+  // The actions.
+  void mandibel_button_clicked();
+  void consume_button_clicked();
+  void lay_egg_btn_clicked();
+  void get_ants_for_grubing();
+  void disable_build_panel();
+  void weave();
+  void weave2();
+  // A construction started: dig for 4 s, then hold a dirt piece.
+  void build();
+
   void visit_refs(RefVisitor& visit) override;
   void hash_state(StateHasher& hasher) const override;
 
  private:
   void needs_update();
   Routine respawn();
-  // Steps of the per-frame work that belong to the focus and interaction; empty until then.
-  void screen_touch_check() {}
-  void enemy_display() {}
-  void feeding_range() {}
-  void focus_rays() {}
-  void focus_loss() {}
+  // The per-frame steps of the focus.
+  void screen_touch_check();
+  void enemy_display();
+  void feeding_range();
+  void focus_rays();
+  void focus_loss();
+
+  // The actions' parts.
+  double physics_time() const;
+  void lock(bool locked);
+  void command(const char* animation);
+  void play_bite_sound();
+  Vec3 mandible_position() const;
+  Transform* mandible() const { return mandibula_trans.get(); }
+  void take_focused_object();
+  void take_piece(const Ref<GameObject>& piece_template);
+  void take_new_dirt();
+  void let_go();
+  void show_held(Grabable_Object& held);
+  void empty_mandibles_display();
+  void spray_acid();
+  GameObject* spawn(const Ref<GameObject>& templ, Vec3 position, Vec3 forward);
+  // The consume button shows for food and for dirt.
+  void consume_button_rule(const Grabable_Object& held);
+  void set_consume_label(const char* label);
+
+  Routine grab(float i);
+  Routine grab_empty(float i);
+  Routine release(float i);
+  Routine attack(float i);
+  Routine eat(float i);
+  Routine eat3(float i);
+  Routine grub(float i);
+  Routine build_wall();
+  Routine consume_food();
+  Routine lay_egg(float i);
+  Routine weave_eat(float i);
 };
 
 }  // namespace myrmex
