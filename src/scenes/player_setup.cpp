@@ -34,6 +34,7 @@
 #include "scenes/build_panel_setup.h"
 #include "scenes/game_world.h"
 #include "scenes/hud_layout.h"
+#include "scenes/player_action_hud.h"
 #include "scenes/species.h"
 #include "scenes/ui_builder.h"
 #include "scenes/world_layout.h"
@@ -427,6 +428,7 @@ void build_player(Scene& scene, GameWorld& world) {
   ambience.add_component<AtmoSound>().player = Ref<GameObject>(player);
 
   build_screen(scene, world, *brain, cameras);
+  build_player_action_hud(scene, world, *brain);
 }
 
 }  // namespace myrmex

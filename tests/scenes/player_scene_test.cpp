@@ -126,11 +126,13 @@ TEST(PlayerInTheScene, TheScreenShowsWhatTheStartShowsWithKeysOnTheButtons) {
       continue;
     const Key_Shortcut* key = button->game_object().get_component<Key_Shortcut>();
     ASSERT_NE(key, nullptr) << button->game_object().name;
-    const Text* label = button->game_object().get_component_in_children<Text>(true);
-    ASSERT_NE(label, nullptr) << button->game_object().name;
     std::string name(key_name(key->key));
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    EXPECT_NE(label->text.find("[" + name + "]"), std::string::npos) << label->text;
+    // the key in the label itself, or beside a label the game renames
+    bool shows_key = false;
+    for (const Text* text : button->game_object().get_components_in_children<Text>(true))
+      shows_key = shows_key || text->text.find("[" + name + "]") != std::string::npos;
+    EXPECT_TRUE(shows_key) << button->game_object().name;
   }
 }
 
