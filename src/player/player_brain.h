@@ -26,6 +26,7 @@ class AudioSource;
 class Button;
 class Camera_Manager;
 class Collider;
+class DirtBlock;
 class Grabable_Object;
 class Image;
 class Loader;
@@ -192,6 +193,7 @@ class Player_Brain final : public ComponentOf<Player_Brain> {
   void play_bite_sound();
   Vec3 mandible_position() const;
   Transform* mandible() const { return mandibula_trans.get(); }
+  void dig(const DirtBlock& block);
   void take_focused_object();
   void take_piece(const Ref<GameObject>& piece_template);
   void take_new_dirt();

@@ -3,6 +3,8 @@
 // its delay and unlocks the movement again.
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "agents/ant_behaviour.h"
@@ -19,6 +21,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
+#include "nest/dirt_block.h"
 #include "player/animator_object.h"
 #include "player/player_brain.h"
 #include "player/player_movement.h"
@@ -145,6 +148,8 @@ void Player_Brain::mandibel_button_clicked() {
     } else if (ant && ant->is_dead) {
       command("attack");
       start_routine(grab(0.5f));
+    } else if (auto* block = focus->get_component<DirtBlock>()) {
+      dig(*block);
     } else {
       command("attack");
       start_routine(grab(0.5f));
@@ -183,6 +188,21 @@ void Player_Brain::spray_acid() {
   const Vec3 forward = transform().forward();
   if (GameObject* spray = spawn(ant_acit_effect, transform().position() + 1.5f * forward, forward))
     scene().destroy(*spray, acid_effect_life);
+}
+
+void Player_Brain::dig(const DirtBlock& block) {
+  command("eat");
+  is_grubing = true;
+  set_shown(get_ants_for_grubing_button, true);
+  set_shown(txt_build_progress, true);
+  if (txt_build_progress) {
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%g", block.get_build_process());
+    txt_build_progress->text = std::string(percent) + "% completed";
+  }
+  current_effect = Ref<GameObject>(spawn(
+      dirt_effect, mandible_position() + 0.5f * transform().forward(), transform().forward()));
+  start_routine(grub(4.f));
 }
 
 // --- taking and letting go ------------------------------------------------------------------
@@ -387,7 +407,12 @@ Routine Player_Brain::grub(float i) {
   lock(false);
   is_grubing = false;
   if (current_effect) scene().destroy(current_effect);
-  if (!current_object_in_mandibuala) take_new_dirt();
+  if (!current_object_in_mandibuala) {
+    if (GameObject* focus = focused_object.get())
+      if (auto* block = focus->get_component<DirtBlock>())
+        if (colony) block->grub(*colony);
+    take_new_dirt();
+  }
   set_shown(txt_build_progress, false);
   set_shown(get_ants_for_grubing_button, false);
 }

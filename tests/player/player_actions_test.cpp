@@ -257,6 +257,34 @@ TEST(PlayerDirt, BitingAnObstacleAwayLeavesDirtInTheMandibles) {
   EXPECT_FALSE(rig.consume_button.game_object().active_self()) << "not shown by new dirt";
 }
 
+TEST(PlayerDirt, DiggingARockPushesItOnAndLeavesDirtInTheMandibles) {
+  ActionRig rig;
+  DirtBlock& block = rig.rock(ahead(rig, 1.5f));
+  rig.steps(1);
+  rig.touch(block.game_object());
+  ASSERT_TRUE(rig.green());
+  EXPECT_FLOAT_EQ(rig.brain.min_focus_distance, 10.f);
+  rig.press();
+  EXPECT_EQ(rig.driver.animate_string, "eat");
+  EXPECT_TRUE(rig.brain.is_grubing);
+  EXPECT_TRUE(rig.dig_help_button.game_object().active_self());
+  EXPECT_TRUE(rig.build_progress.game_object().active_self());
+  EXPECT_EQ(rig.build_progress.text, "0% completed");
+  EXPECT_EQ(rig.count("Dirt_Effect(Clone)"), 1);
+  rig.seconds(3.9f);
+  EXPECT_FALSE(rig.held());
+  rig.seconds(0.2f);
+  EXPECT_FLOAT_EQ(block.get_build_process(), 10.f) << "one dig step";
+  EXPECT_TRUE(block.colony1 == &rig.colony) << "its dirt is booked with the player's colony";
+  ASSERT_NE(rig.held(), nullptr);
+  EXPECT_TRUE(rig.held()->name.starts_with("Dirt"));
+  EXPECT_FALSE(rig.brain.is_grubing);
+  EXPECT_FALSE(rig.locked());
+  EXPECT_EQ(rig.count("Dirt_Effect(Clone)"), 0);
+  EXPECT_FALSE(rig.dig_help_button.game_object().active_self());
+  EXPECT_FALSE(rig.build_progress.game_object().active_self());
+}
+
 TEST(PlayerDirt, ABuildDigsFourSecondsThenHoldsDirt) {
   ActionRig rig;
   rig.steps(1);

@@ -88,7 +88,7 @@ TEST(PlayerFocusLoss, EachTargetKeepsItsReach) {
 }
 
 TEST(PlayerFocusLoss, OnlyLoosePiecesLeaveTheFieldInFront) {
-  enum Kind { kPiece, kFruit, kInsect, kAnt };
+  enum Kind { kPiece, kFruit, kRock, kInsect, kAnt };
   struct Case {
     const char* name;
     Kind kind;

@@ -18,6 +18,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
+#include "nest/dirt_block.h"
 #include "support/player_rig.h"
 #include "world/food_source.h"
 #include "world/grabable_object.h"
@@ -53,6 +54,7 @@ struct ActionRig : PlayerRig {
     brain.info_dialog = Ref<GameObject>(info_dialog);
     brain.infodiagtxt = Ref<Text>(info_text);
     brain.btn_egg = Ref<GameObject>(btn_egg);
+    brain.txt_build_progress = Ref<Text>(build_progress);
     brain.Enemey_txt = Ref<GameObject>(enemy_display);
     brain.enemy_bar = Ref<Image>(enemy_bar);
     enemy_bar.type = ImageType::Filled;
@@ -125,6 +127,18 @@ struct ActionRig : PlayerRig {
     if (tick)
       make_object(scene, "Insect Tick FBX", at).transform().set_parent(&o.transform(), true);
     return o;
+  }
+  // A rock closing a nest piece, dug 1 m of its 10 m path (10 %) a step, away from the player.
+  DirtBlock& rock(Vec3 at) {
+    GameObject& o = make_object(scene, "Rock", at, layers::kNestPieces);
+    o.tag = "dirt";
+    o.add_component<BoxCollider>(Vec3(1.f));
+    GameObject& end = make_object(scene, "rock_end", at + Vec3(0.f, 0.f, 10.f));
+    DirtBlock& block = o.add_component<DirtBlock>();
+    block.gub_direction = Vec3(0.f, 0.f, 1.f);
+    block.end_pos = Ref<Transform>(end.transform());
+    block.dirt_pice = brain.dirt_piece;
+    return block;
   }
   GameObject& larva(Vec3 at) {
     GameObject& o = make_object(scene, "Larva", at, layers::kAnts);
@@ -199,6 +213,7 @@ struct ActionRig : PlayerRig {
   GameObject& info_dialog = ui("info_dialog");
   Text& info_text = ui("info_text", &info_dialog.transform()).add_component<Text>();
   GameObject& btn_egg = ui("btn_egg");
+  Text& build_progress = ui("build_progress").add_component<Text>();
   GameObject& enemy_display = ui("enemy_display");
   Image& enemy_bar = ui("enemy_bar", &enemy_display.transform()).add_component<Image>();
   Image& preview = ui("preview").add_component<Image>();
