@@ -192,13 +192,13 @@ void Player_Brain::focus_rays() {
   const Vec3 up = transform().up();
   auto not_an_ant = [](const RaycastHit& h) { return !h.game_object().get_component<Ant_Brain>(); };
   if (auto down = physics.raycast(from, math::normalized(forward - up), kFocusRayLength,
-                                  layers::kAllLayers, QueryTriggers::collide)) {
+                                  layers::kAllLayers, QueryTriggers::ignore)) {
     hit = Ref<Collider>(down->collider);
     if (not_an_ant(*down)) contact(*down->collider);
     return;
   }
   if (auto ahead = physics.raycast(from, math::normalized(forward + 0.5f * up), kFocusRayLength,
-                                   Layers::mask(layers::kDefault), QueryTriggers::collide)) {
+                                   Layers::mask(layers::kDefault), QueryTriggers::ignore)) {
     hit = Ref<Collider>(ahead->collider);
     if (not_an_ant(*ahead)) contact(*ahead->collider);
   }
@@ -263,7 +263,7 @@ void Player_Brain::screen_touch_check() {
   const Ray ray = camera->screen_point_to_ray(touch.position);
   auto tapped =
       scene().system<PhysicsWorld>().raycast(ray.origin, ray.direction, PhysicsWorld::kInfinity,
-                                             Layers::mask(layers::kAnts), QueryTriggers::collide);
+                                             Layers::mask(layers::kAnts), QueryTriggers::ignore);
   if (!tapped) return;
   GameObject& ant = tapped->game_object();
   if (!ant.get_component<Ant_Brain>()) return;

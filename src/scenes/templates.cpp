@@ -116,6 +116,8 @@ void ants(Maker& m, const SpeciesLook& s) {
       continue;
     }
     // the queen and the princesses keep their wings until a colony takes them in
+    // the player walking up to her meets this and may feed her
+    o.add_component<SphereCollider>(size * 0.8f).is_trigger = true;
     auto& queen = give_brain<Ant_Queen_Brain, Ant_Behaviour_Queen>(m, o);
     queen.wing = Ref<GameObject>(wings);
     queen.is_winged = true;
@@ -148,6 +150,7 @@ void brood(Maker& m, const SpeciesLook& s) {
   GameObject& larva = m.add("Larva", layers::kAnts);
   build::renderer(larva, "larva", {0.97f, 0.94f, 0.86f, 1.f}, Vec3(0.2f, 0.15f, 0.3f));
   larva.add_component<SphereCollider>(0.3f);
+  larva.add_component<SphereCollider>(0.8f).is_trigger = true;  // what the player walks into
   larva.add_component<RigidBody>().mass = 0.05f;  // brood is laid and dropped above the floor
   GameObject& pupa = build::point(larva, "pupa", {0.f, 0.f, 0.f});
   build::renderer(pupa, "pupa", {0.86f, 0.78f, 0.62f, 1.f}, Vec3(0.22f, 0.18f, 0.36f));

@@ -1,0 +1,227 @@
+// A short game played by keys and the mouse alone, in the first species' scene: the player
+// walks to the first fruit, bites a piece off and eats it, bites another, carries it into the
+// queen's chamber and feeds a larva with it, then clicks a nest ant there, tells it to follow and
+// walks off with it in tow.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "agents/ant_brain.h"
+#include "colony/ant_colony.h"
+#include "colony/larva_brain.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
+#include "persistence/game_info.h"
+#include "persistence/loader.h"
+#include "player/player_brain.h"
+#include "scenes/scene_registry.h"
+#include "scenes/world_builder.h"
+#include "scenes/world_layout.h"
+#include "support/temp_folder.h"
+#include "world/food_source.h"
+#include "world/food_source_generator.h"
+#include "world/grabable_object.h"
+
+namespace myrmex {
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+struct Session {
+  Session() : engine(11) {
+    register_scenes(engine, {cache.path(), 1});
+    EXPECT_TRUE(engine.load(1));
+    engine.frame(kFrame);
+    choose_new_game(scene(), 0, 0);  // the smallest colony
+    for (int i = 0; i < 600 && !(builder() && builder()->done()); ++i) engine.frame(kFrame);
+    seconds(2.f);  // the loader populates the world 1.3 s after it stands
+  }
+  Scene& scene() { return *engine.scene(); }
+  WorldBuilder* builder() { return scene().find_component<WorldBuilder>(); }
+  GameWorld& world() { return builder()->world(); }
+  GameObject& player() { return *world().player; }
+  Player_Brain& brain() { return *player().get_component<Player_Brain>(); }
+  AntColony& colony() { return *world().colony->get_component<AntColony>(); }
+  Input& input() { return scene().service<Input>(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.frame(kFrame);
+  }
+  void seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
+  void tap(Key key) {
+    input().press_key(key);
+    frames(1);
+    input().release_key(key);
+    frames(1);
+  }
+
+  // Steers by the keys alone: A/D turn towards the point, W walks while facing it.
+  float heading() {
+    const Vec3 f = player().transform().forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+  }
+  void hold(Key key, bool down) {
+    if (down && !input().get_key(key)) input().press_key(key);
+    if (!down && input().get_key(key)) input().release_key(key);
+  }
+  bool walk_to(Vec3 target, float within, float timeout = 30.f) {
+    for (int frame = 0; frame < static_cast<int>(timeout / kFrame); ++frame) {
+      const Vec3 p = player().transform().position();
+      const Vec2 to(target.x - p.x, target.z - p.z);
+      if (glm::length(to) < within) {
+        for (Key k : {Key::W, Key::A, Key::D}) hold(k, false);
+        frames(2);
+        return true;
+      }
+      float error = glm::degrees(std::atan2(to.x, to.y)) - heading();
+      error -= 360.f * std::round(error / 360.f);
+      hold(Key::D, error > 6.f);
+      hold(Key::A, error < -6.f);
+      hold(Key::W, std::abs(error) < 35.f);
+      frames(1);
+    }
+    for (Key k : {Key::W, Key::A, Key::D}) hold(k, false);
+    return false;
+  }
+  // Turns on the spot until the player faces the point.
+  void face(Vec3 target) {
+    for (int frame = 0; frame < 240; ++frame) {
+      const Vec3 p = player().transform().position();
+      float error = glm::degrees(std::atan2(target.x - p.x, target.z - p.z)) - heading();
+      error -= 360.f * std::round(error / 360.f);
+      if (std::abs(error) < 5.f) break;
+      hold(Key::D, error > 0.f);
+      hold(Key::A, error < 0.f);
+      frames(1);
+    }
+    hold(Key::A, false);
+    hold(Key::D, false);
+    frames(2);
+  }
+  // A left click on a world point, through the camera the player looks through.
+  bool click_at(Vec3 world_point) {
+    const Camera* camera = Camera::live(scene());
+    if (!camera) return false;
+    const Vec3 p = camera->world_to_screen_point(world_point);
+    if (p.z <= 0.f) return false;
+    input().set_mouse_position({p.x, p.y});
+    frames(1);
+    input().press_mouse_button(0);
+    frames(1);
+    input().release_mouse_button(0);
+    frames(1);
+    return true;
+  }
+
+  test::TempFolder cache;
+  Engine engine;
+};
+
+TEST(PlayerPlaySession, BiteEatCarryFeedALarvaAndTakeAnAntAlong) {
+  Session s;
+  ASSERT_TRUE(s.builder() && s.builder()->done());
+  Player_Brain& brain = s.brain();
+  brain.enegy_level = 0.4f;  // a hungry player, so that eating shows
+  brain.update_health_timer = 1e6f;
+
+  // the first fruit of a new world lies on the meadow near the entrance
+  auto* generator = s.world().food_generator->get_component<FoodSourceGenerator>();
+  ASSERT_FALSE(generator->food_sources.empty());
+  GameObject& fruit = *generator->food_sources.front();
+  const Vec3 at_fruit = fruit.transform().position();
+  ASSERT_TRUE(s.walk_to(at_fruit, 3.f)) << "walked to the fruit";
+  s.face(at_fruit);
+  ASSERT_TRUE(brain.focused_object == &fruit) << "walking into its scent focused it";
+  ASSERT_TRUE(brain.mandible_button_green());
+
+  // bite a piece off and eat it
+  s.tap(Key::Q);
+  s.seconds(4.2f);
+  GameObject* piece = brain.current_object_in_mandibuala.get();
+  ASSERT_NE(piece, nullptr) << "a piece in the mandibles";
+  EXPECT_TRUE(brain.grabable_panel->active_self());
+  EXPECT_TRUE(brain.consume_button->game_object().active_self());
+  s.tap(Key::E);
+  s.seconds(3.2f);
+  EXPECT_FLOAT_EQ(brain.enegy_level, 0.9f) << "eating gives half the energy bar";
+  s.seconds(0.7f);
+  EXPECT_FALSE(brain.current_object_in_mandibuala) << "a fruit piece is eaten in one bite";
+
+  // step out of the fruit's scent and back in, and bite again
+  const Vec3 away = s.player().transform().position() +
+                    glm::normalize(s.player().transform().position() - at_fruit) * 6.f;
+  ASSERT_TRUE(s.walk_to(away, 1.f));
+  ASSERT_TRUE(s.walk_to(at_fruit, 3.f));
+  s.face(at_fruit);
+  ASSERT_TRUE(brain.mandible_button_green());
+  s.tap(Key::Q);
+  s.seconds(4.2f);
+  ASSERT_TRUE(brain.current_object_in_mandibuala) << "a second piece";
+
+  // a larva where the colony keeps its brood, laid there as a saved game would bring it back
+  const Vec3 larva_at = layout::larva_chamber_place();
+  s.world().loader->get_component<Loader>()->generate_larvas(1, larva_at, 0.5f, 0.2f);
+  s.seconds(1.f);
+  ASSERT_FALSE(s.colony().larva.empty());
+  GameObject& larva = *s.colony().larva.back();
+
+  // into the nest with the piece
+  std::vector<Vec3> way = layout::entrance_tunnel_path();
+  way.push_back(layout::kNestPoint);
+  for (const Vec3& point : way) ASSERT_TRUE(s.walk_to(point, 1.2f)) << "into the nest";
+  ASSERT_TRUE(brain.current_object_in_mandibuala) << "still carrying it";
+  ASSERT_TRUE(s.walk_to(larva.transform().position(), 0.9f)) << "to the larva";
+  s.face(larva.transform().position());
+  Text* label = brain.consume_button->transform().child(0)->game_object().get_component<Text>();
+  EXPECT_EQ(label->text, "Feed Larva");
+  const float food_before = larva.get_component<Larva_Brain>()->food;
+  s.tap(Key::E);
+  s.seconds(3.2f);
+  // one helping; the larva may have eaten a growth step's share meanwhile
+  const float fed = larva.get_component<Larva_Brain>()->food - food_before;
+  EXPECT_TRUE(std::abs(fed - 1.f) < 1e-4f ||
+              std::abs(fed - (1.f - Larva_Brain::kFoodPerStep)) < 1e-4f)
+      << fed;
+
+  // a few steps away from what is left of the piece, a nest ant near by: click it, tell it to
+  // follow
+  ASSERT_TRUE(s.walk_to(layout::kQueenChamber.centre, 1.f));
+  Ant_Brain* ant = nullptr;
+  float nearest = 1e9f;
+  for (const Ref<Ant_Brain>& a : s.colony().nest_ant) {
+    if (!a) continue;
+    const float d = glm::distance(a->transform().position(), s.player().transform().position());
+    if (d < nearest) nearest = d, ant = a.get();
+  }
+  ASSERT_NE(ant, nullptr);
+  for (int tries = 0; tries < 5 && !brain.intertact_panel->active_self(); ++tries) {
+    s.walk_to(ant->transform().position(), 2.5f, 10.f);
+    s.face(ant->transform().position());
+    s.click_at(ant->transform().position() + Vec3(0.f, 0.2f, 0.f));
+  }
+  ASSERT_TRUE(brain.intertact_panel->active_self()) << "the click opened the ant's panel";
+  ASSERT_EQ(brain.focused_object.get(), &ant->game_object());
+  s.tap(Key::Z);
+  EXPECT_TRUE(ant->is_following_player);
+
+  // walk across the chamber and wait: it comes along
+  const Vec3 from = s.player().transform().position();
+  const Vec3 ant_was = ant->transform().position();
+  const Vec3 centre = layout::kQueenChamber.centre;
+  const Vec3 there = centre + glm::normalize(Vec3(centre.x - from.x, 0.f, centre.z - from.z)) * 4.f;
+  ASSERT_TRUE(s.walk_to(there, 1.f));
+  EXPECT_GT(glm::distance(from, s.player().transform().position()), 4.f);
+  s.seconds(6.f);
+  EXPECT_LT(glm::distance(ant->transform().position(), s.player().transform().position()), 5.f)
+      << "the ant followed";
+  EXPECT_GT(glm::distance(ant->transform().position(), ant_was), 2.f) << "it walked";
+}
+
+}  // namespace
+}  // namespace myrmex
