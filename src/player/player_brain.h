@@ -211,6 +211,7 @@ class Player_Brain final : public ComponentOf<Player_Brain> {
   Routine release(float i);
   Routine attack(float i);
   Routine eat(float i);
+  Routine eat2(float i);
   Routine eat3(float i);
   Routine grub(float i);
   Routine build_wall();

@@ -13,9 +13,11 @@
 #include "colony/ant_colony.h"
 #include "colony/larva_brain.h"
 #include "creatures/insect_brain.h"
+#include "creatures/larva_spider_ai.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigid_body.h"
@@ -25,6 +27,7 @@
 #include "player/animator_object.h"
 #include "player/player_brain.h"
 #include "player/player_movement.h"
+#include "world/carrying_object.h"
 #include "world/food_source.h"
 #include "world/grabable_object.h"
 #include "world/grabbable_panel.h"
@@ -131,6 +134,9 @@ void Player_Brain::mandibel_button_clicked() {
     if (insect && insect->enabled() && !tick) {
       command(double_tap ? "attack0" : "attack");
       start_routine(attack(double_tap ? 1.f : 2.f));
+    } else if (focus->get_component<Carrying_Object>() && !tick) {
+      command("eat");
+      start_routine(eat2(4.f));
     } else if (focus->compare_tag("Obstacle")) {
       command("eat");
       start_routine(eat3(4.f));
@@ -219,6 +225,10 @@ void Player_Brain::take_focused_object() {
   }
   if (auto* larva = o->get_component<Larva_Brain>()) larva->is_template = true;
   hold_still(*o, true);
+  if (auto* spider = o->get_component<LarvaSpiderAI>()) {
+    spider->is_carried = true;
+    if (auto* agent = o->get_component<NavMeshAgent>()) agent->set_enabled(false);
+  }
   Transform& t = o->transform();
   const Vec3 forward = transform().forward();
   t.set_position(mandible_position() + offset * forward);
@@ -259,6 +269,7 @@ void Player_Brain::let_go() {
     o->transform().set_parent(nullptr);
     if (auto* grabable = o->get_component<Grabable_Object>()) grabable->is_reservated = false;
     if (auto* larva = o->get_component<Larva_Brain>()) larva->is_template = false;
+    if (auto* spider = o->get_component<LarvaSpiderAI>()) spider->is_carried = false;
     if (auto* insect = o->get_component<Insect_Brain>()) {
       insect->relase_taken();
       insect->x_walk_range = Vec2(-5.f, 5.f);
@@ -380,6 +391,14 @@ Routine Player_Brain::eat(float i) {
     scene().destroy(*focus);
     focused_object = nullptr;
   }
+}
+
+Routine Player_Brain::eat2(float i) {
+  co_await wait_seconds(i);
+  lock(false);
+  GameObject* focus = focused_object.get();
+  if (!current_object_in_mandibuala && focus)
+    if (auto* body = focus->get_component<Carrying_Object>()) take_piece(body->food_source_object);
 }
 
 Routine Player_Brain::eat3(float i) {

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "creatures/larva_spider_ai.h"
+#include "engine/navigation/nav_mesh_agent.h"
 #include "support/player_action_rig.h"
+#include "world/carrying_object.h"
+#include "world/insect_body_part.h"
 
 namespace myrmex {
 namespace {
@@ -213,6 +217,55 @@ TEST(PlayerConsume, AHeldPieceThatVanishesOnlyUnlocks) {
   EXPECT_FALSE(rig.locked());
   EXPECT_TRUE(rig.consume_button.interactable);
   EXPECT_FLOAT_EQ(rig.brain.enegy_level, 0.3f);
+}
+
+// Each bite off a killed insect's body is a fresh piece of its protein.
+TEST(PlayerMandibles, BitingACarriedBodyGivesAPieceOfIt) {
+  ActionRig rig;
+  GameObject& body = test::make_object(rig.scene, "Body", ahead(rig, 2.f), layers::kInsects);
+  auto& carried = body.add_component<Carrying_Object>();
+  carried.set_enabled(false);  // lying still: nobody carries it yet
+  carried.food_source_object = rig.apple_piece;
+  GameObject& leg = test::make_object(rig.scene, "leg", ahead(rig, 1.f));
+  leg.add_component<SphereCollider>(0.2f).is_trigger = true;
+  leg.add_component<Insect_Body_Part>().insect_main_body = Ref<GameObject>(body);
+  rig.steps(1);
+  rig.touch(leg);
+  ASSERT_TRUE(rig.brain.focused_object == &body) << "a leg stands for the body";
+  rig.press();
+  EXPECT_EQ(rig.driver.animate_string, "eat");
+  rig.seconds(3.9f);
+  EXPECT_FALSE(rig.held());
+  rig.seconds(0.2f);
+  ASSERT_NE(rig.held(), nullptr);
+  EXPECT_TRUE(rig.held()->name.starts_with("Apple piece"));
+  EXPECT_TRUE(rig.held_panel.active_self());
+}
+
+TEST(PlayerMandibles, ACarriedLarvaNeitherGrowsNorWalksUntilPutDown) {
+  ActionRig rig;
+  GameObject& larva = rig.larva(ahead(rig, 1.f));
+  larva.add_component<Grabable_Object>();
+  auto& agent = larva.add_component<NavMeshAgent>();
+  auto& spider = larva.add_component<LarvaSpiderAI>();
+  spider.set_enabled(false);  // its own walk is not what is tested
+  auto& brain = *larva.get_component<Larva_Brain>();
+  rig.steps(1);
+  brain.is_template = false;
+  rig.touch(larva);
+  rig.press();
+  rig.seconds(0.6f);
+  ASSERT_EQ(rig.held(), &larva);
+  EXPECT_TRUE(brain.is_template) << "no growing while carried";
+  EXPECT_TRUE(spider.is_carried);
+  EXPECT_FALSE(agent.enabled());
+  EXPECT_TRUE(larva.get_component<Grabable_Object>()->is_reservated);
+  rig.press();
+  rig.seconds(0.6f);
+  EXPECT_FALSE(rig.held());
+  EXPECT_FALSE(brain.is_template);
+  EXPECT_FALSE(spider.is_carried);
+  EXPECT_FALSE(larva.get_component<Grabable_Object>()->is_reservated);
 }
 
 // --- dirt and walls -------------------------------------------------------------------------
