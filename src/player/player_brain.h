@@ -42,6 +42,7 @@ class Player_Brain final : public ComponentOf<Player_Brain> {
   static constexpr const char* kLowEnergyText = "Your energy level is too low. Eat some food!";
   static constexpr const char* kEggEnergyText =
       "Your energy level is too low. Eat some food to lay an egg.";
+  static constexpr const char* kNothingInReachText = "Nothing in reach";
   // The mandible button's colour while it has a target.
   static constexpr Vec4 kGreen{0.f, 1.f, 0.f, 1.f};
   static constexpr float kFocusRayLength = 2.1f;

@@ -27,6 +27,7 @@
 #include "player/animator_object.h"
 #include "player/player_brain.h"
 #include "player/player_movement.h"
+#include "presentation/hint_line.h"
 #include "world/carrying_object.h"
 #include "world/food_source.h"
 #include "world/grabable_object.h"
@@ -112,6 +113,7 @@ void Player_Brain::mandibel_button_clicked() {
   // a little slack for the clock's rounding: 0.4 s apart still counts
   const bool double_tap = now - prev_timer_clicked <= kDoubleTapSeconds + 1e-6;
   if ((mover && mover->is_stop) || !mandible_button_green()) {
+    if (!(mover && mover->is_stop) && !double_tap) Hint_Line::post(scene(), kNothingInReachText);
     command(double_tap ? "attack0" : "attack");
     start_routine(grab_empty(double_tap ? 1.f : 0.7f));
     lock(true);

@@ -5,6 +5,7 @@
 
 #include "creatures/larva_spider_ai.h"
 #include "engine/navigation/nav_mesh_agent.h"
+#include "presentation/hint_line.h"
 #include "support/player_action_rig.h"
 #include "world/carrying_object.h"
 #include "world/insect_body_part.h"
@@ -78,8 +79,10 @@ TEST(PlayerMandibles, APressWhileAnActionRunsIsAnEmptyBiteThatUnlocks) {
 
 TEST(PlayerMandibles, WithoutATargetEveryPressIsAnEmptyBite) {
   ActionRig rig;
+  auto& hints = test::make_object(rig.scene, "hints", {0.f, 0.f, 0.f}).add_component<Hint_Line>();
   rig.seconds(1.f);
   rig.press();
+  EXPECT_EQ(hints.current(), Player_Brain::kNothingInReachText);
   EXPECT_TRUE(rig.locked());
   rig.seconds(0.8f);
   EXPECT_FALSE(rig.locked());
