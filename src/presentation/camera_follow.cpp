@@ -8,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
 
 namespace myrmex {
 
@@ -15,6 +16,45 @@ void CameraFollow2::start() {
   const Vec3 euler = transform().local_euler_angles();
   rotY = math::wrap_degrees(euler.y);
   rotX = math::wrap_degrees(euler.x);
+  // Euler angles come back in 0..360: a pitch of -10 reads 350
+  rest_pitch_ = rotX > 180.f ? rotX - 360.f : rotX;
+  rotX = rest_pitch_;
+  rest_known_ = true;
+  // a chase view starts behind the followed object, whichever way it faces by then
+  if (follow_heading && CamerFollowObj) rotY = heading_of(CamerFollowObj->transform().rotation());
+}
+
+void CameraFollow2::reset_look() {
+  if (!rest_known_) return;
+  rotX = rest_pitch_;
+  if (CamerFollowObj) rotY = heading_of(CamerFollowObj->transform().rotation());
+  zoom = 1.f;
+  apply_zoom();
+  transform().set_rotation(math::from_euler(Vec3(rotX, rotY, 0.f)));
+}
+
+void CameraFollow2::apply_zoom() {
+  if (!CamerObj) return;
+  auto* collision = CamerObj->get_component<CameraCollsion>();
+  if (!collision) return;
+  if (base_distance_ < 0.f) base_distance_ = collision->maxDistance;
+  collision->maxDistance = base_distance_ * zoom;
+}
+
+void CameraFollow2::ease_back(Vec3 followed, float heading) {
+  const float dt = scene().time().delta_time;
+  const bool walking =
+      followed_known_ && dt > 0.f && glm::length(followed - last_followed_) > walking_speed * dt;
+  last_followed_ = followed;
+  followed_known_ = true;
+  if (!walking || looked_) return;
+  const float share = std::clamp(ease_back_per_second * dt, 0.f, 1.f);
+  rotX += (rest_pitch_ - rotX) * share;
+  if (follow_heading) {
+    float yaw = rotY - heading;
+    yaw -= 360.f * std::round(yaw / 360.f);
+    rotY -= yaw * share;
+  }
 }
 
 void CameraFollow2::update() {
@@ -28,10 +68,16 @@ void CameraFollow2::update() {
   mouseY = looking ? input.get_axis("Mouse Y") : 0.f;
   finalInputX = mouseX;
   finalInputY = mouseY;
-  const float dt = scene().time().delta_time;
-  rotY += finalInputX * inputSensitivity * dt;
-  rotX += finalInputY * inputSensitivity * dt;
-  rotX = std::clamp(rotX, -clampAngle, clampAngle);
+  // the axes are already per frame: a frame-time factor would turn slow frames further
+  looked_ = finalInputX != 0.f || finalInputY != 0.f;
+  rotY += finalInputX * inputSensitivity * kLookFrameTime;
+  rotX += finalInputY * inputSensitivity * kLookFrameTime;
+  rotX = std::clamp(rotX, std::max(-clampAngle, lowest_pitch), clampAngle);
+  const float wheel = input.get_axis("Mouse ScrollWheel");
+  if (wheel != 0.f) {
+    zoom = std::clamp(zoom * (1.f - wheel * zoom_per_wheel), min_zoom, max_zoom);
+    apply_zoom();
+  }
   transform().set_rotation(math::from_euler(Vec3(rotX, rotY, 0.f)));
 }
 
@@ -86,6 +132,14 @@ void CameraFollow2::late_update() {
     last_heading_ = heading;
     heading_known_ = true;
   }
+  ease_back(followed, heading_of(followed_rotation));
+  rotX = std::clamp(rotX, std::max(-clampAngle, lowest_pitch), clampAngle);
+  transform().set_rotation(math::from_euler(Vec3(rotX, rotY, 0.f)));
+  if (CamerObj)
+    if (Camera* camera = CamerObj->get_component<Camera>()) {
+      camera->plants_clear_to = followed;
+      camera->plants_clear_radius = clear_plants_radius;
+    }
   const Vec3 target =
       followed + Vec3(camDistanceXToPlayer, camDistanceYToPlayer, camDistanceZToPlayer);
   const float step = CamerMoveSpeed * scene().time().delta_time;

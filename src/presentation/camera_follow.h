@@ -5,7 +5,11 @@
 //
 // On a desktop a cursor locked at start would leave the on-screen buttons out of reach, so mouse
 // look runs while the right mouse button is held, or while the player has locked the cursor with
-// `lock_key`.
+// `lock_key`. The mouse axes are this frame's motion, so a look turns by the same angle per pixel
+// at any frame rate: the rate factor is that of a 60 Hz frame, whatever the frame took. Looking
+// is an offset from the rest view behind the followed object; walking eases it back to rest, the
+// pitch never swings the camera below `lowest_pitch` (under the surface the followed object
+// stands on), and the wheel zooms the camera's distance.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -39,13 +43,29 @@ class CameraFollow2 final : public ComponentOf<CameraFollow2> {
   float smoothX = 0.f;
   float smoothY = 0.f;
 
+  static constexpr float kLookFrameTime = 1.f / 60.f;
+
   Key lock_key = Key::L;
   // Turns with the followed object's heading as well, so a chase view stays behind it.
   bool follow_heading = false;
+  float lowest_pitch = -80.f;         // degrees; also bounded by clampAngle
+  float ease_back_per_second = 1.5f;  // share of the look offset undone per second of walking
+  float walking_speed = 0.3f;         // m/s of the followed object that count as walking
+  float zoom = 1.f;                   // times the camera's own distance
+  float min_zoom = 0.5f, max_zoom = 2.5f;
+  // Trees and bushes this close to the sight line down to the followed object are not drawn
+  // (a view from above); 0: all are.
+  float clear_plants_radius = 0.f;
+  float zoom_per_wheel = 1.5f;  // share of the zoom a unit of the wheel axis (10 notches) takes
 
   void start() override;
-  void update() override;       // mouse look
+  void update() override;       // mouse look and zoom
   void late_update() override;  // follow
+
+  // Back to the rest view: the start's pitch, behind the followed object, no zoom. Before the
+  // start there is no look to undo.
+  void reset_look();
+  float rest_pitch() const { return rest_pitch_; }
 
   void visit_refs(RefVisitor& visit) override {
     visit(CamerFollowObj);
@@ -65,9 +85,18 @@ class CameraFollow2 final : public ComponentOf<CameraFollow2> {
     Vec3 previous_position{0.f}, last_position{0.f};
     Quat previous_rotation{kQuatIdentity}, last_rotation{kQuatIdentity};
   };
+  void ease_back(Vec3 followed, float heading);
+  void apply_zoom();
+
   StepPoses followed_;
   float last_heading_ = 0.f;
   bool heading_known_ = false;
+  float rest_pitch_ = 0.f;
+  bool looked_ = false;  // mouse look moved the view this frame
+  Vec3 last_followed_{0.f};
+  bool followed_known_ = false;
+  float base_distance_ = -1.f;  // the camera's own maxDistance, before zoom
+  bool rest_known_ = false;     // started: the rest pitch is read
 };
 
 class CameraCollsion final : public ComponentOf<CameraCollsion> {

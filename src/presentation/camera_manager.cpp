@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "player/player_brain.h"
+#include "presentation/camera_follow.h"
 #include "presentation/zones.h"
 
 namespace myrmex {
@@ -58,6 +59,10 @@ void Camera_Manager::change_camera() {
     set_active(camera1, true);
   }
   if (pheromones_were_on) toggle_pheromone_layer();
+  // a camera comes in at rest, behind the player, whatever its look was when it went out
+  for (const Ref<GameObject>& c : {camera1, camera2, camera3})
+    if (is_active(c))
+      if (auto* follow = c->get_component<CameraFollow2>()) follow->reset_look();
 }
 
 bool Camera_Manager::toggle_pheromone_layer() {

@@ -30,6 +30,10 @@ struct CameraView {
   Vec3 position{0.f};
   Vec3 forward{0.f, 0.f, 1.f};
   float far_clip = 1000.f;
+  // Trees and bushes within `plants_clear_radius` of the ground line from the camera to this
+  // point are not drawn (0: all are).
+  Vec3 plants_clear_to{0.f};
+  float plants_clear_radius = 0.f;
 };
 
 struct Lighting {

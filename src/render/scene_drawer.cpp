@@ -163,6 +163,15 @@ Lighting SceneDrawer::lighting_of(Scene& scene) const {
   return l;
 }
 
+namespace {
+float distance_to_segment(Vec2 p, Vec2 a, Vec2 b) {
+  const Vec2 ab = b - a;
+  const float length2 = glm::dot(ab, ab);
+  const float t = length2 > 0.f ? std::clamp(glm::dot(p - a, ab) / length2, 0.f, 1.f) : 0.f;
+  return glm::distance(p, a + ab * t);
+}
+}  // namespace
+
 void SceneDrawer::submit_terrain_detail(Scene& scene, const CameraView& camera) {
   Terrain* terrain = detail_.terrain.get();
   if (!terrain && draws_ % 60 == 1) {
@@ -190,9 +199,15 @@ void SceneDrawer::submit_terrain_detail(Scene& scene, const CameraView& camera) 
     detail_.valid = true;
   }
   const MeshLevels* meshes[3] = {mesh_for(kTreeMesh), mesh_for(kBushMesh), mesh_for(kGrassMesh)};
+  const Vec2 clear_from(camera.position.x, camera.position.z);
+  const Vec2 clear_to(camera.plants_clear_to.x, camera.plants_clear_to.z);
   for (const DetailInstance& d : detail_.instances) {
     const MeshLevels* levels = meshes[static_cast<int>(d.kind)];
     if (!levels) continue;
+    if (camera.plants_clear_radius > 0.f && d.kind != DetailKind::Grass &&
+        distance_to_segment(Vec2(d.position.x, d.position.z), clear_from, clear_to) <
+            camera.plants_clear_radius)
+      continue;
     Instance instance;
     instance.model = glm::scale(glm::rotate(glm::translate(Mat4(1.f), d.position), d.yaw, kVecUp),
                                 Vec3(d.scale));
@@ -229,6 +244,8 @@ SceneDrawer::PreparedView SceneDrawer::prepare(Scene& scene, int width, int heig
   view.position = camera->transform().position();
   view.forward = camera->transform().forward();
   view.far_clip = camera->far_clip_plane;
+  view.plants_clear_to = camera->plants_clear_to;
+  view.plants_clear_radius = camera->plants_clear_radius;
   // Shadows from quality level 2 up, sharper and reaching further at the top levels.
   const int quality = scene.service<QualitySettings>().level();
   if (quality >= 2) {

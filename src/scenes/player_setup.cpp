@@ -51,6 +51,8 @@ namespace {
 constexpr float kPhysicsStepSeconds = 0.1f;
 
 constexpr float kBodyRadius = 0.3f;
+// drawn by the high view only
+constexpr int kPlayerMarkerLayer = layers::kTransparentFX;
 constexpr float kBodyHeight = 0.9f;
 const Vec3 kStartOffset{0.f, 0.f, 3.f};  // on the meadow just outside the entrance
 
@@ -108,6 +110,12 @@ GameObject& build_body(Scene& scene, GameWorld& world, Player_Brain*& brain_out,
       character_model(scene, player, "Queen_Model", model + "_queen", s.queen, l * 1.3f, true);
   Character male =
       character_model(scene, player, "Male_Model", model + "_male", s.male, l * 0.9f, true);
+
+  // a bright cone over the player that only the high view shows, to find it among the colony
+  GameObject& marker = build::object(scene, "Player_Marker", &player.transform(),
+                                     {{0.f, 3.f, 0.f}, {180.f, 0.f, 0.f}, Vec3(1.4f, 1.8f, 1.4f)},
+                                     kPlayerMarkerLayer);
+  build::renderer(marker, "cone", {1.f, 0.85f, 0.1f, 1.f}, Vec3(0.7f, 0.9f, 0.7f));
 
   Player_Movement& mover = player.add_component<Player_Movement>();
   mover.Wings_queen = queen.wings;
@@ -370,28 +378,40 @@ void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Ma
 void give_cameras_motion(GameWorld& world, GameObject& player) {
   struct Motion {
     const char* name;
-    float head;          // pivot height above the body's centre
     float max_distance;  // camera distance from the pivot, at most
-    bool follow_heading;
+    float clamp_angle;   // the pitch's bound either way
+    float lowest_pitch;  // keeps the camera above the pivot's level: the dolly rises ~20 degrees
+    float clear_plants;  // metres of canopy-free sight line
   };
-  const Motion motions[] = {
-      {"Camera1", 0.5f, 4.f, true}, {"Camera2", 0.5f, 9.2f, false}, {"Camera3", 0.f, 38.f, false}};
+  const Motion motions[] = {{"Camera1", 4.f, 60.f, -10.f, 0.f},
+                            {"Camera2", 9.2f, 60.f, -12.f, 0.f},
+                            {"Camera3", 38.f, 70.f, 20.f, 7.f}};
   const LayerMask solid = Layers::mask(layers::kTerrain) | Layers::mask(layers::kNestPieces) |
                           Layers::mask(layers::kBiteAway);
   for (const Motion& m : motions) {
     GameObject* pivot = world.cameras[m.name].get();
     if (!pivot) continue;
-    pivot->transform().set_position(player.transform().position() + Vec3(0.f, m.head, 0.f));
+    // the pivot is the body's centre: a camera pulled in along its dolly keeps the body where
+    // the rest view has it on the screen, in a tunnel as on the meadow
+    pivot->transform().set_position(player.transform().position());
     auto& follow = pivot->add_component<CameraFollow2>();
     follow.CamerFollowObj = Ref<GameObject>(player);
     follow.PlayerObj = Ref<GameObject>(player);
-    follow.camDistanceYToPlayer = m.head;
-    follow.follow_heading = m.follow_heading;
+    follow.follow_heading = true;
+    follow.clampAngle = m.clamp_angle;
+    follow.lowest_pitch = m.lowest_pitch;
+    follow.clear_plants_radius = m.clear_plants;
     GameObject& view = pivot->transform().child(0)->game_object();
     follow.CamerObj = Ref<GameObject>(view);
     auto& collision = view.add_component<CameraCollsion>();
     collision.maxDistance = m.max_distance;
+    // close to a tunnel's wall rather than in it
+    collision.minDistance = 0.3f;
     collision.collision_layers = solid;
+    if (Camera* camera = view.get_component<Camera>()) {
+      camera->near_clip_plane = 0.05f;
+      camera->set_layer_rendered(kPlayerMarkerLayer, std::string_view(m.name) == "Camera3");
+    }
     auto& layers_by_zone = view.add_component<Camer_Layer_Controller>();
     layers_by_zone.player = Ref<GameObject>(player);
   }

@@ -192,7 +192,9 @@ TEST(CameraFollow, PitchNeverLeavesTheClampWhileLooking) {
       EXPECT_LE(std::abs(rig.follow.rotX), 80.f) << motion;
     }
     EXPECT_FLOAT_EQ(rig.follow.rotX, motion > 0.f ? 80.f : -80.f);
-    EXPECT_NEAR(rig.follow.rotY, 10 * 300.f * Input::kMouseAxisScale * 150.f * kDt, 1e-2f);
+    // the motion is this frame's: the turn per pixel does not grow with the frame time
+    EXPECT_NEAR(rig.follow.rotY,
+                10 * 300.f * Input::kMouseAxisScale * 150.f * CameraFollow2::kLookFrameTime, 1e-2f);
   }
 }
 

@@ -16,10 +16,14 @@
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/light.h"
+#include "engine/terrain/terrain.h"
 #include "engine/ui/rect_transform.h"
 #include "player/player_brain.h"
+#include "player/player_movement.h"
 #include "presentation/camera_follow.h"
+#include "presentation/camera_manager.h"
 #include "render/front_end.h"
+#include "render/terrain_detail.h"
 #include "scenes/scene_registry.h"
 #include "scenes/world_builder.h"
 #include "scenes/world_layout.h"
@@ -250,7 +254,9 @@ TEST(PlayerWindow, DialogsAnswerTheirKeysTheStickWalksAndTheRightButtonLooks) {
   const Vec3 moved = w.player().transform().position() - before;
   EXPECT_GT(glm::dot(moved, w.player().transform().forward()), 5.f);
 
-  // dragging with the right button held over the view turns the close camera
+  // dragging with the right button held over the view turns the close camera (the player held
+  // still: walking would ease the look back)
+  w.player().get_component<Player_Movement>()->is_stop = true;
   auto& follow = *w.scene().find("Camera1")->get_component<CameraFollow2>();
   const float yaw = follow.rotY;
   const Vec2 middle(kWidth * 0.5f, kHeight * 0.6f);
@@ -272,5 +278,78 @@ TEST(PlayerWindow, DialogsAnswerTheirKeysTheStickWalksAndTheRightButtonLooks) {
   EXPECT_NEAR(follow.rotY, after_look, 0.5f);
 }
 
+// Pictures of the views a newcomer meets: the close and far cameras half way up the entrance
+// tunnel, and the high view over a wood, where the player's ant wears a marker that no canopy
+// hides.
+TEST(PlayerWindow, TunnelCamerasSeeTheAntAndTheHighViewMarksItClearOfCanopies) {
+  GameWindow w;
+  Camera_Manager& cameras = *w.scene().find_component<Camera_Manager>();
+  auto go_live = [&](const char* name) {
+    for (int i = 0; i < 3 && !w.scene().find(name); ++i) cameras.change_camera();
+    ASSERT_NE(w.scene().find(name), nullptr) << name;
+  };
+  auto hold_at = [&](Vec3 floor, Vec3 forward) {
+    w.player().transform().set_position(floor + Vec3(0.f, 0.5f, 0.f));
+    forward.y = 0.f;
+    w.player().transform().set_rotation(math::look_rotation(glm::normalize(forward)));
+    w.player().get_component<Player_Movement>()->is_stop = true;
+  };
+  // Pixels near a screen point (bottom-left origin) that match `wanted`.
+  auto count_near = [&](const RgbaImage& image, Vec3 screen, int half, auto wanted) {
+    int found = 0;
+    for (int y = -half; y <= half; ++y)
+      for (int x = -half; x <= half; ++x) {
+        const int px = static_cast<int>(screen.x) + x;
+        const int py = image.height - 1 - (static_cast<int>(screen.y) + y);
+        if (px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
+        const uint32_t c = image.pixel(px, py);
+        if (wanted((c >> 24) & 0xff, (c >> 16) & 0xff, (c >> 8) & 0xff)) ++found;
+      }
+    return found;
+  };
+  auto dark = [](uint32_t r, uint32_t g, uint32_t b) { return r + g + b < 90; };  // the ant
+
+  const std::vector<Vec3> tunnel = layout::entrance_tunnel_path();
+  const Vec3 floor = glm::mix(tunnel[1], tunnel[2], 0.5f);
+  for (const char* name : {"Camera1", "Camera2"}) {
+    hold_at(floor, tunnel[2] - tunnel[1]);
+    go_live(name);
+    w.frames(90);
+    const RgbaImage image = w.shoot(std::string("view_tunnel_") + name);
+    const Camera* live = Camera::live(w.scene());
+    ASSERT_NE(live, nullptr);
+    const Vec3 body = live->world_to_screen_point(w.player().transform().position());
+    EXPECT_GT(count_near(image, body, 12, dark), 40) << name << ": the ant is in the picture";
+  }
+
+  // a wood on the meadow: the nearest tree to a spot away from the nest
+  const Terrain& terrain = *w.scene().find_component<Terrain>();
+  DetailView view;
+  view.camera = Vec3(500.f, 0.f, 300.f);
+  view.tree_distance = 120.f;
+  view.grass_distance = 0.f;
+  std::vector<DetailInstance> plants;
+  gather_terrain_detail(terrain, view, plants);
+  const DetailInstance* tree = nullptr;
+  for (const DetailInstance& d : plants)
+    if (d.kind == DetailKind::Tree && (!tree || glm::distance(d.position, view.camera) <
+                                                    glm::distance(tree->position, view.camera)))
+      tree = &d;
+  ASSERT_NE(tree, nullptr);
+  hold_at(tree->position + Vec3(1.5f, 0.f, 1.5f), {0.f, 0.f, 1.f});
+  w.player().transform().set_position(w.player().transform().position() +
+                                      Vec3(0.f, 0.2f, 0.f));  // over the roots
+  go_live("Camera3");
+  w.frames(200);
+  const RgbaImage high = w.shoot("view_high");
+  const Camera* live = Camera::live(w.scene());
+  ASSERT_NE(live, nullptr);
+  const Vec3 marker =
+      live->world_to_screen_point(w.player().transform().position() + Vec3(0.f, 2.f, 0.f));
+  auto yellow = [](uint32_t r, uint32_t g, uint32_t b) { return r > 180 && g > 140 && b < 90; };
+  EXPECT_GT(count_near(high, marker, 10, yellow), 15) << "the marker shows over the wood";
+  // the close camera does not draw the marker
+  w.player().get_component<Player_Movement>()->is_stop = false;
+}
 }  // namespace
 }  // namespace myrmex::render

@@ -35,6 +35,10 @@ class Camera final : public ComponentOf<Camera> {
   uint32_t culling_mask = kEverything;  // bit n (1 << n) shows layer n
   float depth = 0.f;                    // the deepest active camera is the live one
   Vec4 background_color{0.45f, 0.62f, 0.85f, 1.f};
+  // Trees and bushes near the line from the camera down to this point are left out of the
+  // picture, so that a view from above keeps what it follows clear of canopies. 0: all drawn.
+  Vec3 plants_clear_to{0.f};
+  float plants_clear_radius = 0.f;
 
   bool is_active() const { return is_active_and_enabled(); }
   // Bit `layer` (taken modulo 32) of the culling mask.
