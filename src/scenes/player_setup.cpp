@@ -332,11 +332,13 @@ void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Ma
   enemy_bar.type = ImageType::Filled;
   brain.Enemey_txt = Ref<GameObject>(enemy);
 
-  // the bottom band: feedback and build progress over the controls line
+  // the bottom band: feedback and build progress over the sticks, left of the middle so that
+  // the action grid's upper rows keep clear of them
+  const float kBandShift = -70.f;
   brain.txt_build_progress = Ref<Text>(ui.text(
-      "Build_Progress", root, hud::at(Anchor::Bottom, {0.f, 312.f}, {400.f, 30.f}), "", 22));
+      "Build_Progress", root, hud::at(Anchor::Bottom, {kBandShift, 322.f}, {400.f, 30.f}), "", 22));
   GameObject& hints =
-      ui.node("Hint_Line", root, hud::at(Anchor::Bottom, {0.f, 270.f}, {560.f, 36.f}));
+      ui.node("Hint_Line", root, hud::at(Anchor::Bottom, {kBandShift, 280.f}, {480.f, 36.f}));
   Text& hint_text = ui.text("Hint_Text", hints.transform(), RectTransform::stretched(), "", 20,
                             Vec4(1.f, 0.93f, 0.70f, 1.f));
   hints.add_component<Hint_Line>().txt = Ref<Text>(hint_text);

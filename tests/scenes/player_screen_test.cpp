@@ -95,10 +95,34 @@ class PlayerScreenTest : public test::SharedGameWorld<PlayerScreenTest, 1> {
   }
 };
 
+// Every named piece of `screen` is on the screen and covers no other, at every size.
+void expect_apart(Scene& scene, GameObject& screen_root, const std::vector<std::string>& names) {
+  Screen& screen = scene.service<Screen>();
+  for (const WindowSize& size : kSizes) {
+    screen.width = size.width;
+    screen.height = size.height;
+    const Rect whole{Vec2(0.f), screen.size()};
+    std::vector<Rect> rects;
+    for (const std::string& name : names) {
+      Transform* t = screen_root.transform().find(name);
+      ASSERT_NE(t, nullptr) << name;
+      rects.push_back(RectTransform::screen_rect_of(t->game_object()));
+      EXPECT_TRUE(inside(rects.back(), whole))
+          << name << " leaves the " << size.width << "x" << size.height << " screen";
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j)
+        EXPECT_FALSE(overlap(rects[i], rects[j]))
+            << names[i] << " and " << names[j] << " overlap at " << size.width << "x"
+            << size.height;
+  }
+  screen.width = Screen::kDefaultWidth;
+  screen.height = Screen::kDefaultHeight;
+}
+
 // Everything the player can see at once, for the queen (with the egg button) and the fliers
 // (with the fly buttons in the same place), at every size.
 TEST_F(PlayerScreenTest, NothingOverlapsOrLeavesTheScreenFromTheSmallestWindowTo4K) {
-  Screen& screen = scene_->service<Screen>();
   for (const char* flier_or_queen : {"Lay_Egg_Button", "Fly_Buttons"}) {
     show_every_play_piece();
     piece("Lay_Egg_Button").set_active(false);
@@ -106,25 +130,15 @@ TEST_F(PlayerScreenTest, NothingOverlapsOrLeavesTheScreenFromTheSmallestWindowTo
     piece(flier_or_queen).set_active(true);
     std::vector<std::string> names(std::begin(kPlayPieces), std::end(kPlayPieces));
     names.emplace_back(flier_or_queen);
-    for (const WindowSize& size : kSizes) {
-      screen.width = size.width;
-      screen.height = size.height;
-      const Rect whole{Vec2(0.f), screen.size()};
-      std::vector<Rect> rects;
-      for (const std::string& name : names) {
-        rects.push_back(RectTransform::screen_rect_of(piece(name)));
-        EXPECT_TRUE(inside(rects.back(), whole))
-            << name << " leaves the " << size.width << "x" << size.height << " screen";
-      }
-      for (size_t i = 0; i < rects.size(); ++i)
-        for (size_t j = i + 1; j < rects.size(); ++j)
-          EXPECT_FALSE(overlap(rects[i], rects[j]))
-              << names[i] << " and " << names[j] << " overlap at " << size.width << "x"
-              << size.height;
-      for (const char* name : kModalPieces)
-        EXPECT_TRUE(inside(RectTransform::screen_rect_of(piece(name)), whole))
-            << name << " at " << size.width << "x" << size.height;
-    }
+    expect_apart(*scene_, *world_->player_screen, names);
+  }
+  Screen& screen = scene_->service<Screen>();
+  for (const WindowSize& size : kSizes) {
+    screen.width = size.width;
+    screen.height = size.height;
+    for (const char* name : kModalPieces)
+      EXPECT_TRUE(inside(RectTransform::screen_rect_of(piece(name)), {Vec2(0.f), screen.size()}))
+          << name << " at " << size.width << "x" << size.height;
   }
 }
 
@@ -269,6 +283,13 @@ TEST(PlayerScreenPerSpecies, EachSpeciesScreenCarriesItsOwnNamesAndWelcome) {
     const Info& info = *world.info->get_component<Info>();
     EXPECT_EQ(info.current_text(), look.welcome);
     EXPECT_EQ(label("Info_Back/Info_Text"), look.welcome);
+    // a species' own buttons (the spiders weave) find room too
+    std::vector<std::string> names(std::begin(kPlayPieces), std::end(kPlayPieces));
+    names.emplace_back("Fly_Buttons");
+    if (look.spins_webs) names.emplace_back("Weave_Button");
+    for (const std::string& name : names)
+      world.player_screen->transform().find(name)->game_object().set_active(true);
+    expect_apart(scene, *world.player_screen, names);
   }
   // and the spiders' words are not the ants'
   EXPECT_NE(kSpecies[2].mouthparts, kSpecies[0].mouthparts);
