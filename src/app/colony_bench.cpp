@@ -103,6 +103,10 @@ int run_colony_bench(const ColonyBenchOptions& options) {
   const auto first_frame = Clock::now();
   engine.frame(dt);  // the new ants start: each brain makes its motor
   const double start_seconds = seconds_since(first_frame);
+  // Printed at once: a huge colony's frames may take long.
+  std::printf("placing: %.2f s, %.2f us per ant; their first frame %.2f s\n", place_seconds,
+              place_seconds * 1e6 / std::max(1, options.ants), start_seconds);
+  std::fflush(stdout);
   const double rss_after = resident_bytes();
 
   const auto warmup_frames = static_cast<int>(std::lround(options.warmup / dt));
@@ -138,8 +142,6 @@ int run_colony_bench(const ColonyBenchOptions& options) {
   const int ants = std::max(1, options.ants);
   std::printf("colony bench: scene %d, %d ants (%d foragers, %d nest ants), dt %.4f s\n",
               options.scene, options.ants, loader.n_foruaier, loader.n_nest, dt);
-  std::printf("placing: %.2f s, %.2f us per ant; their first frame %.2f s\n", place_seconds,
-              place_seconds * 1e6 / ants, start_seconds);
   std::printf("frames: %d measured after %.1f s of warm-up, wall %.2f s\n", frames, options.warmup,
               wall);
   // The crowd steps every other frame at 60 a second: the mean shows what the median hides.
