@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/files/data_folder.h"
 #include "persistence/loader.h"
+#include "scenes/build_panel_setup.h"
 
 namespace {
 
@@ -110,6 +111,9 @@ int main(int argc, char** argv) {
       ->check(kFrameTime);
   shot->add_flag("--lineup", shot_options.lineup,
                  "Every model side by side; with --scene, every template in front of the nest");
+  shot->add_option("--build", shot_options.build,
+                   "With --scene: a nest piece of this kind built at the open tunnel's end first")
+      ->check(CLI::IsMember(myrmex::buildable_piece_kinds()));
 
   for (CLI::App* command : {run, play, shot}) add_data_dir(command);
 
@@ -153,6 +157,8 @@ int main(int argc, char** argv) {
 
   if (*shot && !shot_options.camera.empty() && shot_options.scene < 1)
     return usage_error("--camera needs --scene 1..3");
+  if (*shot && !shot_options.build.empty() && shot_options.scene < 1)
+    return usage_error("--build needs --scene 1..3");
 
   const bool data_dir_given = std::any_of(data_dir_options.begin(), data_dir_options.end(),
                                           [](const CLI::Option* o) { return o->count() > 0; });

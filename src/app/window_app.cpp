@@ -14,6 +14,7 @@
 #include "presentation/pause_menu.h"
 #include "render/front_end.h"
 #include "render/mesh_library.h"
+#include "scenes/build_panel_setup.h"
 #include "scenes/lineup.h"
 #include "scenes/scene_registry.h"
 #include "scenes/species.h"
@@ -157,6 +158,10 @@ int take_screenshot(const ScreenshotOptions& options) {
       finish_loading(engine, front);
       if (auto* builder = engine.scene()->find_component<WorldBuilder>()) {
         if (options.lineup) build_template_lineup(*engine.scene(), builder->world());
+        if (!options.build.empty() && !build_at_open_end(builder->world(), options.build)) {
+          std::fprintf(stderr, "myrmex: no nest piece kind %s\n", options.build.c_str());
+          return 2;
+        }
         if (!options.camera.empty() && !use_camera(builder->world(), options.camera)) {
           std::fprintf(stderr, "myrmex: no camera named %s (Camera1, Camera2, Camera3, nest)\n",
                        options.camera.c_str());

@@ -29,6 +29,7 @@ struct ScreenshotOptions {
   int scene = -1;       // -1: the demo scene
   std::string camera;   // Camera1..3 or "nest"; empty: the scene's own
   bool lineup = false;  // every model side by side (with a scene: every template)
+  std::string build;    // a nest piece kind built at the open tunnel's end; empty: none
   int size = -1;        // world size of a new game; -1: the scene's own
   float frame_time = 1.f / 60.f;
   std::filesystem::path data_folder;

@@ -6,6 +6,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
+#include "nest/build_initiator.h"
 #include "nest/build_panel.h"
 #include "nest/nest_info.h"
 #include "presentation/key_shortcut.h"
@@ -60,6 +61,23 @@ std::string label_of(const std::string& kind, Key& key) {
 }
 
 }  // namespace
+
+std::vector<std::string> buildable_piece_kinds() {
+  std::vector<std::string> kinds;
+  for (const KindLabel& l : kLabels) kinds.emplace_back(l.kind);
+  return kinds;
+}
+
+bool build_at_open_end(GameWorld& world, const std::string& kind) {
+  GameObject* piece = world.find_template(kind);
+  GameObject* starter = world.build_starter.get();
+  auto* point = starter && starter->active_in_hierarchy()
+                    ? starter->get_component<Build_Initiator>()
+                    : nullptr;
+  if (!piece || !point) return false;
+  point->start_build(*piece, world.nest ? world.nest->get_component<Nest_Info>() : nullptr);
+  return true;
+}
 
 Build_Panel& build_kind_buttons(Scene& scene, GameWorld& world, GameObject& panel,
                                 std::function<void()> close) {

@@ -3,6 +3,8 @@
 // kind fits at the build point, and a closing button last.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/scene.h"
 
@@ -15,5 +17,11 @@ class Build_Panel;
 // the piece templates). `close` runs when the player closes the panel without building.
 Build_Panel& build_kind_buttons(Scene& scene, GameWorld& world, GameObject& panel,
                                 std::function<void()> close);
+
+// The kinds of piece the player can build, by template name.
+std::vector<std::string> buildable_piece_kinds();
+// Starts building `kind` at the open tunnel's build point, as the nest view does (it stands a
+// tenth of a second later); false for an unknown kind or a used-up point.
+bool build_at_open_end(GameWorld& world, const std::string& kind);
 
 }  // namespace myrmex

@@ -62,8 +62,10 @@ void build_cameras(Scene& scene, GameWorld& world) {
     pivot.set_active(std::string_view(v.name) == "Camera1");
     world.cameras[v.name] = Ref<GameObject>(pivot);
   }
-  // the nest camera looks straight down on the nest; it sees nest pieces, not the terrain
-  Vec3 nest_view = layout::kQueenChamber.centre + Vec3(0.f, 45.f, 0.f);
+  // the nest camera looks straight down on the nest; it sees nest pieces, not the terrain. It
+  // stands south of the queen's chamber, over the open tunnel, so that the first pieces built
+  // beyond it are in view with the rest.
+  Vec3 nest_view = layout::kQueenChamber.centre + Vec3(-6.f, 62.f, -12.f);
   GameObject& nest = build::object(scene, "Camera_Nest", nullptr, {nest_view, {90.f, 0.f, 0.f}});
   Camera& camera = nest.add_component<Camera>();
   camera.field_of_view = 50.f;

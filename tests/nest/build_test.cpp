@@ -96,6 +96,7 @@ TEST(BuildPanel, EveryKindFitsAtTheOpenTunnelAndABlockedOneIsDisabled) {
                  Case{"just outside the box", layers::kNestPieces, 1.2f, true},
                  Case{"on a layer off the mask", layers::kDefault, 0.f, true}}) {
     BuildRig rig;
+    EXPECT_EQ(buildable_piece_kinds(), rig.world.piece_kinds) << "the panel's labels";
     rig.starter().show_build_panel(*rig.panel);
     for (const std::string& kind : rig.world.piece_kinds)
       EXPECT_TRUE(rig.kind_button(kind).interactable) << kind << " fits with nothing in the way";
