@@ -9,6 +9,7 @@
 #include "nest/chamber.h"
 #include "nest/nest_info.h"
 #include "persistence/data_manager.h"
+#include "player/player_brain.h"
 
 namespace myrmex {
 
@@ -58,7 +59,11 @@ bool Build_Initiator::check_collison(const GameObject& piece_template, const Nes
 
 void Build_Initiator::start_build(GameObject& piece_template, Nest_Info* nest) {
   log_info("Destroy{}", game_object().name);
-  if (!player) build_timer = kQuickBuildTime;
+  if (GameObject* p = player.get()) {
+    if (auto* brain = p->get_component<Player_Brain>()) brain->build();
+  } else {
+    build_timer = kQuickBuildTime;
+  }
   start_routine(build(Ref<GameObject>(piece_template), Ref<Nest_Info>(nest)));
 }
 

@@ -26,6 +26,7 @@ class AudioSource;
 class Button;
 class Camera_Manager;
 class Collider;
+class Build_Initiator;
 class DirtBlock;
 class Grabable_Object;
 class Image;
@@ -195,6 +196,7 @@ class Player_Brain final : public ComponentOf<Player_Brain> {
   Vec3 mandible_position() const;
   Transform* mandible() const { return mandibula_trans.get(); }
   void dig(const DirtBlock& block);
+  void open_build_panel(Build_Initiator& point);
   void take_focused_object();
   void take_piece(const Ref<GameObject>& piece_template);
   void take_new_dirt();

@@ -23,6 +23,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
+#include "nest/build_initiator.h"
+#include "nest/build_panel.h"
 #include "nest/dirt_block.h"
 #include "player/animator_object.h"
 #include "player/player_brain.h"
@@ -158,6 +160,8 @@ void Player_Brain::mandibel_button_clicked() {
       start_routine(grab(0.5f));
     } else if (auto* block = focus->get_component<DirtBlock>()) {
       dig(*block);
+    } else if (auto* point = focus->get_component<Build_Initiator>()) {
+      open_build_panel(*point);
     } else {
       command("attack");
       start_routine(grab(0.5f));
@@ -196,6 +200,17 @@ void Player_Brain::spray_acid() {
   const Vec3 forward = transform().forward();
   if (GameObject* spray = spawn(ant_acit_effect, transform().position() + 1.5f * forward, forward))
     scene().destroy(*spray, acid_effect_life);
+}
+
+// The build panel for the build point in focus; the movement stays locked until a kind is chosen
+// (the player then digs the start) or the panel is closed.
+void Player_Brain::open_build_panel(Build_Initiator& point) {
+  set_shown(build_panel, true);
+  command("eat");
+  if (auto* panel = build_panel ? build_panel->get_component<Build_Panel>() : nullptr)
+    point.show_build_panel(*panel);
+  focused_object = Ref<GameObject>();
+  point.player = game_object();
 }
 
 void Player_Brain::dig(const DirtBlock& block) {

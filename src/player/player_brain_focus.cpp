@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
+#include "nest/build_initiator.h"
 #include "nest/dirt_block.h"
 #include "player/player_brain.h"
 #include "player/player_movement.h"
@@ -209,7 +210,7 @@ bool Player_Brain::out_of_reach(const GameObject& target) const {
   if (glm::length(v) >= min_focus_distance) return true;
   // what the player works at or talks to stays in focus however it turns
   if (target.get_component<Food_Source>() || target.get_component<Ant_Brain>() ||
-      target.get_component<DirtBlock>())
+      target.get_component<DirtBlock>() || target.get_component<Build_Initiator>())
     return false;
   const float field = target.get_component<Insect_Brain>() ? 180.f : kFocusAngle;
   return math::angle_between(v, transform().forward()) >= field;

@@ -103,6 +103,8 @@ void closing_rock(GameObject& piece, Chamber& chamber, Vec3 floor_position, Vec3
   rock.transform().set_local_scale(
       Vec3(layout::kTunnelWidth * 0.9f, layout::kTunnelHeight * 0.9f, 1.2f) / scale);
   rock.add_component<BoxCollider>(Vec3(1.f));
+  // what the player walks up to: a little beyond each face
+  rock.add_component<BoxCollider>(Vec3(1.f, 1.f, 2.5f)).is_trigger = true;
   // across the whole tunnel for walkers; it stands once the rock has started
   rock.add_component<NavMeshObstacle>(Vec3(1.3f, 1.f, 1.f)).set_enabled(false);
   build::renderer(rock, "rock", kRockColour);

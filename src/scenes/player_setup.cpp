@@ -350,8 +350,8 @@ void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Ma
   // panels the actions and the trails open, and the dialogs: in the middle, over the rest
   brain.build_panel =
       hidden_panel(ui, root, "Build_Panel", "Build", hud::at(Anchor::Centre, {}, {520.f, 300.f}));
-  build_kind_buttons(scene, world, *brain.build_panel, [panel = brain.build_panel] {
-    if (GameObject* p = panel.get()) p->set_active(false);
+  build_kind_buttons(scene, world, *brain.build_panel, [b] {
+    if (Player_Brain* p = b.get()) p->disable_build_panel();
   });
   brain.pheromon_panel = hidden_panel(ui, root, "Pheromone_Panel", "Pheromones",
                                       hud::at(Anchor::Centre, {}, {460.f, 300.f}));

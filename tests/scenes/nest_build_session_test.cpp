@@ -1,7 +1,7 @@
-// A played session in the first species' scene: the player walks by the keys to the build point
-// at the end of the open tunnel, opens the build panel there and builds a small chamber by its
-// key, digs its rock away with the ants it calls to help, and walks in; a nest ant then comes
-// to the new chamber's places along the navigation mesh.
+// A session played by the keys alone in the first species' scene: the player walks to the build
+// point at the end of the open tunnel, opens the build panel there with the mandibles and builds
+// a small chamber by its key, digs its rock away calling nest ants to help, and walks in; a nest
+// ant then comes to the new chamber's places along the navigation mesh.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,6 @@
 #include "nest/build_initiator.h"
 #include "nest/build_panel.h"
 #include "nest/chamber.h"
-#include "nest/dirt_block.h"
 #include "nest/nest_info.h"
 #include "persistence/game_info.h"
 #include "player/player_brain.h"
@@ -108,17 +107,20 @@ TEST(NestBuildSession, BuildAChamberAtTheTunnelsEndDigItOpenAndAnAntComesIn) {
   way.back() += layout::kOpenTunnelDirection * -1.5f;  // short of the end, facing the point
   for (const Vec3& p : way) ASSERT_TRUE(s.walk_to(p, 1.2f)) << "to the build point";
 
-  // the build point opens the panel for the player
-  point.player = s.player();
-  brain.build_panel->set_active(true);
-  point.show_build_panel(*brain.build_panel->get_component<Build_Panel>());
+  // walking into the build point focuses it; the mandibles open the build panel there
+  ASSERT_TRUE(s.walk_to(point_object.transform().position(), 0.6f)) << "into the build point";
+  ASSERT_EQ(brain.focused_object.get(), &point_object);
+  s.tap(Key::Q);
+  ASSERT_TRUE(brain.build_panel->active_self());
+  EXPECT_EQ(point.player.get(), &s.player());
   Transform* small = brain.build_panel->transform().find("Build_Kind_4");
   ASSERT_NE(small, nullptr);
   ASSERT_TRUE(small->game_object().get_component<Button>()->interactable) << "a chamber fits";
   s.tap(Key::Num9);  // "Small chamber"
   EXPECT_FALSE(brain.build_panel->active_self());
+  EXPECT_TRUE(brain.is_grubing) << "the player digs the start";
   s.seconds(3.8f);
-  EXPECT_EQ(s.nest().chmaber_list.size(), 4u) << "the player digs the start for 4 s";
+  EXPECT_EQ(s.nest().chmaber_list.size(), 4u) << "for 4 s";
   s.seconds(0.4f);
   ASSERT_EQ(s.nest().chmaber_list.size(), 5u);
   GameObject& piece = *s.nest().chmaber_list.back();
@@ -134,36 +136,63 @@ TEST(NestBuildSession, BuildAChamberAtTheTunnelsEndDigItOpenAndAnAntComesIn) {
   EXPECT_EQ(navigation.find_path(queen, places[2]).status, NavPathStatus::partial)
       << "the rock closes it";
 
-  // dig, and call a nest ant to help at every step, until the rock is gone
+  // dig at the rock, and call a nest ant to help at every step, until it is gone: each dig
+  // leaves a dirt piece in the mandibles, which the next press lets go
   GameObject& rock_object = *chamber.rock[0];
-  DirtBlock& rock = *rock_object.get_component<DirtBlock>();
   const Ref<GameObject> rock_ref(rock_object);
   int player_steps = 0;
   std::vector<Ant_Brain*> helpers;
-  for (int step = 0; step < 10 && rock_ref; ++step) {
-    for (const Ref<Ant_Brain>& ant : s.colony().nest_ant) {
-      if (!ant || (ant->is_busy() && ant->state != 18)) continue;
-      if (std::find(helpers.begin(), helpers.end(), ant.get()) != helpers.end()) continue;
-      ant->go_for_digging(&rock_object, &s.player().transform());
-      helpers.push_back(ant.get());
-      break;
+  for (int press = 0; press < 12 && rock_ref; ++press) {
+    // the dirt of the last dig is let go where the player stands; then out of the rock's reach
+    // and up to it again, beside the dirt just dropped, since walking into the rock focuses it
+    // (and walking into a dirt piece first would focus that)
+    if (brain.current_object_in_mandibuala) {
+      s.tap(Key::Q);
+      s.seconds(0.6f);
     }
-    s.seconds(4.f);
-    if (!rock_ref) break;
-    rock.grub(s.colony());
+    ASSERT_FALSE(brain.current_object_in_mandibuala);
+    auto rock_in_focus = [&] {
+      return brain.focused_object == rock_object && brain.mandible_button_green();
+    };
+    for (int attempt = 0; attempt < 6 && !rock_in_focus(); ++attempt) {
+      const Vec3 side(((press + attempt) % 2 == 0 ? 1.4f : -1.4f), 0.f, 0.f);
+      const Vec3 rock_at = rock_object.transform().position() + side;
+      ASSERT_TRUE(s.walk_to(rock_at - layout::kOpenTunnelDirection * 4.5f, 0.8f, 8.f));
+      ASSERT_TRUE(s.walk_to(rock_at, 1.3f, 5.f));
+      s.frames(10);
+    }
+    ASSERT_TRUE(rock_in_focus()) << "walking up to the rock focuses it";
+    s.tap(Key::Q);
+    ASSERT_TRUE(brain.is_grubing) << press;
+    ASSERT_TRUE(brain.get_ants_for_grubing_button->game_object().active_self());
+    const std::vector<Ant_Brain*> busy_before = [&] {
+      std::vector<Ant_Brain*> out;
+      for (const Ref<Ant_Brain>& ant : s.colony().nest_ant)
+        if (ant && ant->grub_object == rock_object) out.push_back(ant.get());
+      return out;
+    }();
+    s.tap(Key::H);  // "Call diggers"
+    for (const Ref<Ant_Brain>& ant : s.colony().nest_ant)
+      if (ant && ant->grub_object == rock_object &&
+          std::find(busy_before.begin(), busy_before.end(), ant.get()) == busy_before.end())
+        helpers.push_back(ant.get());
+    s.seconds(4.2f);
     ++player_steps;
-    s.frames(1);
   }
   EXPECT_FALSE(rock_ref) << "dug away";
   EXPECT_TRUE(chamber.is_active);
-  EXPECT_GT(player_steps, 0);
   EXPECT_LT(player_steps, 6) << "the ants helped";
-  EXPECT_FALSE(helpers.empty());
+  EXPECT_FALSE(helpers.empty()) << "the button called ants";
   const auto& nest_points = s.colony().nest_chambers;
   for (Vec3 p : places)
     EXPECT_NE(std::find(nest_points.begin(), nest_points.end(), p), nest_points.end())
         << "a place of the colony's nest";
   EXPECT_FALSE(s.colony().dirt_pices.empty()) << "the player's dirt is booked";
+  if (brain.current_object_in_mandibuala) {
+    s.tap(Key::Q);
+    s.seconds(0.6f);
+  }
+  EXPECT_FALSE(brain.current_object_in_mandibuala);
 
   // walk in
   s.seconds(0.5f);
@@ -172,9 +201,10 @@ TEST(NestBuildSession, BuildAChamberAtTheTunnelsEndDigItOpenAndAnAntComesIn) {
   EXPECT_NEAR(s.player().transform().position().y, places[2].y, 0.6f) << "on its floor";
 
   // a nest ant picks one of its places and walks into the chamber (radius 5 round the middle
-  // one, places[2]); ants count as there within their arrival distance, so anywhere inside
+  // one, places[2]); ants count as there within their arrival distance, so anywhere inside.
+  // Four nest ants share ten places between sleeps: give them ten minutes of game time.
   const Ant_Brain* visitor = nullptr;
-  for (int i = 0; i < 240 * 60 && !visitor; ++i) {
+  for (int i = 0; i < 600 * 60 && !visitor; ++i) {
     s.frames(1);
     for (const Ref<Ant_Brain>& ant : s.colony().nest_ant) {
       if (!ant || glm::distance(ant->transform().position(), places[2]) > 4.5f) continue;
