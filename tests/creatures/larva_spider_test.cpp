@@ -10,8 +10,8 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/render/animator.h"
-#include "game/ant_rig.h"
 #include "player/animator_object.h"
+#include "support/ant_rig.h"
 #include "world/grabable_object.h"
 
 namespace myrmex {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "agents/ant_behaviour.h"
-#include "game/ant_rig.h"
 #include "nest/dirt_block.h"
+#include "support/ant_rig.h"
 
 namespace myrmex {
 namespace {

@@ -18,11 +18,12 @@
 #include "persistence/data_manager.h"
 #include "scenes/build_panel_setup.h"
 #include "scenes/game_world.h"
+#include "support/time_step.h"
 
 namespace myrmex {
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
+using test::kDt;
 
 // The scene's nest, its colony and templates (no terrain: the nest lies beyond it), the
 // navigation mesh over it and a build panel like the player's.

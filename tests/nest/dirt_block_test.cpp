@@ -28,14 +28,14 @@ TEST(Digging, RockGoesAtSixtyPercentWithTheMeasureAndAtTheEndWithout) {
     rig.piece.transform().set_rotation(math::from_euler({0.f, c.yaw, 0.f}));
     DirtBlock& block = rig.add_rock(0, {0.f, 1.f, 0.f}, {0.f, 1.f, -11.f}, c.percentage_measure);
     const Ref<GameObject> rock(block.game_object());
-    rig.scene.frame(NestRig::kDt);
+    rig.scene.frame(test::kDt);
     EXPECT_EQ(block.get_build_process(), 0.f) << "an undug rock";
     for (int step = 1; step <= c.steps_to_done; ++step) {
       block.grub();
       EXPECT_EQ(block.get_build_process(), 10.f * step) << step;
       EXPECT_EQ(rig.chamber.is_active, step == c.steps_to_done) << step;
       EXPECT_EQ(rig.dirt_pieces(), DirtBlock::kDirtPerStep * step) << "the final step too";
-      rig.scene.frame(NestRig::kDt);
+      rig.scene.frame(test::kDt);
       EXPECT_EQ(static_cast<bool>(rock), step < c.steps_to_done) << step;
     }
     EXPECT_TRUE(rig.chamber.rock.empty());
@@ -55,7 +55,7 @@ TEST(Digging, DirectionFollowsThePieceByGrubDirAndAnUnknownOneKeepsItsOwn) {
     NestRig rig;
     rig.piece.transform().set_rotation(math::from_euler({0.f, 90.f, 0.f}));
     DirtBlock& block = rig.add_rock(c.grub_dir, {0.f, 1.f, 0.f}, {0.f, 1.f, -11.f});
-    rig.scene.frame(NestRig::kDt);
+    rig.scene.frame(test::kDt);
     EXPECT_NEAR(glm::distance(block.gub_direction, c.expected), 0.f, 1e-5f) << c.grub_dir;
     EXPECT_NEAR(block.start_pos, glm::dot(block.gub_direction, block.transform().position()), 1e-4f)
         << c.grub_dir;
@@ -65,7 +65,7 @@ TEST(Digging, DirectionFollowsThePieceByGrubDirAndAnUnknownOneKeepsItsOwn) {
 TEST(Digging, DirtIsBookedOnlyAfterThePlayerDugAndAPlayersStepForgetsTheOldDirt) {
   NestRig rig;
   DirtBlock& block = rig.add_rock(0, {0.f, 1.f, 0.f}, {0.f, 1.f, -11.f});
-  rig.scene.frame(NestRig::kDt);
+  rig.scene.frame(test::kDt);
   GameObject& earlier = rig.scene.create("earlier dirt");
   rig.colony.update_dirt(Ref<GameObject>(earlier));
 
@@ -86,7 +86,7 @@ TEST(Digging, DirtIsBookedOnlyAfterThePlayerDugAndAPlayersStepForgetsTheOldDirt)
 TEST(Digging, DirtFallsFreelyBehindTheRockAtAFifthToAHalfOfItsSize) {
   NestRig rig;
   DirtBlock& block = rig.add_rock(0, {3.f, 1.f, 0.f}, {3.f, 1.f, -11.f});
-  rig.scene.frame(NestRig::kDt);
+  rig.scene.frame(test::kDt);
   block.generate_dirt_blocks(12);
   int seen = 0;
   for (GameObject* o : rig.scene.find_all_with_tag("obj")) {
@@ -106,11 +106,11 @@ TEST(Digging, DirtFallsFreelyBehindTheRockAtAFifthToAHalfOfItsSize) {
 TEST(Digging, SavedStartReplacesTheStartOneSecondLater) {
   NestRig rig;
   DirtBlock& block = rig.add_rock(0, {0.f, 1.f, 0.f}, {0.f, 1.f, -11.f});
-  rig.scene.frame(NestRig::kDt);
+  rig.scene.frame(test::kDt);
   block.calculate_start_pos({0.f, 1.f, 4.f});
-  for (int i = 0; i < 50; ++i) rig.scene.frame(NestRig::kDt);
+  for (int i = 0; i < 50; ++i) rig.scene.frame(test::kDt);
   EXPECT_EQ(block.start_pos, 0.f) << "not before a second";
-  for (int i = 0; i < 15; ++i) rig.scene.frame(NestRig::kDt);
+  for (int i = 0; i < 15; ++i) rig.scene.frame(test::kDt);
   EXPECT_EQ(block.start_pos, -4.f);
   EXPECT_EQ(block.start_vector, Vec3(0.f, 1.f, 4.f));
   EXPECT_EQ(block.get_build_process(), 29.f) << "4 m of a 14 m path gone";

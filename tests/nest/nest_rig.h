@@ -9,12 +9,11 @@
 #include "engine/physics/rigid_body.h"
 #include "nest/chamber.h"
 #include "nest/dirt_block.h"
+#include "support/time_step.h"
 
 namespace myrmex::test {
 
 struct NestRig {
-  static constexpr float kDt = 1.f / 60.f;
-
   Scene scene{5};
   AntColony& colony = scene.create("colony").add_component<AntColony>();
   GameObject& dirt = make_dirt_template();

@@ -7,7 +7,7 @@
 namespace myrmex {
 namespace {
 
-constexpr float kDt = 1.f / 20.f;
+constexpr float kStep = 1.f / 20.f;
 
 struct TickerRig {
   Scene scene;
@@ -17,13 +17,13 @@ struct TickerRig {
   TickerRig() {
     info.messages = {"welcome", "", "egg", "larva", "adult"};
     info.txt = Ref<Text>(line);
-    scene.frame(kDt);  // starts the ticker
+    scene.frame(kStep);  // starts the ticker
   }
   // The text after each of the next `n` showings, 4 s apart.
   std::vector<std::string> showings(int n) {
     std::vector<std::string> seen;
     for (int i = 0; i < n; ++i) {
-      for (int f = 0; f < static_cast<int>(Info::kShowSeconds / kDt); ++f) scene.frame(kDt);
+      for (int f = 0; f < static_cast<int>(Info::kShowSeconds / kStep); ++f) scene.frame(kStep);
       seen.push_back(line.text);
     }
     return seen;

@@ -5,7 +5,7 @@
 
 #include "engine/navigation/nav_geometry.h"
 #include "engine/navigation/navigation_world.h"
-#include "game/ant_rig.h"
+#include "support/ant_rig.h"
 #include "world/carrying_object.h"
 #include "world/food_source.h"
 #include "world/food_source_generator.h"

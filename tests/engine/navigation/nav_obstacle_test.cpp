@@ -4,11 +4,12 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/navigation/navigation_world.h"
+#include "support/time_step.h"
 
 namespace myrmex {
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
+using test::kDt;
 constexpr float kFloorY = -20.f;
 
 void add_slab(NavGeometry& g, Vec3 lo, Vec3 hi) {

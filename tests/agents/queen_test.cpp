@@ -3,7 +3,7 @@
 #include "agents/ant_behaviour_queen.h"
 #include "agents/ant_queen_brain.h"
 #include "engine/navigation/nav_mesh_agent.h"
-#include "game/brood_rig.h"
+#include "support/brood_rig.h"
 #include "world/food_source.h"
 
 namespace myrmex {

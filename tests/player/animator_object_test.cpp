@@ -5,11 +5,12 @@
 #include "engine/core/scene.h"
 #include "engine/render/animator.h"
 #include "player/animator_object.h"
+#include "support/time_step.h"
 
 namespace myrmex {
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
+using test::kDt;
 
 struct DriverFixture {
   Scene scene;

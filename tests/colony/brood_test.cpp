@@ -6,7 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "game/brood_rig.h"
+#include "support/brood_rig.h"
 
 namespace myrmex {
 namespace {
@@ -15,7 +15,7 @@ using test::BroodRig;
 
 // Runs until a larva exists (or `limit` seconds pass); returns the time it appeared.
 double run_until_hatched(BroodRig& rig, float limit) {
-  const int frames = static_cast<int>(limit / BroodRig::kDt);
+  const int frames = static_cast<int>(limit / BroodRig::kStep);
   for (int i = 0; i < frames && rig.live_larvae().empty(); ++i) rig.frames(1);
   return rig.live_larvae().empty() ? -1.0 : rig.scene.time().time;
 }
@@ -36,10 +36,10 @@ TEST(EggHatching, AnEggLaidByAnAntHatchesAfterTheShorterOfItsTwoTimers) {
     // the layer's timer starts at once, the egg's own one with its first frame
     const float by_layer = draws.range(Egg::kMinHatchSeconds, Egg::kMaxHatchSeconds);
     const float by_egg = draws.range(Egg::kMinHatchSeconds, Egg::kMaxHatchSeconds);
-    const double expected = laid_at + std::min<double>(by_layer, by_egg + BroodRig::kDt);
+    const double expected = laid_at + std::min<double>(by_layer, by_egg + BroodRig::kStep);
 
     const double hatched_at = run_until_hatched(rig, 200.f);
-    EXPECT_NEAR(hatched_at, expected, 2.0 * BroodRig::kDt);
+    EXPECT_NEAR(hatched_at, expected, 2.0 * BroodRig::kStep);
     rig.frames(2);
     ASSERT_EQ(rig.live_larvae().size(), 1u) << "one larva, however many timers ran";
     EXPECT_EQ(rig.posted(Info::kLarvaHatched), 1);
@@ -61,8 +61,8 @@ TEST(EggHatching, AnEggThatOnlyStartsItselfHatchesAfterOneDraw) {
     Random draws = rig.scene.random();
     const double placed_at = rig.scene.time().time;
     const float draw = draws.range(Egg::kMinHatchSeconds, Egg::kMaxHatchSeconds);
-    EXPECT_NEAR(run_until_hatched(rig, 200.f), placed_at + BroodRig::kDt + draw,
-                2.0 * BroodRig::kDt);
+    EXPECT_NEAR(run_until_hatched(rig, 200.f), placed_at + BroodRig::kStep + draw,
+                2.0 * BroodRig::kStep);
   }
 }
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/ant_rig.h"
 #include "player/pheromon.h"
+#include "support/ant_rig.h"
 
 namespace myrmex {
 namespace {

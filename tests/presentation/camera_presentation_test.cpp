@@ -18,7 +18,7 @@
 namespace myrmex {
 namespace {
 
-constexpr float kDt = 0.1f;
+constexpr float kStep = 0.1f;
 constexpr int kPheromones = 8;
 
 // Three player cameras (a pivot each, the camera on a child), the nest camera and the player.
@@ -50,7 +50,7 @@ struct CameraRig {
       }
     return found;
   }
-  void frame() { scene.frame(kDt); }
+  void frame() { scene.frame(kStep); }
 
   Scene scene;
   GameObject& player = scene.create("player");
@@ -172,7 +172,7 @@ struct FollowRig {
 TEST(CameraFollow, StartsFromItsOwnPitchAndYaw) {
   FollowRig rig;
   rig.pivot.transform().set_local_euler_angles({20.f, 200.f, 0.f});
-  rig.scene.frame(kDt);
+  rig.scene.frame(kStep);
   EXPECT_NEAR(rig.follow.rotX, 20.f, 1e-3f);
   EXPECT_NEAR(rig.follow.rotY, 200.f, 1e-3f);
   EXPECT_NEAR(
@@ -184,11 +184,11 @@ TEST(CameraFollow, StartsFromItsOwnPitchAndYaw) {
 TEST(CameraFollow, PitchNeverLeavesTheClampWhileLooking) {
   for (float motion : {4000.f, -4000.f}) {
     FollowRig rig;
-    rig.scene.frame(kDt);
+    rig.scene.frame(kStep);
     rig.input().press_mouse_button(CameraFollow2::kLookButton);
     for (int i = 0; i < 10; ++i) {
       rig.input().add_mouse_motion({300.f, motion});
-      rig.scene.frame(kDt);
+      rig.scene.frame(kStep);
       EXPECT_LE(std::abs(rig.follow.rotX), 80.f) << motion;
     }
     EXPECT_FLOAT_EQ(rig.follow.rotX, motion > 0.f ? 80.f : -80.f);
@@ -208,13 +208,13 @@ TEST(CameraFollow, MouseLooksOnlyWithTheRightButtonOrALockedCursor) {
   for (Case c : {Case{"free mouse", false, false, false}, Case{"right button", true, false, true},
                  Case{"locked cursor", false, true, true}}) {
     FollowRig rig;
-    rig.scene.frame(kDt);
+    rig.scene.frame(kStep);
     if (c.right_button) rig.input().press_mouse_button(CameraFollow2::kLookButton);
     if (c.lock) rig.input().press_key(Key::L);
-    rig.scene.frame(kDt);
+    rig.scene.frame(kStep);
     EXPECT_EQ(rig.input().cursor_locked, c.lock) << c.name;
     rig.input().add_mouse_motion({50.f, 0.f});
-    rig.scene.frame(kDt);
+    rig.scene.frame(kStep);
     EXPECT_EQ(rig.follow.rotY != 0.f, c.turns) << c.name;
   }
 }
@@ -222,10 +222,10 @@ TEST(CameraFollow, MouseLooksOnlyWithTheRightButtonOrALockedCursor) {
 TEST(CameraFollow, FollowsAtBoundedSpeedAndArrivesExactly) {
   FollowRig rig;
   rig.target.transform().set_position({100.f, 0.f, 0.f});
-  rig.scene.frame(kDt);
+  rig.scene.frame(kStep);
   EXPECT_NEAR(rig.pivot.transform().position().x, 12.f, 1e-3f) << "120 m/s for 0.1 s";
   rig.target.transform().set_position({20.f, 0.f, 0.f});
-  rig.scene.frame(kDt);
+  rig.scene.frame(kStep);
   EXPECT_EQ(rig.pivot.transform().position(), Vec3(20.f, 1.f, 0.f));
 }
 
@@ -238,11 +238,11 @@ class StepWalker : public ComponentOf<StepWalker> {
 
 TEST(CameraFollow, GlidesBetweenPhysicsSteps) {
   FollowRig rig;
-  rig.scene.time().fixed_delta_time = kDt;
+  rig.scene.time().fixed_delta_time = kStep;
   rig.target.add_component<StepWalker>();
-  for (int i = 0; i < 8; ++i) rig.scene.frame(kDt);
+  for (int i = 0; i < 8; ++i) rig.scene.frame(kStep);
   const float x = rig.target.transform().position().x;
-  rig.scene.frame(kDt * 0.5f);  // half a step: no step this frame
+  rig.scene.frame(kStep * 0.5f);  // half a step: no step this frame
   EXPECT_FLOAT_EQ(rig.target.transform().position().x, x);
   EXPECT_NEAR(rig.pivot.transform().position().x, x - 0.5f, 1e-3f);
 }
@@ -250,9 +250,9 @@ TEST(CameraFollow, GlidesBetweenPhysicsSteps) {
 TEST(CameraFollow, AChaseViewTurnsWithTheHeading) {
   FollowRig rig;
   rig.follow.follow_heading = true;
-  rig.scene.frame(kDt);
+  rig.scene.frame(kStep);
   rig.target.transform().set_rotation(math::angle_axis(30.f, kVecUp));
-  rig.scene.frame(kDt);
+  rig.scene.frame(kStep);
   EXPECT_NEAR(rig.follow.rotY, 30.f, 1e-3f);
 }
 
@@ -273,7 +273,7 @@ TEST(CameraCollision, SettlesInFrontOfObstacles) {
     if (c.wall > 0.f)
       test::with_collider<BoxCollider>(scene, "wall", {0.f, 0.f, -c.wall - 0.5f},
                                        Vec3(10.f, 10.f, 1.f));
-    for (int i = 0; i < 60; ++i) scene.frame(kDt);
+    for (int i = 0; i < 60; ++i) scene.frame(kStep);
     EXPECT_NEAR(collision.distance, c.settles, 1e-3f) << c.name;
     EXPECT_NEAR(camera.transform().local_position().z, -c.settles, 1e-3f) << c.name;
   }
@@ -318,7 +318,7 @@ TEST(ZoneEnvironment, SkyTerrainLightAndSoundFollowThePlayer) {
     GameObject& ambience = scene.create("ambience");
     AudioSource& audio = ambience.add_component<AudioSource>("ambient");
     ambience.add_component<AtmoSound>().player = Ref<GameObject>(player);
-    scene.frame(kDt);
+    scene.frame(kStep);
 
     const std::string at = std::to_string(c.player.x) + ", " + std::to_string(c.player.z);
     const Sky& sky = scene.system<Environment>().sky;

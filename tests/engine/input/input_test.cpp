@@ -5,11 +5,12 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "support/probe.h"
+#include "support/time_step.h"
 
 namespace myrmex {
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
+using test::kDt;
 
 // Input as game code sees it: events fed between frames, read during the next frame.
 struct InputFixture : ::testing::Test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/ant_rig.h"
+#include "support/ant_rig.h"
 #include "world/food_source.h"
 
 namespace myrmex {

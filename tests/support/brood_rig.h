@@ -27,7 +27,7 @@ class RecordingBehaviour : public ComponentOf<RecordingBehaviour, Ant_Behaviour>
 };
 
 struct BroodRig {
-  static constexpr float kDt = 1.f / 30.f;
+  static constexpr float kStep = 1.f / 30.f;
   static constexpr Vec3 kLarvaChamber{100.f, 0.f, 100.f};
 
   explicit BroodRig(uint64_t seed = 1) : scene(seed) {
@@ -91,9 +91,9 @@ struct BroodRig {
   void stock_food() { colony.food.emplace_back(scene.create("stored apple piece")); }
 
   void frames(int n) {
-    for (int i = 0; i < n; ++i) scene.frame(kDt);
+    for (int i = 0; i < n; ++i) scene.frame(kStep);
   }
-  void seconds(float s) { frames(static_cast<int>(s / kDt + 0.5f)); }
+  void seconds(float s) { frames(static_cast<int>(s / kStep + 0.5f)); }
   int posted(int message) const {
     int n = 0;
     for (int m : info.current_message_list) n += m == message;

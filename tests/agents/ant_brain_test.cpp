@@ -2,7 +2,7 @@
 
 #include "colony/larva_brain.h"
 #include "engine/physics/rigid_body.h"
-#include "game/ant_rig.h"
+#include "support/ant_rig.h"
 
 namespace myrmex {
 namespace {

@@ -17,11 +17,12 @@
 #include "engine/physics/collider.h"
 #include "support/physics_helpers.h"
 #include "support/temp_folder.h"
+#include "support/time_step.h"
 
 namespace myrmex {
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
+using test::kDt;
 
 // Gentle hills over 0..size in x and z.
 std::shared_ptr<const NavHeightfield> hills(float size = 96.f, int resolution = 49) {

@@ -11,7 +11,7 @@
 namespace myrmex {
 namespace {
 
-constexpr float kDt = 1.f / 50.f;
+constexpr float kStep = 1.f / 50.f;
 constexpr Vec3 kEntrance{50.f, 0.f, 60.f};
 constexpr Vec3 kFoodChamber{0.f, 0.f, 0.f};
 
@@ -45,7 +45,7 @@ struct TaskRig {
     return o;
   }
   void seconds(float s) {
-    for (int i = 0; i < static_cast<int>(s / kDt + 0.5f); ++i) scene.frame(kDt);
+    for (int i = 0; i < static_cast<int>(s / kStep + 0.5f); ++i) scene.frame(kStep);
   }
 };
 

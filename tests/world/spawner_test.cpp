@@ -8,12 +8,13 @@
 #include "engine/physics/collider.h"
 #include "player/player_brain.h"
 #include "support/physics_helpers.h"
+#include "support/time_step.h"
 #include "world/spawner.h"
 
 namespace myrmex {
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
+using test::kDt;
 
 // A terrain rising along x (height = 0.2 x), an insect template, and a spawner standing 5 m
 // above the ground at (300, 400).

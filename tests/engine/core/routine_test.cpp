@@ -27,10 +27,10 @@ struct Waiter : ComponentOf<Waiter> {
   }
 };
 
-constexpr float kDt = 0.1f;
+constexpr float kStep = 0.1f;
 
 void run(Scene& scene, double seconds) {
-  for (double t = 0; t < seconds - 1e-9; t += kDt) scene.frame(kDt);
+  for (double t = 0; t < seconds - 1e-9; t += kStep) scene.frame(kStep);
 }
 
 TEST(Routine, SingleWaitResumesAfterItsTime) {
@@ -102,7 +102,7 @@ TEST(Routine, DiesWithItsOwnerOrWhenItsObjectGoesInactive) {
     Waiter& w = o.add_component<Waiter>();
     int calls = 0;
     w.invoke_after(0.5f, [&calls] { ++calls; });
-    scene.frame(kDt);
+    scene.frame(kStep);
     c.end(scene, o, w);
     run(scene, 1.0);
     EXPECT_EQ(calls, 0) << c.name;

@@ -18,11 +18,10 @@
 #include "engine/render/animator.h"
 #include "player/animator_object.h"
 #include "support/physics_helpers.h"
+#include "support/time_step.h"
 #include "world/grabable_object.h"
 
 namespace myrmex::test {
-
-inline constexpr float kDt = 1.f / 60.f;
 
 // A rule set whose idle decision is given by the test.
 class ScriptedBehaviour : public ComponentOf<ScriptedBehaviour, Ant_Behaviour> {

@@ -5,9 +5,9 @@
 #include "colony/colony_task_manager.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/terrain/terrain.h"
-#include "game/ant_rig.h"
 #include "scenes/game_world.h"
 #include "scenes/species.h"
+#include "support/ant_rig.h"
 
 namespace myrmex {
 namespace {

@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "colony/larva_brain.h"
-#include "game/ant_rig.h"
 #include "player/pheromon.h"
 #include "player/player_brain.h"
+#include "support/ant_rig.h"
 #include "world/food_source.h"
 #include "world/insect_body_part.h"
 

@@ -10,10 +10,10 @@
 
 #include "engine/navigation/navigation_world.h"
 #include "engine/terrain/terrain.h"
-#include "game/ant_rig.h"
 #include "player/pheromon.h"
 #include "scenes/game_world.h"
 #include "scenes/species.h"
+#include "support/ant_rig.h"
 #include "world/food_source.h"
 #include "world/food_source_generator.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 // A coarser frame than the game's keeps ten simulated minutes affordable; a walking ant still
 // moves only 0.2 m a frame, far less than a marker's reach.
-constexpr float kDt = 1.f / 20.f;
+constexpr float kStep = 1.f / 20.f;
 constexpr int kFramesPerSecond = 20;
 
 struct LiveWorld {
@@ -37,7 +37,7 @@ struct LiveWorld {
         colony(*world.colony->get_component<AntColony>()),
         generator(*world.food_generator->get_component<FoodSourceGenerator>()) {
     scene.system<NavigationWorld>().build_from_scene();
-    scene.frame(kDt);  // the colony copies its places
+    scene.frame(kStep);  // the colony copies its places
   }
   Ant_Brain& forager(Vec3 at) {
     GameObject& worker = *world.find_template(std::string(kSpecies[0].worker_name));
@@ -94,7 +94,7 @@ size_t run_foragers_and_a_fruit(uint64_t seed) {
   for (int frame = 1; frame <= 600 * kFramesPerSecond; ++frame) {
     if (frame % (40 * kFramesPerSecond) == 0 && ants.size() < kForagers)
       ants.emplace_back(w.forager(w.colony.nest_entrance_pos));
-    w.scene.frame(kDt);
+    w.scene.frame(kStep);
     for (size_t i = 0; i < ants.size(); ++i) {
       const Ant_Brain* a = ants[i].get();
       if (!a) continue;
@@ -139,7 +139,7 @@ size_t run_foragers_and_a_fruit(uint64_t seed) {
   // trails fade: markers come and go, none outlives its minute
   EXPECT_GE(markers.most, 8u);
   EXPECT_LE(fewest_after_most, markers.most / 2);
-  EXPECT_LE(markers.oldest, 60.f + kDt) << "a minute, give or take the frame it was dropped in";
+  EXPECT_LE(markers.oldest, 60.f + kStep) << "a minute, give or take the frame it was dropped in";
   EXPECT_GT(markers.first_seen.size(), 40u);
   return stored;
 }
@@ -167,7 +167,7 @@ TEST(RulesWorld, TiredForagersGoHomeToRestAndComeBack) {
   };
   std::vector<Watch> seen(ants.size());
   for (int frame = 1; frame <= 200 * kFramesPerSecond; ++frame) {
-    w.scene.frame(kDt);
+    w.scene.frame(kStep);
     for (size_t i = 0; i < ants.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "ant " << i << " at " << w.now() << " s");
       const Ant_Brain& a = *ants[i];
@@ -187,7 +187,7 @@ TEST(RulesWorld, TiredForagersGoHomeToRestAndComeBack) {
       } else if (!s.recharged && a.enegy_level == 1.f) {
         s.recharged = true;
         EXPECT_EQ(a.power_level, 1.f);
-        EXPECT_GE(w.now() - s.slept_at, 5.f - kDt) << "slept 5 s first";
+        EXPECT_GE(w.now() - s.slept_at, 5.f - kStep) << "slept 5 s first";
       } else if (s.recharged && a.state == 1 && p.z > 29.f) {
         s.out_again = true;
       }

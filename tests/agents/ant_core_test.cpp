@@ -5,7 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigid_body.h"
-#include "game/ant_rig.h"
+#include "support/ant_rig.h"
 
 namespace myrmex {
 namespace {

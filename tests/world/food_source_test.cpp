@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "support/physics_helpers.h"
+#include "support/time_step.h"
 #include "world/food_source.h"
 #include "world/food_source_generator.h"
 #include "world/grabable_object.h"
@@ -13,7 +14,7 @@
 namespace myrmex {
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
+using test::kDt;
 
 // A terrain rising one metre per metre along x, so that heights differ as much as distances do;
 // the apple and orange templates with their pieces, and the generator over them.

@@ -16,7 +16,7 @@
 namespace myrmex {
 namespace {
 
-constexpr float kDt = 1.f / 20.f;
+constexpr float kStep = 1.f / 20.f;
 constexpr Vec3 kEntrance{10.f, 1.f, 30.f};
 constexpr Vec3 kNest{20.f, -3.f, -5.f};
 constexpr Vec3 kWorkerScale{1.f, 1.1f, 1.2f};
@@ -76,7 +76,7 @@ struct LoaderRig {
     return *loader;
   }
   void seconds(float s) {
-    for (int i = 0; i < static_cast<int>(s / kDt + 0.5f); ++i) scene.frame(kDt);
+    for (int i = 0; i < static_cast<int>(s / kStep + 0.5f); ++i) scene.frame(kStep);
   }
   // Live copies of the template named `name`.
   std::vector<GameObject*> copies(const std::string& name) const {
@@ -269,9 +269,9 @@ TEST(GameInfo, TheMenusChoiceOutlivesTheSceneLoad) {
       0, [](Scene& scene) { choose_new_game(scene, 2, 1).save_path = std::string("x"); });
   engine.register_scene(1, [](Scene& scene) { scene.create("Loader"); });
   engine.load(0);
-  engine.frame(kDt);  // Game_Info starts and asks to be kept
+  engine.frame(kStep);  // Game_Info starts and asks to be kept
   engine.load(1);
-  engine.frame(kDt);
+  engine.frame(kStep);
   ASSERT_EQ(engine.scene_index(), 1);
   GameObject* holder = engine.scene()->find(Game_Info::kObjectName);
   ASSERT_NE(holder, nullptr);
