@@ -82,6 +82,9 @@ int run_window(const PlayOptions& options) {
     front_options.window.width = options.width;
     front_options.window.height = options.height;
     front_options.window.fullscreen = options.fullscreen;
+    front_options.screenshot_folder = options.data_folder.empty()
+                                          ? std::filesystem::path("screenshots")
+                                          : options.data_folder / "screenshots";
     render::FrontEnd front(engine, front_options);
     engine.load(register_scenes_for(engine, front, options.scene, options.data_folder));
     if (options.scene > 0 && (options.size >= 0 || options.sandbox))

@@ -24,10 +24,19 @@ void CameraFollow2::start() {
   if (follow_heading && CamerFollowObj) rotY = heading_of(CamerFollowObj->transform().rotation());
 }
 
+void CameraFollow2::on_enable() {
+  // the followed object may have turned any way while this camera was out
+  heading_known_ = false;
+}
+
 void CameraFollow2::reset_look() {
   if (!rest_known_) return;
   rotX = rest_pitch_;
-  if (CamerFollowObj) rotY = heading_of(CamerFollowObj->transform().rotation());
+  if (CamerFollowObj) {
+    rotY = heading_of(CamerFollowObj->transform().rotation());
+    last_heading_ = rotY;
+    heading_known_ = true;
+  }
   zoom = 1.f;
   apply_zoom();
   transform().set_rotation(math::from_euler(Vec3(rotX, rotY, 0.f)));

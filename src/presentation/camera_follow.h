@@ -59,6 +59,7 @@ class CameraFollow2 final : public ComponentOf<CameraFollow2> {
   float zoom_per_wheel = 1.5f;  // share of the zoom a unit of the wheel axis (10 notches) takes
 
   void start() override;
+  void on_enable() override;
   void update() override;       // mouse look and zoom
   void late_update() override;  // follow
 

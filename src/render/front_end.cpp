@@ -1,6 +1,7 @@
 #include "render/front_end.h"
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/quality.h"
@@ -16,7 +17,8 @@ FrontEnd::FrontEnd(Engine& engine, const FrontEndOptions& options)
       window_(options.window),
       drawer_(renderer_),
       widgets_(window_.sdl_window(), window_.gl_context()),
-      audio_(options.audio ? SdlAudio::open() : nullptr) {
+      audio_(options.audio ? SdlAudio::open() : nullptr),
+      screenshot_folder_(options.screenshot_folder) {
   add_standard_meshes(renderer_, engine.services().get<QualitySettings>().level());
   if (window_.software_rendered())
     drawer_.set_triangle_budget(SceneDrawer::kSoftwareTriangleBudget);
@@ -58,6 +60,10 @@ bool FrontEnd::pump_events() {
       if (!overlay_shown_) widgets_.set_overlay({});
       continue;
     }
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F12) {
+      screenshot_asked_ = !screenshot_folder_.empty();
+      continue;
+    }
     Scene* scene = engine_.scene();
     const bool on_widgets = scene && widgets_.handle_event(*scene, event);
     // Typing into a text field is not also a game key.
@@ -84,6 +90,14 @@ FrameStats FrontEnd::draw_scene(int width, int height, float dt) {
 }
 
 FrameStats FrontEnd::present(float dt) {
+  if (screenshot_asked_) {
+    screenshot_asked_ = false;
+    std::error_code error;
+    std::filesystem::create_directories(screenshot_folder_, error);
+    const auto path = screenshot_folder_ / ("myrmex-" + std::to_string(++screenshots_) + ".png");
+    if (write_png(path, capture(window_.width(), window_.height(), 0.f)))
+      log_info("screenshot {}", path.string());
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const FrameStats stats = draw_scene(window_.width(), window_.height(), dt);
   window_.swap();

@@ -4,6 +4,7 @@
 // while it lives), turns window events into Input and widget presses, and draws the engine's
 // current scene to the window or to an offscreen image.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ namespace myrmex::render {
 struct FrontEndOptions {
   WindowOptions window;
   bool audio = true;
+  // Where F12 writes a picture of the screen (empty: F12 does nothing).
+  std::filesystem::path screenshot_folder;
 };
 
 class FrontEnd {
@@ -31,7 +34,8 @@ class FrontEnd {
   FrontEnd& operator=(const FrontEnd&) = delete;
 
   // Handles the window's pending events: F11 or Alt+Enter toggles fullscreen, F3 the overlay,
-  // closing the window asks to quit. False once quitting was asked (here or through Engine::quit).
+  // F12 keeps a picture of the next frame, closing the window asks to quit. False once quitting was
+  // asked (here or through Engine::quit).
   bool pump_events();
   // Draws the current scene and its widgets to the window and shows it; `dt` is the real time
   // since the last frame.
@@ -58,6 +62,9 @@ class FrontEnd {
   std::shared_ptr<SdlAudio> audio_;
   bool quit_ = false;
   bool overlay_shown_ = false;
+  std::filesystem::path screenshot_folder_;
+  bool screenshot_asked_ = false;
+  int screenshots_ = 0;
 };
 
 }  // namespace myrmex::render

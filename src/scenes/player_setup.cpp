@@ -383,10 +383,13 @@ void give_cameras_motion(GameWorld& world, GameObject& player) {
     float max_distance;  // camera distance from the pivot, at most
     float clamp_angle;   // the pitch's bound either way
     float lowest_pitch;  // keeps the camera above the pivot's level: the dolly rises ~20 degrees
-    float clear_plants;  // metres of canopy-free sight line
+    // Trees and bushes are drawn only, they have no colliders: those this close to the sight
+    // line to the player are left out of the picture instead of hiding it (or filling it with
+    // bark when the camera stands in a trunk)
+    float clear_plants;
   };
-  const Motion motions[] = {{"Camera1", 4.f, 60.f, -10.f, 0.f},
-                            {"Camera2", 9.2f, 60.f, -12.f, 0.f},
+  const Motion motions[] = {{"Camera1", 4.f, 60.f, -10.f, 1.2f},
+                            {"Camera2", 9.2f, 60.f, -12.f, 1.5f},
                             {"Camera3", 38.f, 70.f, 20.f, 7.f}};
   const LayerMask solid = Layers::mask(layers::kTerrain) | Layers::mask(layers::kNestPieces) |
                           Layers::mask(layers::kBiteAway);

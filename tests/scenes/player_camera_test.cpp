@@ -216,6 +216,25 @@ TEST_F(PlayerCameraTest, WalkingEasesTheLookBackBehindTheAntAndACameraSwitchRese
   EXPECT_FLOAT_EQ(look.rotX, rest);
 }
 
+// A camera that comes back after the player turned round while it was out starts behind it, not
+// turned once more by the turn it missed.
+TEST_F(PlayerCameraTest, ACameraComingBackAfterThePlayerTurnedStartsBehindIt) {
+  const Vec3 at = layout::kNestEntrance + Vec3(10.f, 0.f, 40.f);
+  place(at, {0.f, 0.f, 1.f});
+  Camera& camera = live("Camera1");
+  frames(200);
+  for (Vec3 facing : {Vec3(0.f, 0.f, -1.f), Vec3(1.f, 0.f, 0.f), Vec3(0.f, 0.f, 1.f)}) {
+    manager().change_camera();  // Camera1 goes out
+    place(at, facing);
+    frames(5);
+    live("Camera1");
+    frames(60);
+    const Vec3 to_ant = player().transform().position() - camera.transform().position();
+    EXPECT_GT(glm::dot(glm::normalize(Vec3(to_ant.x, 0.f, to_ant.z)), facing), 0.9f)
+        << "facing " << facing.x << ", " << facing.z;
+  }
+}
+
 TEST_F(PlayerCameraTest, TheWheelZoomsTheFollowDistanceWithinBounds) {
   place(layout::kNestEntrance + Vec3(0.f, 0.f, 40.f), {0.f, 0.f, 1.f});
   Camera& camera = live("Camera2");

@@ -336,6 +336,17 @@ TEST(PlayerWindow, TunnelCamerasSeeTheAntAndTheHighViewMarksItClearOfCanopies) {
                                                     glm::distance(tree->position, view.camera)))
       tree = &d;
   ASSERT_NE(tree, nullptr);
+  // the close camera right behind a trunk: the tree is left out rather than hiding the ant
+  hold_at(tree->position + Vec3(0.f, 0.f, 2.f), {0.f, 0.f, 1.f});
+  go_live("Camera1");
+  w.frames(300);  // the camera travels from the tunnel at its bounded speed
+  {
+    const RgbaImage image = w.shoot("view_behind_tree");
+    const Camera* close = Camera::live(w.scene());
+    ASSERT_NE(close, nullptr);
+    const Vec3 body = close->world_to_screen_point(w.player().transform().position());
+    EXPECT_GT(count_near(image, body, 12, dark), 40) << "no trunk between the camera and the ant";
+  }
   hold_at(tree->position + Vec3(1.5f, 0.f, 1.5f), {0.f, 0.f, 1.f});
   w.player().transform().set_position(w.player().transform().position() +
                                       Vec3(0.f, 0.2f, 0.f));  // over the roots

@@ -150,6 +150,18 @@ TEST(ScreenshotCommand, WritesAPictureOfTheScene) {
   EXPECT_GT(bottom.g, bottom.b);
 }
 
+// Until the menu exists scene 0 would open on an empty stage, and a window under 800x600 has no
+// room for the player's screen: play refuses both at once, before any window opens.
+TEST(PlayCommand, RefusesTheMenuSceneAndWindowsTooSmallForTheScreen) {
+  test::TempFolder folder;
+  const std::string data = " --data-dir " + (folder.path() / "data").string();
+  for (const char* refused :
+       {"play --scene 0", "play --width 799 --height 600", "play --width 1280 --height 599"})
+    EXPECT_EQ(run_myrmex(std::string(refused) + " --seconds 1" + data), 2) << refused;
+  EXPECT_EQ(run_myrmex("play --width 800 --height 600 --seconds 0.5 --demo" + data), 0)
+      << "the smallest window opens";
+}
+
 TEST(ScreenshotCommand, FailsCleanlyWhenTheFileCannotBeWritten) {
   test::TempFolder folder;
   const auto out = folder.path() / "missing" / "shot.png";
