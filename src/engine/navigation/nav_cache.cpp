@@ -118,8 +118,10 @@ std::string check_header(const dtMeshHeader& h, NavTileCoord coord, const CacheL
   if (h.vertCount < 3 || h.vertCount > 0xffff || h.maxLinkCount < 1 || h.detailVertCount < 0 ||
       h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount < 0)
     return "has a count out of range";
+  // In 64 bits: a damaged count near INT_MAX must not overflow the sum.
   if (h.offMeshBase < 1 || h.offMeshBase > h.polyCount ||
-      h.offMeshBase + h.offMeshConCount != h.polyCount || h.detailMeshCount != h.offMeshBase)
+      int64_t{h.offMeshBase} + h.offMeshConCount != h.polyCount ||
+      h.detailMeshCount != h.offMeshBase)
     return "has polygon counts that do not add up";
   const float walker[3] = {h.walkableHeight, h.walkableRadius, h.walkableClimb};
   if (!finite(walker, 3) || !finite(h.bmin, 3) || !finite(h.bmax, 3) ||

@@ -187,6 +187,9 @@ TEST_F(NavCache, DamagedOrForeignContentsAreRefusedWithTheReason) {
        [&] { return header_field(offsetof(dtMeshHeader, polyCount), 1 << 30); }, "polygons"},
       {"no links", [&] { return header_field(offsetof(dtMeshHeader, maxLinkCount), 0); },
        "count out of range"},
+      {"an off-mesh link count that overflows the polygon sum",
+       [&] { return header_field(offsetof(dtMeshHeader, offMeshConCount), 0x7fffffff); },
+       "do not add up"},
       {"a polygon naming a vertex past the end",
        [&] {
          std::string b = body;
