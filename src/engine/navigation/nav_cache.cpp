@@ -160,6 +160,17 @@ bool near_world(const float* v) {
   return true;
 }
 
+// An off-mesh connection starts in its tile and ends at most a tile away: Detour looks for the
+// polygons at both ends, and a point far off sends that search astray.
+bool connection_fits(const float* start, const float* end, const dtMeshHeader& h) {
+  for (int a : {0, 2}) {
+    const float reach = h.bmax[a] - h.bmin[a];
+    if (!(start[a] >= h.bmin[a] - kEdgeSlack && start[a] <= h.bmax[a] + kEdgeSlack)) return false;
+    if (!(end[a] >= h.bmin[a] - reach && end[a] <= h.bmax[a] + reach)) return false;
+  }
+  return near_world(start) && near_world(end);
+}
+
 std::array<float, 3> vertex(const unsigned char* data, uint64_t section, uint64_t i) {
   std::array<float, 3> v;
   std::memcpy(v.data(), data + section + i * 12, 12);
@@ -228,7 +239,8 @@ std::string check_tree_and_links(const unsigned char* data, const dtMeshHeader& 
   for (int i = 0; i < h.offMeshConCount; ++i) {
     const auto c = item<dtOffMeshConnection>(data, s.off_mesh, i);
     if (c.poly < h.offMeshBase || c.poly >= h.polyCount || (c.side != 0xff && c.side > 7) ||
-        !finite(c.pos, 6) || !std::isfinite(c.rad) || c.rad < 0.f)
+        !finite(c.pos, 6) || !connection_fits(c.pos, c.pos + 3, h) || !std::isfinite(c.rad) ||
+        c.rad < 0.f)
       return "off-mesh connection " + std::to_string(i) + " is out of range";
   }
   return {};

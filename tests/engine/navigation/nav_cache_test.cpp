@@ -263,6 +263,42 @@ TEST_F(NavCache, DamagedOrForeignContentsAreRefusedWithTheReason) {
   }
 }
 
+// Detour searched for the polygons at a moved connection end and crashed inside addTile.
+TEST(NavCacheLinks, AConnectionEndingFarFromItsTileIsRefused) {
+  NavGeometry g = hills();
+  g.connections.push_back({{30.f, 0.f, 30.f}, {34.f, 0.f, 30.f}, 0.5f, true});
+  test::TempFolder folder;
+  NavMesh mesh;
+  mesh.build(g, {}, folder.path());
+  const nav::CacheLayout layout = mesh.impl().cache_layout(mesh.input_hash());
+  const std::string good = read_file(nav::cache_file(folder.path(), layout.key));
+  const std::string body = good.substr(0, good.size() - 8);
+  size_t end_x = 0;  // the x of the connection's end point, in the file
+  for (const Entry& e : entries_of(body)) {
+    if (e.size == 0) continue;
+    dtMeshHeader h;
+    std::memcpy(&h, body.data() + e.at + 12, sizeof h);
+    if (h.offMeshConCount == 1)
+      end_x = e.at + 12 + e.size - sizeof(dtOffMeshConnection) + 3 * sizeof(float);
+  }
+  ASSERT_NE(end_x, 0u) << "no tile holds the connection";
+  auto parse = [&](const std::string& file) {
+    nav::CacheRead read =
+        nav::parse_cache(reinterpret_cast<const unsigned char*>(file.data()), file.size(), layout);
+    std::string problem = read.problem;
+    nav::free_tiles(read.tiles);
+    return problem;
+  };
+  ASSERT_EQ(parse(good), "");
+  for (float x : {-9.2e28f, 34.f + 40.f}) {
+    SCOPED_TRACE(x);
+    std::string b = body;
+    poke(b, end_x, x);
+    EXPECT_NE(parse(with_checksum(b)).find("off-mesh connection 0 is out of range"),
+              std::string::npos);
+  }
+}
+
 TEST_F(NavCache, APathThatCannotBeReadIsAMissNeverACrashOrAHang) {
   struct Case {
     const char* what;
