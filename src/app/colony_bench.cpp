@@ -166,7 +166,7 @@ int run_colony_bench(const ColonyBenchOptions& options) {
     std::printf("  %-26s %8.3f ms  %5.1f %%\n", share.part.c_str(),
                 share.seconds * 1000.0 / profiled_frames,
                 total > 0.0 ? 100.0 * share.seconds / total : 0.0);
-  return 0;
+  return close_csv(options.csv, csv) ? 0 : 1;
 }
 
 }  // namespace myrmex

@@ -1,9 +1,11 @@
 #include "app/headless_run.h"
 
+#include <signal.h>
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -16,8 +18,44 @@
 #include "scenes/world_builder.h"
 
 namespace myrmex {
+namespace {
+
+// Set by SIGINT or SIGTERM. A signal handler can only leave a flag, hence one for the file.
+volatile std::sig_atomic_t stop_signal = 0;
+
+void on_stop(int signal) {
+  stop_signal = signal;
+}
+
+// Catches SIGINT and SIGTERM for the run, so that it can end with its report; puts the old
+// handlers back after it.
+class StopSignals {
+ public:
+  StopSignals() {
+    stop_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = &on_stop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &old_int_);
+    sigaction(SIGTERM, &action, &old_term_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &old_int_, nullptr);
+    sigaction(SIGTERM, &old_term_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  int signal() const { return stop_signal; }
+
+ private:
+  struct sigaction old_int_ {};
+  struct sigaction old_term_ {};
+};
+
+}  // namespace
 
 int run_headless(const HeadlessOptions& options) {
+  const StopSignals stops;
   Engine engine(options.seed);
   int index = options.scene;
   if (index < 0) {
@@ -50,7 +88,7 @@ int run_headless(const HeadlessOptions& options) {
           ? std::max<uint64_t>(
                 1, static_cast<uint64_t>(std::llround(options.report_every / options.frame_time)))
           : 0;
-  for (uint64_t i = 0; i < frames && !engine.quit_requested(); ++i) {
+  for (uint64_t i = 0; i < frames && !engine.quit_requested() && stops.signal() == 0; ++i) {
     engine.frame(options.frame_time);
     if (game && frames_per_report > 0 && (i + 1) % frames_per_report == 0 && i + 1 < frames)
       report(*engine.scene());
@@ -76,6 +114,14 @@ int run_headless(const HeadlessOptions& options) {
     std::cout.flush();
   }
   std::printf("state hash: %016" PRIx64 "\n", scene.state_hash());
+  std::fflush(stdout);
+  if (!close_csv(options.csv, csv)) return 1;
+  // Stopped early: the report is of the frames so far, and the exit code says which signal.
+  if (const int signal = stops.signal(); signal != 0) {
+    std::fprintf(stderr, "myrmex: stopped by %s after %.3f simulated seconds\n",
+                 signal == SIGINT ? "SIGINT" : "SIGTERM", scene.time().time);
+    return 128 + signal;
+  }
   return 0;
 }
 

@@ -42,6 +42,7 @@ const std::string kSizeHelp = "World size of a new game: 0.." + std::to_string(k
 }  // namespace
 
 int main(int argc, char** argv) {
+  myrmex::configure_log();
   CLI::App app{"Myrmex: an ant-colony game. Without a sub-command it opens the game window."};
   app.require_subcommand(0, 1);
   // --data-dir is taken before the sub-command and after it, and listed in each one's help.
@@ -178,12 +179,15 @@ int main(int argc, char** argv) {
   myrmex::configure_log(folder.root() / "myrmex.log");
 
   shot_options.data_folder = play_options.data_folder = folder.root();
-  if (*shot) return myrmex::take_screenshot(shot_options);
-  // `run` never opens a window; --headless says so explicitly.
-  run_options.data_folder = folder.root();
-  if (*run) return myrmex::run_headless(run_options);
-  bench_options.data_folder = folder.root();
-  if (*colony_bench) return myrmex::run_colony_bench(bench_options);
+  run_options.data_folder = bench_options.data_folder = folder.root();
   if (demo) play_options.scene = -1;
-  return myrmex::run_window(play_options);
+  // `run` never opens a window; --headless says so explicitly.
+  int code = *shot           ? myrmex::take_screenshot(shot_options)
+             : *run          ? myrmex::run_headless(run_options)
+             : *colony_bench ? myrmex::run_colony_bench(bench_options)
+                             : myrmex::run_window(play_options);
+  // A log that could not be written is a failed run, though its work was done.
+  spdlog::default_logger()->flush();
+  if (code == 0 && myrmex::log_file_failed()) code = 1;
+  return code;
 }

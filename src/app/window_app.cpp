@@ -180,8 +180,8 @@ int take_screenshot(const ScreenshotOptions& options) {
     // Poses ease in over the frames the scene has run.
     const render::RgbaImage image =
         front.capture(options.width, options.height, dt * static_cast<float>(options.frames));
-    if (!render::write_png(options.out, image)) {
-      std::fprintf(stderr, "myrmex: cannot write %s\n", options.out.c_str());
+    if (std::string why; !render::write_png(options.out, image, &why)) {
+      std::fprintf(stderr, "myrmex: cannot write %s: %s\n", options.out.c_str(), why.c_str());
       return 1;
     }
     std::printf("wrote %s (%dx%d after %d frames)\n", options.out.c_str(), image.width,

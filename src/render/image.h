@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace myrmex::render {
@@ -17,7 +18,9 @@ struct RgbaImage {
   int distinct_colours(int limit = 1 << 20) const;
 };
 
-// False (and a log line) when the file cannot be written.
-bool write_png(const std::filesystem::path& path, const RgbaImage& image);
+// False when the file cannot be written, with the reason in `why` when given (else in the log).
+// Every write and the close are checked: a full disk is a failure, not a short file.
+bool write_png(const std::filesystem::path& path, const RgbaImage& image,
+               std::string* why = nullptr);
 
 }  // namespace myrmex::render

@@ -1,6 +1,7 @@
 #include "render/sdl_audio.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include "engine/core/log.h"
 
@@ -20,11 +21,15 @@ class DeviceLock {
   SDL_AudioDeviceID device_;
 };
 
+// ALSA prints a line per step of a failed device lookup; SDL's error says the same in one.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 std::shared_ptr<SdlAudio> SdlAudio::open() {
+  snd_lib_error_set_handler(&quiet_alsa);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log_info("no audio: {}", SDL_GetError());
+    log_info("no audio ({}): the game is silent", SDL_GetError());
     return nullptr;
   }
   std::shared_ptr<SdlAudio> audio(new SdlAudio());
@@ -42,7 +47,7 @@ std::shared_ptr<SdlAudio> SdlAudio::open() {
   SDL_AudioSpec got{};
   audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
   if (audio->device_ == 0) {
-    log_info("no audio device: {}", SDL_GetError());
+    log_info("no audio device ({}): the game is silent", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

@@ -8,9 +8,15 @@
 
 namespace myrmex {
 
-// Sends the log to stderr and to `file` (appending); a file that cannot be opened leaves
-// stderr only and says so.
+// Sends the log to stderr only, in the same format as always: for a start that has not yet found
+// its data folder.
+void configure_log();
+// Sends the log to stderr and to `file` (appending; at 5 MB it moves to file.1, keeping three
+// old files). Lines reach the file within a second, warnings at once. A file that cannot be
+// opened leaves stderr only and says so.
 void configure_log(const std::filesystem::path& file);
+// True once the log file could not be written (the reason was said on stderr, once).
+bool log_file_failed();
 
 template <class... Args>
 void log_info(spdlog::format_string_t<Args...> fmt, Args&&... args) {

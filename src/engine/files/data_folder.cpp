@@ -153,13 +153,16 @@ FileResult DataFolder::write_lines(std::string_view name,
   fs::path temporary = *path;
   temporary += ".tmp" + std::to_string(::getpid());
   {
+    errno = 0;
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     for (const auto& line : lines) out << line << '\n';
-    out.flush();
+    out.close();  // a full disk shows only here
     if (!out) {
+      const int error = errno;
       std::error_code ignored;
       fs::remove(temporary, ignored);
-      std::string text = "cannot write " + path->string();
+      std::string text =
+          "cannot write " + path->string() + ": " + (error ? std::strerror(error) : "write failed");
       log_error("{}", text);
       return FileResult::failure(text);
     }
