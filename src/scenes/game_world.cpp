@@ -101,7 +101,8 @@ void build_lights(Scene& scene, GameWorld& world) {
 }
 
 // Spheres on the terrain where insects appear when the player comes near: what each makes, how
-// many, and whether they scatter around it. Small insects come in groups, large ones alone.
+// many, and whether they scatter around it. Small insects come in groups, large ones alone. All
+// lie well out from the entrance, where the colony's crowd comes and goes.
 struct SpawnerPlace {
   const char* kind;
   float x, z, radius;
@@ -112,9 +113,9 @@ constexpr SpawnerPlace kSpawnerPlaces[] = {{"mantis", 380.f, 160.f, 40.f, "Insec
                                            {"spider", 560.f, 120.f, 35.f, "Insect_Spider", 2},
                                            {"scorpion", 700.f, 420.f, 40.f, "Insect_Scorpion", 1},
                                            {"wasp", 300.f, 380.f, 45.f, "Insect_Wasp", 3},
-                                           {"ladybug", 520.f, 70.f, 30.f, "Insect_Ladybug", 4},
+                                           {"ladybug", 540.f, 180.f, 30.f, "Insect_Ladybug", 4},
                                            {"enemy_ant", 820.f, 650.f, 50.f, "Insect_EnemyAnt", 6},
-                                           {"tick", 440.f, 95.f, 25.f, "Insect_Tick", 3},
+                                           {"tick", 420.f, 170.f, 25.f, "Insect_Tick", 3},
                                            {"ladybug", 200.f, 700.f, 35.f, "Insect_Ladybug", 3},
                                            {"spider", 640.f, 820.f, 40.f, "Insect_Spider", 1},
                                            {"wasp", 900.f, 240.f, 45.f, "Insect_Wasp", 2}};

@@ -8,6 +8,7 @@
 #include "colony/ant_colony.h"
 #include "colony/egg.h"
 #include "colony/larva_brain.h"
+#include "creatures/insect_behaviour.h"
 #include "creatures/insect_brain.h"
 #include "creatures/larva_spider_ai.h"
 #include "creatures/spider_web.h"
@@ -42,6 +43,9 @@ constexpr float kFruitScale = 2.5f;
 constexpr float kFruitTouchRadius = 4.5f;  // world metres
 constexpr float kPieceTouchRadius = 0.6f;
 constexpr float kTrailArrival = 4.f;  // how close an ant on a trail walks to what it points at
+// Insects meet ants and the player at the ants' striking distance, and roam this far from home.
+constexpr float kInsectReach = 20.f;
+constexpr float kInsectWander = 25.f;
 
 struct Maker {
   Scene& scene;
@@ -319,35 +323,56 @@ void insects(Maker& m) {
     const char* model;
     Vec4 colour;
     float length;
-    int carry_points;
+    int carry_points;  // none: ant-sized, one ant takes it home whole
+    int kind;          // its colony kill counter
+    bool friendly;
+    float damage;  // how fast it drains an ant, against the standard
   };
+  // ladybugs and ticks never start a fight (ants never attack ticks either)
   const Insect kinds[] = {
-      {"Insect_Mantis", "mantis", {0.35f, 0.62f, 0.22f, 1.f}, 4.f, 4},
-      {"Insect_Spider", "spider", {0.20f, 0.17f, 0.15f, 1.f}, 2.5f, 4},
-      {"Insect_Scorpion", "scorpion", {0.55f, 0.40f, 0.20f, 1.f}, 3.5f, 4},
-      {"Insect_Wasp", "wasp", {0.90f, 0.75f, 0.10f, 1.f}, 2.f, 2},
-      {"Insect_Ladybug", "ladybug", {0.85f, 0.10f, 0.08f, 1.f}, 1.2f, 2},
-      {"Insect_EnemyAnt", "ant", {0.45f, 0.10f, 0.08f, 1.f}, 1.1f, 0},
-      {"Insect_Tick", "tick", {0.30f, 0.20f, 0.16f, 1.f}, 1.f, 1},
+      {"Insect_Mantis", "mantis", {0.35f, 0.62f, 0.22f, 1.f}, 4.f, 4, 0, false, 1.f},
+      {"Insect_Spider", "spider", {0.20f, 0.17f, 0.15f, 1.f}, 2.5f, 4, 1, false, 1.f},
+      {"Insect_Scorpion", "scorpion", {0.55f, 0.40f, 0.20f, 1.f}, 3.5f, 4, 2, false, 1.5f},
+      {"Insect_Wasp", "wasp", {0.90f, 0.75f, 0.10f, 1.f}, 2.f, 2, 3, false, 1.f},
+      {"Insect_Ladybug", "ladybug", {0.85f, 0.10f, 0.08f, 1.f}, 1.2f, 2, 4, true, 1.f},
+      {"Insect_EnemyAnt", "ant", {0.45f, 0.10f, 0.08f, 1.f}, 1.1f, 0, 5, false, 0.5f},
+      {"Insect_Tick", "tick", {0.30f, 0.20f, 0.16f, 1.f}, 1.f, 1, 6, true, 1.f},
   };
+  AntColony* colony = m.world.colony ? m.world.colony->get_component<AntColony>() : nullptr;
   for (const Insect& k : kinds) {
     GameObject& o = creature(m, k.name, k.model, k.colour, k.length, layers::kInsects);
-    // the insect's trigger: ants and the player that come this close meet it
-    o.add_component<SphereCollider>(k.length * 0.6f).is_trigger = true;
+    // the insect's trigger: ants and the player within striking distance meet it
+    o.add_component<SphereCollider>(kInsectReach).is_trigger = true;
     // dormant until a spawner (or the world's author) makes a living copy
     Insect_Brain& brain = o.add_component<Insect_Brain>();
+    o.add_component<Insect_Behaviour>();
     if (m.world.terrain) brain.terrain = m.world.terrain->get_component<Terrain>();
+    brain.colony = colony;
     brain.mandidel_transform = o.transform().find("mandible_point");
     brain.abdomen = o.transform().find("abdomen_point");
     brain.render_obj = Ref<GameObject>(o);
-    if (k.carry_points == 0) continue;  // ant-sized: one ant takes it home whole
+    brain.is_updating = true;  // a living copy ticks at once
+    brain.insect_kind = k.kind;
+    brain.is_friendly = k.friendly;
+    brain.damge_faktor = k.damage;
+    brain.x_walk_range = {-kInsectWander, kInsectWander};
+    brain.z_walk_range = {-kInsectWander, kInsectWander};
+    if (k.carry_points == 0) {
+      // ant-sized: dead, it is a single protein piece that falls and is bitten by its box
+      brain.is_ant = true;
+      brain.is_protein_direct = true;
+      brain.img = icon(m, k.name);
+      o.add_component<BoxCollider>(Vec3(k.length * 0.4f, k.length * 0.3f, k.length),
+                                   Vec3(0.f, k.length * 0.15f, 0.f));
+      continue;
+    }
     // a killed one is carried home by a group and becomes a source of protein at the entrance
     Carrying_Object& carry = o.add_component<Carrying_Object>();
     carry.name = k.name;
     carry.food_source_object = m.world.templates["Insect protein"];
     carry.animator = o.get_component<Animator_Object>();
     carry.terrain = brain.terrain;
-    if (m.world.colony) carry.colony = m.world.colony->get_component<AntColony>();
+    carry.colony = colony;
     // reaches the ants that come within 4 m of the body along the trail to it
     carry.minimal_carrying_tigger_radius = kTrailArrival + k.length * 0.5f;
     for (int i = 0; i < k.carry_points; ++i) {

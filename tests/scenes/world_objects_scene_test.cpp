@@ -133,7 +133,7 @@ TEST_F(WorldObjectsScene, EverySpawnerMakesDormantInsectsOfItsKind) {
     auto* insect = spawner->spawn_template->get_component<Insect_Brain>();
     ASSERT_NE(insect, nullptr);
     EXPECT_TRUE(insect->is_template);
-    EXPECT_FALSE(insect->is_updating);
+    EXPECT_TRUE(insect->is_updating) << "a copy that is no template lives at once";
     // the template's kind matches the spawner's name: Spawner_enemy_ant makes Insect_EnemyAnt
     std::string kind = o->name.substr(std::string("Spawner_").size());
     std::erase(kind, '_');
@@ -169,12 +169,14 @@ TEST(WorldSpawners, ThePlayerSetsOffTheSpawnerItWalksInto) {
   ASSERT_EQ(static_cast<int>(made.size()), n);
   for (Insect_Brain* insect : made) {
     EXPECT_FALSE(insect->is_template);
-    EXPECT_FALSE(insect->is_updating) << "dormant until insects live";
+    EXPECT_TRUE(insect->is_updating) << "alive";
     const Vec3 p = insect->transform().position();
     EXPECT_LE(std::abs(p.x - centre.x), reach);
     EXPECT_LE(std::abs(p.z - centre.z), reach);
     EXPECT_NEAR(insect->start_pos.y, centre.y, 0.01f) << "home on the ground at the spawner";
   }
+  for (int i = 0; i < 30; ++i) scene.frame(1.f / 60.f);
+  for (Insect_Brain* insect : made) EXPECT_EQ(insect->state, 1) << "they wander about home";
   size_t waiting = 0;
   for (const Ref<GameObject>& other : world.spawners) waiting += static_cast<bool>(other);
   EXPECT_EQ(waiting, world.spawners.size() - 1);
