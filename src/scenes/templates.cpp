@@ -326,23 +326,33 @@ void insects(Maker& m) {
     int carry_points;  // none: ant-sized, one ant takes it home whole
     int kind;          // its colony kill counter
     bool friendly;
-    float damage;  // how fast it drains an ant, against the standard
+    float damage;       // how fast it drains an ant, against the standard
+    float model_scale;  // the models come at about an ant's size
   };
   // ladybugs and ticks never start a fight (ants never attack ticks either)
   const Insect kinds[] = {
-      {"Insect_Mantis", "mantis", {0.35f, 0.62f, 0.22f, 1.f}, 4.f, 4, 0, false, 1.f},
-      {"Insect_Spider", "spider", {0.20f, 0.17f, 0.15f, 1.f}, 2.5f, 4, 1, false, 1.f},
-      {"Insect_Scorpion", "scorpion", {0.55f, 0.40f, 0.20f, 1.f}, 3.5f, 4, 2, false, 1.5f},
-      {"Insect_Wasp", "wasp", {0.90f, 0.75f, 0.10f, 1.f}, 2.f, 2, 3, false, 1.f},
-      {"Insect_Ladybug", "ladybug", {0.85f, 0.10f, 0.08f, 1.f}, 1.2f, 2, 4, true, 1.f},
-      {"Insect_EnemyAnt", "ant", {0.45f, 0.10f, 0.08f, 1.f}, 1.1f, 0, 5, false, 0.5f},
-      {"Insect_Tick", "tick", {0.30f, 0.20f, 0.16f, 1.f}, 1.f, 1, 6, true, 1.f},
+      {"Insect_Mantis", "mantis", {0.35f, 0.62f, 0.22f, 1.f}, 4.f, 4, 0, false, 1.f, 2.6f},
+      {"Insect_Spider", "spider", {0.20f, 0.17f, 0.15f, 1.f}, 2.5f, 4, 1, false, 1.f, 1.6f},
+      {"Insect_Scorpion", "scorpion", {0.55f, 0.40f, 0.20f, 1.f}, 3.5f, 4, 2, false, 1.5f, 1.9f},
+      {"Insect_Wasp", "wasp", {0.90f, 0.75f, 0.10f, 1.f}, 2.f, 2, 3, false, 1.f, 1.4f},
+      {"Insect_Ladybug", "ladybug", {0.85f, 0.10f, 0.08f, 1.f}, 1.2f, 2, 4, true, 1.f, 1.f},
+      {"Insect_EnemyAnt", "ant", {0.45f, 0.10f, 0.08f, 1.f}, 1.1f, 0, 5, false, 0.5f, 1.f},
+      {"Insect_Tick", "tick", {0.30f, 0.20f, 0.16f, 1.f}, 1.f, 1, 6, true, 1.f, 1.f},
   };
   AntColony* colony = m.world.colony ? m.world.colony->get_component<AntColony>() : nullptr;
   for (const Insect& k : kinds) {
-    GameObject& o = creature(m, k.name, k.model, k.colour, k.length, layers::kInsects);
+    // the model is scaled up to the insect's size; its colliders and points are given in the
+    // model's own units, so that they come out at the insect's size in the world
+    const float unit = 1.f / k.model_scale;
+    const float l = k.length * unit;
+    GameObject& o = creature(m, k.name, k.model, k.colour, l, layers::kInsects);
+    o.transform().set_local_scale(Vec3(k.model_scale));
+    NavMeshAgentSettings walk = o.get_component<NavMeshAgent>()->settings();
+    walk.radius = std::min(0.2f * k.length, 0.6f);
+    walk.height = 0.3f * k.length;
+    o.get_component<NavMeshAgent>()->set_settings(walk);
     // the insect's trigger: ants and the player within striking distance meet it
-    o.add_component<SphereCollider>(kInsectReach).is_trigger = true;
+    o.add_component<SphereCollider>(kInsectReach * unit).is_trigger = true;
     // dormant until a spawner (or the world's author) makes a living copy
     Insect_Brain& brain = o.add_component<Insect_Brain>();
     o.add_component<Insect_Behaviour>();
@@ -362,8 +372,7 @@ void insects(Maker& m) {
       brain.is_ant = true;
       brain.is_protein_direct = true;
       brain.img = icon(m, k.name);
-      o.add_component<BoxCollider>(Vec3(k.length * 0.4f, k.length * 0.3f, k.length),
-                                   Vec3(0.f, k.length * 0.15f, 0.f));
+      o.add_component<BoxCollider>(Vec3(l * 0.4f, l * 0.3f, l), Vec3(0.f, l * 0.15f, 0.f));
       continue;
     }
     // a killed one is carried home by a group and becomes a source of protein at the entrance
@@ -374,12 +383,12 @@ void insects(Maker& m) {
     carry.terrain = brain.terrain;
     carry.colony = colony;
     // reaches the ants that come within 4 m of the body along the trail to it
-    carry.minimal_carrying_tigger_radius = kTrailArrival + k.length * 0.5f;
+    carry.minimal_carrying_tigger_radius = (kTrailArrival + k.length * 0.5f) * unit;
     for (int i = 0; i < k.carry_points; ++i) {
       float side = i % 2 == 0 ? -1.f : 1.f;
-      float along = (i / 2 == 0 ? 0.3f : -0.3f) * k.length;
-      GameObject& point = build::point(o, "carry_point_" + std::to_string(i),
-                                       {side * k.length * 0.35f, 0.f, along});
+      float along = (i / 2 == 0 ? 0.3f : -0.3f) * l;
+      GameObject& point =
+          build::point(o, "carry_point_" + std::to_string(i), {side * l * 0.35f, 0.f, along});
       carry.carryier_transform.emplace_back(point.transform());
     }
   }
