@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
 #include "engine/physics/rigid_body.h"
 #include "player/animator_object.h"
 #include "player/player_brain.h"
@@ -250,6 +251,8 @@ void Insect_Brain::become_protein() {
   GameObject& self = game_object();
   if (carrying_object) scene().destroy(*carrying_object);
   if (nav_agent) scene().destroy(*nav_agent);
+  // a piece like any other now, which lands on the ground that living insects pass through
+  self.layer = layers::kDefault;
   RigidBody* body = self.get_component<RigidBody>();
   if (!body) body = &self.add_component<RigidBody>();
   body->use_gravity = true;  // it falls freely

@@ -15,6 +15,7 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/animator.h"
 #include "engine/terrain/terrain.h"
@@ -340,6 +341,12 @@ void insects(Maker& m) {
       {"Insect_Tick", "tick", {0.30f, 0.20f, 0.16f, 1.f}, 1.f, 1, 6, true, 1.f, 1.f},
   };
   AntColony* colony = m.world.colony ? m.world.colony->get_component<AntColony>() : nullptr;
+  // An insect's reach spans a good piece of land: tested against the terrain's or the nest's
+  // triangles it would cost more than all the colony's ants. Insects walk on their own; only a
+  // dead one that falls is a body, and it leaves their layer (Insect_Brain).
+  PhysicsWorld& physics = m.scene.system<PhysicsWorld>();
+  for (int ground : {layers::kTerrain, layers::kGround, layers::kNestPieces, layers::kNest})
+    physics.ignore_layer_collision(layers::kInsects, ground);
   for (const Insect& k : kinds) {
     // the model is scaled up to the insect's size; its colliders and points are given in the
     // model's own units, so that they come out at the insect's size in the world

@@ -9,6 +9,7 @@
 #include "colony/colony_report.h"
 #include "creatures/insect_brain.h"
 #include "engine/core/engine.h"
+#include "engine/terrain/terrain.h"
 #include "persistence/game_info.h"
 #include "scenes/game_world.h"
 #include "scenes/scene_registry.h"
@@ -17,6 +18,7 @@
 #include "support/temp_folder.h"
 #include "world/carrying_object.h"
 #include "world/food_source.h"
+#include "world/grabable_object.h"
 
 namespace myrmex {
 namespace {
@@ -90,6 +92,24 @@ TEST(InsectHunt, ForagersKillAMantisCarryItHomeAndStoreItsProtein) {
   EXPECT_EQ(mantis->tag, "food_source");
   EXPECT_GE(stored_pieces_of_prey(colony), 2) << "its protein is stored in the nest";
   EXPECT_GT(after.stored_protein, before.stored_protein);
+}
+
+TEST(InsectHunt, AKilledEnemyAntFallsOntoTheMeadowAsAPieceOfProtein) {
+  // living insects pass through the land; the body they leave does not
+  Scene scene(5);
+  GameWorld world = build_game_world(scene, {});
+  scene.frame(0.02f);
+  const Terrain& terrain = *world.terrain->get_component<Terrain>();
+  GameObject& ant = *place_insect(scene, world, "Insect_EnemyAnt", {600.f, 0.f, 400.f});
+  ant.transform().set_position(ant.transform().position() + Vec3(0.f, 1.5f, 0.f));
+  scene.frame(0.02f);
+  ant.get_component<Insect_Brain>()->health_level = 0.f;
+  for (int i = 0; i < 150; ++i) scene.frame(0.02f);
+  auto* piece = ant.get_component<Grabable_Object>();
+  ASSERT_NE(piece, nullptr);
+  EXPECT_EQ(piece->piece_name, "Insect protein");
+  const Vec3 p = ant.transform().position();
+  EXPECT_NEAR(p.y, terrain.position().y + terrain.sample_height(p), 0.6f) << "on the ground";
 }
 
 }  // namespace
