@@ -76,7 +76,6 @@ Routine WorldBuilder::build() {
   navigation_seconds_ = report.seconds;
   navigation_from_cache_ = report.from_cache;
   build_loader(s, world_);
-  place_insects(s, world_);
   show_progress(1.f, "");
   co_await next_frame();
   if (screen_) screen_->set_active(false);
