@@ -1,10 +1,12 @@
 #pragma once
 // CharacterController: an upright capsule moved by code with collide-and-slide against solid
 // colliders. The capsule keeps world axes whatever the object's rotation, so a character can
-// turn onto walls without its collision shape tipping over. It is a collider too: rays hit it
-// and it enters triggers.
+// turn onto walls without its collision shape tipping over. Which surfaces are ground follows
+// `up`, so a character walking on a wall stands on it. It is a collider too: rays hit it and it
+// enters triggers.
 
 #include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
 
 namespace myrmex {
 
@@ -25,6 +27,12 @@ class CharacterController : public ComponentOf<CharacterController, Collider> {
   float slope_limit = 45.f;  // degrees; steeper surfaces are walls
   float skin_width = 0.02f;  // gap kept to surfaces
   float min_move_distance = 0.f;
+  // Away from the ground: surfaces within `slope_limit` of it are ground. The part of a move
+  // along -up that meets ground ends there instead of sliding down it, so a character pressed
+  // onto a slope it can walk stands still on it.
+  Vec3 up{0.f, 1.f, 0.f};
+  // Solid colliders on these layers neither block nor push the controller.
+  LayerMask passes_layers = layers::kNoLayers;
 
   // Moves by `displacement` (world metres), sliding along what it hits. Only solid colliders on
   // layers that collide with the object's layer block it. A move that repeats one of the last

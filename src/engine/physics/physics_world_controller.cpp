@@ -3,11 +3,16 @@
 
 #include "engine/physics/detail/physics_world_impl.h"
 
+#include <bit>
 #include <cstring>
+#include <optional>
 
 namespace myrmex {
 
 namespace {
+
+// Surfaces one move may slide along before it gives up.
+constexpr int kControllerSlides = 6;
 
 // The solid collider behind `proxy`, unless it is the controller's own or on a layer it passes.
 const ColliderEntry* meets_solid(const PhysicsWorldImpl& w, const ColliderEntry& self,
@@ -16,6 +21,8 @@ const ColliderEntry* meets_solid(const PhysicsWorldImpl& w, const ColliderEntry&
   if (!e || e == &self || e->collider->is_trigger || e->object == self.object ||
       !w.owner.collision_matrix().collides(self.layer, e->layer))
     return nullptr;
+  const auto& controller = static_cast<const CharacterController&>(*self.collider);
+  if (Layers::contains(controller.passes_layers, e->layer)) return nullptr;
   return e;
 }
 
@@ -28,6 +35,18 @@ struct SweepCollector final : btCollisionWorld::ClosestConvexResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return meets_solid(*impl, *self, proxy) != nullptr;
   }
+  // A surface the move runs along or away from does not stop it: touching it already (within
+  // the skin), the sweep would meet it at once and the controller could never walk a slope.
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                           bool normal_in_world) override {
+    btVector3 n = normal_in_world ? result.m_hitNormalLocal
+                                  : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                        result.m_hitNormalLocal;
+    const btVector3 motion = m_convexToWorld - m_convexFromWorld;
+    if (n.dot(motion) >= -kGrazing * motion.length()) return 1.f;
+    return ClosestConvexResultCallback::addSingleResult(result, normal_in_world);
+  }
+  static constexpr float kGrazing = 1e-3f;
 };
 
 struct PenetrationCollector final : btCollisionWorld::ContactResultCallback {
@@ -125,14 +144,22 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
   Vec3 pos = t.position() + controller.center;
   float skin = std::max(controller.skin_width, 1e-3f);
   float cos_slope = std::cos(glm::radians(controller.slope_limit));
+  const Vec3 up = glm::length(controller.up) > 1e-6f ? glm::normalize(controller.up) : kVecUp;
 
   if (!e.memo) e.memo = std::make_unique<ControllerMemo>();
   ControllerMemo& memo = *e.memo;
-  const std::array<float, 3> setup{skin, cos_slope, controller.min_move_distance};
+  const std::array<float, 7> setup{skin,
+                                   cos_slope,
+                                   controller.min_move_distance,
+                                   up.x,
+                                   up.y,
+                                   up.z,
+                                   std::bit_cast<float>(controller.passes_layers)};
   const uint64_t own_revision = w.watch[static_cast<size_t>(controller.slot_)].shape_revision;
   auto same_move = [&](const ControllerMemo::Move& m) {
     return m.valid && same_bits(m.start, pos) && same_bits(m.displacement, displacement) &&
-           m.setup == setup && m.shape_revision == own_revision;
+           std::memcmp(m.setup.data(), setup.data(), sizeof(setup)) == 0 &&
+           m.shape_revision == own_revision;
   };
   for (size_t i = 0; i < memo.moves.size(); ++i) {
     ControllerMemo::Move& m = memo.moves[i];
@@ -146,10 +173,12 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
   memo.last = 1 - memo.last;
   move = {true, pos, displacement, setup, own_revision, bt(pos), bt(pos), {}, pos, {}};
 
+  auto is_ground = [&](Vec3 n) { return glm::dot(n, up) >= cos_slope; };
   auto classify = [&](Vec3 n) {
-    if (n.y >= cos_slope) {
+    const float along = glm::dot(n, up);
+    if (along >= cos_slope) {
       flags.below = true;
-    } else if (n.y <= -cos_slope) {
+    } else if (along <= -cos_slope) {
       flags.above = true;
     } else {
       flags.sides = true;
@@ -163,7 +192,8 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
 
   Vec3 remaining = displacement;
   if (glm::length(remaining) >= controller.min_move_distance) {
-    for (int iteration = 0; iteration < 4; ++iteration) {
+    std::optional<Vec3> last_plane;
+    for (int iteration = 0; iteration < kControllerSlides; ++iteration) {
       float len = glm::length(remaining);
       if (len < 1e-6f) break;
       Vec3 dir = remaining / len;
@@ -185,7 +215,23 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
       Vec3 n = math::normalized(to_vec(sweep.m_hitNormalWorld));
       classify(n);
       remaining = dir * (len - travel);
+      // What presses onto ground stops there: sliding it along the slope would carry a
+      // character standing still downhill.
+      if (is_ground(n)) {
+        const float into = glm::dot(remaining, up);
+        if (into < 0.f) remaining -= up * into;
+      }
       remaining -= n * glm::dot(remaining, n);
+      // Between two surfaces, sliding along one drives into the other: follow the crease
+      // where they meet, or stop in a corner.
+      if (last_plane && glm::dot(remaining, *last_plane) < -1e-6f) {
+        Vec3 crease = glm::cross(*last_plane, n);
+        const float crease_length = glm::length(crease);
+        if (crease_length < 1e-4f) break;
+        crease /= crease_length;
+        remaining = crease * glm::dot(remaining, crease);
+      }
+      last_plane = n;
     }
   }
   // Push out of anything the sweep started inside of (or that moved into us).

@@ -203,7 +203,7 @@ struct ControllerMemo {
     bool valid = false;
     Vec3 start{0.f};
     Vec3 displacement{0.f};
-    std::array<float, 3> setup{};         // skin, slope cosine, least move
+    std::array<float, 7> setup{};         // skin, slope cosine, least move, up, passed layers
     uint64_t shape_revision = 0;          // its own shape's
     btVector3 region_min{0.f, 0.f, 0.f};  // everything its sweeps and tests looked at
     btVector3 region_max{0.f, 0.f, 0.f};
