@@ -9,6 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/animator.h"
 #include "player/animator_object.h"
@@ -22,6 +23,11 @@ void Player_Movement::start() {
 }
 
 void Player_Movement::fixed_update() {
+  if (transform().position().y < lowest_height) {
+    // fell out of the world: back to the start, as after a respawn
+    if (playerbrain) playerbrain->respawn_cklciked();
+    return;
+  }
   if (playerbrain && playerbrain->enegy_level >= 0.5f) {
     speed = normal_speed;
     if (animator) animator->is_run = true;
@@ -67,13 +73,17 @@ void Player_Movement::MoveCharacter(float vertical, float horizontal) {
   Transform& body = transform();
   const bool grounded = controller && controller->is_grounded();
   moveDirection = Vec3(0.f, 0.f, vertical);
+  walked_ = vertical;
+  blocked_ = false;
 
   const bool still = std::abs(horizontal) < kIdleInput && std::abs(vertical) < kIdleInput;
   if (animator) animator->animate_string = still || (is_flying && !grounded) ? "idle" : "walk";
 
+  // A winged character takes off when the climb is held, from the ground too.
+  if (!is_flying && winged() && climb_pressed()) is_flying = true;
   if (is_flying) {
     moveDirection = body.transform_direction(Vec3(0.f, 0.f, vertical)) * speed;
-    if (scene().service<Input>().get_button("Jump") || fly_up_ok)
+    if (climb_pressed() || fly_up_ok)
       moveDirection.y = in_nest_strip(body.position()) ? jumpSpeed : kOpenAirClimbSpeed;
   }
 
@@ -86,19 +96,44 @@ void Player_Movement::MoveCharacter(float vertical, float horizontal) {
 
   if (is_flying) {
     moveDirection.y -= gravity * kSinkSeconds;
-    if (controller) controller->move(moveDirection * dt);
+    if (controller) {
+      controller->up = kVecUp;
+      controller->move(moveDirection * dt);
+    }
     return;
   }
-  // Walking: first a direct step of `vertical` metres along the facing, then the paced step
-  // with the walking gravity. The direct step goes through the controller too, so that it
-  // slides along walls instead of passing through them.
-  const Vec3 forward = body.forward();
-  if (controller) {
-    controller->move(forward * vertical);
-    controller->move(forward * (vertical * speed * dt) + Vec3(0.f, -gravity * dt, 0.f));
-  } else {
-    body.set_position(body.position() + forward * vertical);
+  // Walking: a direct step of `vertical` metres along the facing and the paced step with the
+  // walking gravity, both through the controller so that the player slides along walls. The
+  // walk is taken in strides that each follow the surface, so that the player keeps to a
+  // curved tunnel or turns onto a wall within one step. Gravity pulls towards the surface the
+  // player stands on, which holds it on walls and ceilings and keeps it still on slopes.
+  if (!controller) {
+    body.set_position(body.position() + body.forward() * vertical);
+    return;
   }
+  const float walk = vertical + vertical * speed * dt;
+  const int strides = std::max(1, static_cast<int>(std::ceil(std::abs(walk) / kStride)));
+  const float align = 1.f - std::pow(1.f - std::clamp(dt * angular_speed, 0.f, 1.f),
+                                     1.f / static_cast<float>(strides));
+  for (int i = 0; i < strides; ++i) {
+    if (i > 0) follow_surface(align);
+    const Vec3 up = on_surface_ ? body.up() : kVecUp;
+    controller->up = up;
+    blocked_ = controller
+                   ->move(body.forward() * (walk / static_cast<float>(strides)) -
+                          up * (gravity * dt / static_cast<float>(strides)))
+                   .sides;
+  }
+}
+
+bool Player_Movement::winged() const {
+  return (Wings_queen && Wings_queen->active_in_hierarchy()) ||
+         (Wings_male && Wings_male->active_in_hierarchy());
+}
+
+bool Player_Movement::climb_pressed() const {
+  const Input& input = scene().service<Input>();
+  return input.get_button("Jump") || (fly_up_key != Key::None && input.get_key(fly_up_key));
 }
 
 void Player_Movement::update_wings(bool grounded) {
@@ -115,26 +150,61 @@ void Player_Movement::update_wings(bool grounded) {
 }
 
 void Player_Movement::CharacterFaceRelativeToSurface() {
-  const float dt = scene().time().delta_time;
+  follow_surface(std::clamp(scene().time().delta_time * angular_speed, 0.f, 1.f));
+}
+
+void Player_Movement::follow_surface(float t) {
   Transform& body = transform();
   surfaceNormal = kVecUp;
   hit.reset();
-  // The ray starts inside the player's own capsule: its first hit that is not the player counts.
+  on_surface_ = false;
+  // The ray starts inside the player's own capsule: its first hit that is not the player, nor
+  // one of the colony's ants walking past, counts.
   const Vec3 down = -body.up();
   for (const RaycastHit& h :
        scene().system<PhysicsWorld>().raycast_all(body.position(), down, kSurfaceRayLength)) {
-    if (&h.game_object() == &game_object()) continue;
+    if (&h.game_object() == &game_object() || h.game_object().layer == layers::kAnts) continue;
     hit = SurfaceHit{Ref<Collider>(h.collider), h.point, h.normal, h.distance};
     const std::string& tag = h.game_object().tag;
-    if (tag == "environment" || tag == "terrain") surfaceNormal = h.normal;
+    if (tag == "environment" || tag == "terrain") {
+      surfaceNormal = h.normal;
+      on_surface_ = h.distance <= kSurfaceReach;
+    }
     break;
+  }
+  if (!is_flying && !is_stop && walked_ > kIdleInput && blocked_) {
+    if (std::optional<Vec3> wall = wall_ahead()) {
+      surfaceNormal = *wall;
+      on_surface_ = true;
+    }
   }
   forwardRelativeToSurfaceNormal = glm::cross(body.right(), surfaceNormal);
   Quat target = math::look_rotation(forwardRelativeToSurfaceNormal, surfaceNormal);
   const Quat current = body.rotation();
   if (glm::dot(current, target) < 0.f) target = -target;  // the short way round
-  const float t = std::clamp(dt * angular_speed, 0.f, 1.f);
   body.set_rotation(glm::normalize(glm::lerp(current, target, t)));
+}
+
+std::optional<Vec3> Player_Movement::wall_ahead() const {
+  const Transform& body = transform();
+  const Vec3 forward = body.forward();
+  const Vec3 up = body.up();
+  const float radius = controller ? controller->radius : 0.f;
+  const float feet = controller ? std::max(0.f, controller->height * 0.5f - radius * 0.5f) : 0.f;
+  const float steep = std::cos(glm::radians(controller ? controller->slope_limit : 45.f));
+  // from the body's middle and from just above its feet, so low steps are climbed too
+  for (const Vec3 from : {body.position(), body.position() - up * feet}) {
+    for (const RaycastHit& h :
+         scene().system<PhysicsWorld>().raycast_all(from, forward, radius + kClimbReach)) {
+      if (&h.game_object() == &game_object() || h.game_object().layer == layers::kAnts) continue;
+      const std::string& tag = h.game_object().tag;
+      if (tag != "environment" && tag != "terrain") break;
+      if (glm::dot(h.normal, up) < steep && glm::dot(forward, h.normal) < -kClimbFacing)
+        return h.normal;
+      break;
+    }
+  }
+  return std::nullopt;
 }
 
 void Player_Movement::fly_up() {

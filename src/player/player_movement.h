@@ -5,11 +5,13 @@
 // half a second of climb or descent, and in the air a strong sink replaces the walking gravity.
 // Input comes from the on-screen joystick, the touchpad or the keyboard axes.
 
+#include <limits>
 #include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/input/keys.h"
 #include "engine/input/virtual_stick.h"
 
 namespace myrmex {
@@ -47,6 +49,14 @@ class Player_Movement final : public ComponentOf<Player_Movement> {
   // outweigh every climb. Over 0.02 s the air sinks at 4 m/s, so a climb rises at 4 m/s in the
   // nest strip and at 14 m/s elsewhere.
   static constexpr float kSinkSeconds = 0.02f;
+  // How far ahead of its body a walking player feels for a wall to climb, metres.
+  static constexpr float kClimbReach = 0.35f;
+  // A wall faced closer to head-on than this (cosine) is climbed; one met aslant is slid along.
+  static constexpr float kClimbFacing = 0.7f;
+  // The longest stretch of a walk between two looks at the surface, metres.
+  static constexpr float kStride = 0.3f;
+  // A surface the ray finds this close is stood on; gravity then pulls towards it.
+  static constexpr float kSurfaceReach = 1.5f;
 
   float speed = 6.f;
   float jumpSpeed = 8.f;
@@ -72,6 +82,10 @@ class Player_Movement final : public ComponentOf<Player_Movement> {
   bool fly_up_ok = false;
   bool fly_down_ok = false;
   Quat lookRotation{kQuatIdentity};
+  // The key that presses the fly-up button: held, it climbs like the "Jump" button.
+  Key fly_up_key = Key::None;
+  // Below this height the player has left the world and is brought back to its start.
+  float lowest_height = std::numeric_limits<float>::lowest();
 
   void start() override;
   void fixed_update() override;  // the input step
@@ -93,6 +107,12 @@ class Player_Movement final : public ComponentOf<Player_Movement> {
 
  private:
   void update_wings(bool grounded);
+  bool winged() const;
+  // One surface-alignment step towards the surface under the player, by the fraction `t`.
+  void follow_surface(float t);
+  bool climb_pressed() const;
+  // The steep surface just ahead of a player walking into it, which it climbs onto.
+  std::optional<Vec3> wall_ahead() const;
   void unbind_joystick();
 
   // The joystick binding belongs to this component only; a copy starts unbound.
@@ -106,6 +126,9 @@ class Player_Movement final : public ComponentOf<Player_Movement> {
     }
   };
   StickBinding binding_;
+  float walked_ = 0.f;    // the last step's vertical input: the player walks into what lies ahead
+  bool blocked_ = false;  // the last stride met a wall
+  bool on_surface_ = false;  // stands on what the surface ray found, and is held to it
 };
 
 }  // namespace myrmex

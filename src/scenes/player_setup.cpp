@@ -1,6 +1,7 @@
 // The player: its body with the three character models, its movement and needs, the cameras'
 // motion, the zone environment and the player's screen.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -55,6 +56,8 @@ constexpr float kBodyRadius = 0.3f;
 constexpr int kPlayerMarkerLayer = layers::kTransparentFX;
 constexpr float kBodyHeight = 0.9f;
 const Vec3 kStartOffset{0.f, 0.f, 3.f};  // on the meadow just outside the entrance
+constexpr Key kFlyUpKey = Key::R;
+constexpr float kBelowTheWorld = 20.f;  // how far below the ground a player has left the world
 
 // --- the body -------------------------------------------------------------------------------
 
@@ -95,7 +98,7 @@ GameObject& build_body(Scene& scene, GameWorld& world, Player_Brain*& brain_out,
   const Terrain* terrain = world.terrain ? world.terrain->get_component<Terrain>() : nullptr;
   Vec3 start = layout::kNestEntrance + kStartOffset;
   if (terrain) start.y = terrain->position().y + terrain->sample_height(start);
-  start.y += kBodyHeight * 0.5f + 0.05f;
+  start.y += kBodyHeight * 0.5f + 0.02f;  // standing on the ground, just clear of it
   // facing the entrance, which lies towards -z
   GameObject& player = build::object(scene, "player", nullptr, {start, {0.f, 180.f, 0.f}},
                                      layers::kDefault, "Player");
@@ -116,8 +119,18 @@ GameObject& build_body(Scene& scene, GameWorld& world, Player_Brain*& brain_out,
                                      {{0.f, 3.f, 0.f}, {180.f, 0.f, 0.f}, Vec3(1.4f, 1.8f, 1.4f)},
                                      kPlayerMarkerLayer);
   build::renderer(marker, "cone", {1.f, 0.85f, 0.1f, 1.f}, Vec3(0.7f, 0.9f, 0.7f));
+  // the colony's ants walk past and through the player: they never push it
+  controller.passes_layers = Layers::mask(layers::kAnts);
 
   Player_Movement& mover = player.add_component<Player_Movement>();
+  mover.fly_up_key = kFlyUpKey;
+  if (terrain) {
+    // well below the lowest ground there is, the hill's rim included
+    const std::vector<float>& heights = terrain->heights();
+    const float lowest = heights.empty() ? 0.f : *std::min_element(heights.begin(), heights.end());
+    mover.lowest_height =
+        terrain->position().y + std::min(lowest, layout::kNestHillRim) - kBelowTheWorld;
+  }
   mover.Wings_queen = queen.wings;
   mover.Wings_male = male.wings;
   if (world.terrain) mover.terrain = world.terrain->get_component<Terrain>();
@@ -311,7 +324,7 @@ void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Ma
   GameObject& fly = ui.node("Fly_Buttons", root, hud::action(0, 3, 2));
   const Vec2 action = hud::kActionSize;
   ui.button("Fly_Up_Button", fly.transform(), {{0.5f, 1.f}, {0.f, 0.f}, action, {0.5f, 1.f}},
-            "Fly up", Key::R, on_brain(&Player_Brain::fly_button_clicked));
+            "Fly up", kFlyUpKey, on_brain(&Player_Brain::fly_button_clicked));
   ui.button("Fly_Down_Button", fly.transform(), {{0.5f, 0.f}, {0.f, 0.f}, action, {0.5f, 0.f}},
             "Fly down", Key::F, on_brain(&Player_Brain::fly_down_clicked));
   brain.fly_button = Ref<GameObject>(fly);

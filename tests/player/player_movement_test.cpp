@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -285,6 +286,39 @@ TEST(PlayerSurface, OnlyEnvironmentAndTerrainTiltThePlayer) {
     EXPECT_NEAR(glm::length(up - expected), 0.f, 1e-3f) << c.tag;
     ASSERT_TRUE(rig.mover.hit.has_value()) << c.tag;
     EXPECT_EQ(rig.mover.hit->collider->game_object().name, "slab") << "not its own capsule";
+  }
+}
+
+// Walking head-on into a block, the player climbs its face and walks on over its top, as an ant
+// does; a low step it climbs the same way. Met aslant, the block is slid along.
+TEST(PlayerClimbing, WalksUpTheFaceOfWhatItMeetsHeadOnAndOverItsTop) {
+  struct Case {
+    float height;
+    float heading;  // degrees off head-on
+    bool climbs;
+  } const cases[] = {{0.3f, 0.f, true}, {2.f, 0.f, true}, {2.f, 10.f, true}, {2.f, 70.f, false}};
+  for (const Case& c : cases) {
+    PlayerRig rig({500.f, PlayerRig::kGround + 0.47f, 300.f});
+    GameObject& block = rig.scene.create("block");
+    block.tag = "environment";
+    block.transform().set_position({500.f, PlayerRig::kGround, 304.f});
+    block.add_component<BoxCollider>(Vec3(120.f, c.height, 4.f), Vec3(0.f, c.height * 0.5f, 0.f));
+    rig.player.transform().set_rotation(math::angle_axis(c.heading, kVecUp));
+    rig.scene.service<Input>().press_key(Key::W);
+    float highest = 0.f;
+    for (int i = 0; i < 30; ++i) {
+      rig.steps(1);
+      highest = std::max(highest, rig.position().y - PlayerRig::kGround);
+    }
+    const Vec3 p = rig.position();
+    SCOPED_TRACE(testing::Message() << c.height << " m, " << c.heading << " degrees");
+    if (c.climbs) {
+      EXPECT_GT(highest, c.height + 0.3f) << "on top";
+      EXPECT_GT(p.z, 306.f) << "and beyond";
+    } else {
+      EXPECT_LT(highest, 0.6f) << "kept to the ground";
+      EXPECT_LT(p.z, 304.f) << "never through it";
+    }
   }
 }
 
