@@ -180,6 +180,7 @@ void build_food_generator(Scene& scene, GameWorld& world) {
 // layer), its faces look outwards, so it hides the nest from the surface and vanishes from
 // inside the nest and from the nest camera, which leaves that layer out.
 void build_nest_hill(Scene& scene, const TerrainShape& shape, uint32_t seed) {
+  constexpr float kHillOverTunnel = 0.6f;  // the hill's collider over the tunnel's roof, metres
   const float x0 = 360.f, x1 = 580.f, z0 = -75.f, z1 = 3.f, step = 2.f;
   auto height = [&](float x, float z) {
     // beyond the edge the hill closes over the tunnel: no gully there
@@ -193,7 +194,8 @@ void build_nest_hill(Scene& scene, const TerrainShape& shape, uint32_t seed) {
     // the crown rises out of the terrain's edge instead of standing on it like a wall
     float rise = std::clamp(-z / 9.f, 0.f, 1.f);
     rise = rise * rise * (3.f - 2.f * rise);
-    float top = glm::mix(edge, std::max(edge, crown), rise) * fall + 96.f * (1.f - fall);
+    float top =
+        glm::mix(edge, std::max(edge, crown), rise) * fall + layout::kNestHillRim * (1.f - fall);
     return z > 0.f ? edge - 0.3f * z : top;
   };
   auto mesh = std::make_shared<MeshGeometry>();
@@ -215,8 +217,55 @@ void build_nest_hill(Scene& scene, const TerrainShape& shape, uint32_t seed) {
   const std::string name = "nest_hill#" + std::to_string(seed);
   scene.service<MeshLibrary>().add(name, mesh);
   GameObject& hill = build::object(scene, "Nest_Hill", nullptr, {}, layers::kGround, "terrain");
+  // drawn as ground, so it is ground: the player walks over the crest onto it
+  auto shape_of_hill = std::make_shared<TriangleMesh>();
+  shape_of_hill->vertices = mesh->vertices;
+  // Beyond the terrain's edge only: the rows under the terrain are there to close the drawn seam.
+  // Over the entrance tunnel the first row falls into the cut above it and would pass through
+  // the tunnel; there it keeps above the tunnel's roof instead.
+  const std::vector<Vec3> tunnel = layout::entrance_tunnel_path();
+  for (Vec3& v : shape_of_hill->vertices) {
+    for (size_t i = 0; i + 1 < tunnel.size(); ++i) {
+      const Vec2 a(tunnel[i].x, tunnel[i].z), ab = Vec2(tunnel[i + 1].x, tunnel[i + 1].z) - a;
+      const float t = std::clamp(glm::dot(Vec2(v.x, v.z) - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
+      if (glm::length(Vec2(v.x, v.z) - (a + ab * t)) > layout::kTunnelWidth * 0.5f + step) continue;
+      const float roof = glm::mix(tunnel[i].y, tunnel[i + 1].y, t) + layout::kTunnelHeight;
+      v.y = std::max(v.y, roof + kHillOverTunnel);
+    }
+  }
+  for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+    const auto first = mesh->indices.begin() + static_cast<std::ptrdiff_t>(i);
+    if (std::any_of(first, first + 3, [&](uint32_t k) { return mesh->vertices[k].z > step; }))
+      continue;
+    shape_of_hill->indices.insert(shape_of_hill->indices.end(), first, first + 3);
+  }
+  hill.add_component<MeshCollider>(shape_of_hill);
   build::renderer(hill, name, {1.f, 1.f, 1.f, 1.f}, Vec3((x1 - x0) * 0.5f, 30.f, (z1 - z0) * 0.5f),
                   Vec3((x0 + x1) * 0.5f, 115.f, (z0 + z1) * 0.5f));
+}
+
+// Unseen walls round the playable land: the terrain's square and the hill beyond its near edge.
+// They ignore rays, so cameras and probes look through them.
+void build_world_edge(Scene& scene) {
+  GameObject& edge = build::object(scene, "World_Edge", nullptr, {}, layers::kIgnoreRaycast);
+  const float size = layout::kTerrainSize, thick = 2.f, tall = 4000.f;
+  const float hill_x0 = 360.f, hill_x1 = 580.f, hill_z0 = -75.f;
+  struct Wall {
+    Vec3 centre;
+    Vec3 extent;
+  };
+  const Wall walls[] = {
+      {{-thick * 0.5f, 0.f, size * 0.5f}, {thick, tall, size + 2.f * thick}},
+      {{size + thick * 0.5f, 0.f, size * 0.5f}, {thick, tall, size + 2.f * thick}},
+      {{size * 0.5f, 0.f, size + thick * 0.5f}, {size + 2.f * thick, tall, thick}},
+      {{hill_x0 * 0.5f, 0.f, -thick * 0.5f}, {hill_x0, tall, thick}},
+      {{(hill_x1 + size) * 0.5f, 0.f, -thick * 0.5f}, {size - hill_x1, tall, thick}},
+      {{hill_x0 - thick * 0.5f, 0.f, hill_z0 * 0.5f}, {thick, tall, -hill_z0}},
+      {{hill_x1 + thick * 0.5f, 0.f, hill_z0 * 0.5f}, {thick, tall, -hill_z0}},
+      {{(hill_x0 + hill_x1) * 0.5f, 0.f, hill_z0 - thick * 0.5f},
+       {hill_x1 - hill_x0 + 2.f * thick, tall, thick}},
+  };
+  for (const Wall& w : walls) edge.add_component<BoxCollider>(w.extent, w.centre);
 }
 
 Ref<GameObject> build_terrain(Scene& scene, uint32_t seed) {
@@ -228,6 +277,7 @@ Ref<GameObject> build_terrain(Scene& scene, uint32_t seed) {
                       {layout::kTerrainSize, 600.f, layout::kTerrainSize});
   o.add_component<TerrainCollider>();
   build_nest_hill(scene, shape, seed);
+  build_world_edge(scene);
   // the front end colours the ground itself (grass, bare earth on slopes)
   build::renderer(o, "terrain", {1.f, 1.f, 1.f, 1.f},
                   Vec3(layout::kTerrainSize * 0.5f, 100.f, layout::kTerrainSize * 0.5f),

@@ -17,6 +17,9 @@ inline constexpr Vec3 kNestPoint{468.92f, 121.207f,
                                  -11.495f};  // fixed point in the queen's chamber
 inline constexpr float kNestFloor = 121.f;
 
+// The hill beyond the terrain's near edge, over the nest, falls to this height at its rim.
+inline constexpr float kNestHillRim = 96.f;
+
 inline constexpr float kTunnelWidth = 4.f;
 inline constexpr float kTunnelHeight = 3.f;
 
