@@ -1,5 +1,12 @@
 #include "persistence/loader.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "agents/ant_brain.h"
 #include "agents/ant_queen_brain.h"
 #include "colony/ant_colony.h"
@@ -9,11 +16,88 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/navigation/nav_mesh_link.h"
+#include "engine/navigation/navigation_world.h"
 #include "persistence/data_manager.h"
 #include "persistence/game_info.h"
 #include "world/food_source_generator.h"
 
 namespace myrmex {
+
+namespace {
+
+// Points of a sunflower spiral round a centre: at radius 0.65 spacing sqrt(i + 1/2), each
+// point's nearest neighbours lie about `spacing` away, from the first points on.
+Vec3 spiral_point(Vec3 centre, int i) {
+  constexpr float spacing = Loader::kFirstAntSpacing;
+  constexpr float kGoldenAngle = 2.39996323f;
+  const float r = 0.65f * spacing * std::sqrt(static_cast<float>(i) + 0.5f);
+  const float a = kGoldenAngle * static_cast<float>(i);
+  return centre + Vec3(r * std::cos(a), 0.f, r * std::sin(a));
+}
+
+// The first ants' places, filed by cell so that a new one is checked against its neighbours.
+class FirstPlaces {
+ public:
+  explicit FirstPlaces(NavigationWorld* navigation) : navigation_(navigation) {}
+
+  // Adds places round `centre` to `group` until it holds `count`, trying the points of a spiral
+  // from its `next` one on, each on walkable ground within `reach` above or below it and clear
+  // of every place given out before; `next` is left at the first point not tried.
+  void spread(std::vector<Vec3>& group, int count, Vec3 centre, float reach, int& next) {
+    // a disc holds its points at about one per spacing^2; eight tries a place leave room for
+    // walls, steep banks and the rock between chambers
+    const int missing = count - static_cast<int>(group.size());
+    const int last = next + 8 * missing + 64;
+    for (; next < last && static_cast<int>(group.size()) < count; ++next) {
+      std::optional<Vec3> p = ground_at(spiral_point(centre, next), reach);
+      if (p && clear(*p)) add(group, *p);
+    }
+  }
+  // With no ground left to find, the spiral goes on off the ground, still one ant a place.
+  void pad(std::vector<Vec3>& group, int count, Vec3 centre, int& next) {
+    while (static_cast<int>(group.size()) < count) {
+      const Vec3 p = spiral_point(centre, next++);
+      if (clear(p)) add(group, p);
+    }
+  }
+
+ private:
+  static constexpr float kSpacing = Loader::kFirstAntSpacing;
+  // a point counts when the ground lies right under it
+  static constexpr float kOnGround = 0.1f;
+
+  std::optional<Vec3> ground_at(Vec3 p, float reach) const {
+    if (!navigation_ || !navigation_->has_mesh()) return p;
+    std::optional<Vec3> q = navigation_->nearest_point(p, Vec3(kOnGround, reach, kOnGround));
+    if (!q || glm::length(Vec2(q->x - p.x, q->z - p.z)) > kOnGround) return std::nullopt;
+    return q;
+  }
+  static std::pair<int, int> cell_of(Vec3 p) {
+    return {static_cast<int>(std::floor(p.x / kSpacing)),
+            static_cast<int>(std::floor(p.z / kSpacing))};
+  }
+  bool clear(Vec3 p) const {
+    const auto [cx, cz] = cell_of(p);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dz = -1; dz <= 1; ++dz) {
+        auto it = cells_.find({cx + dx, cz + dz});
+        if (it == cells_.end()) continue;
+        for (Vec3 q : it->second)
+          if (glm::length(q - p) < kClearance * kSpacing) return false;
+      }
+    return true;
+  }
+  void add(std::vector<Vec3>& group, Vec3 p) {
+    group.push_back(p);
+    cells_[cell_of(p)].push_back(p);
+  }
+
+  static constexpr float kClearance = 0.9f;
+  NavigationWorld* navigation_;
+  std::map<std::pair<int, int>, std::vector<Vec3>> cells_;
+};
+
+}  // namespace
 
 void Loader::start() {
   start_routine(load_game());
@@ -44,8 +128,20 @@ void Loader::populate_new_world() {
   AntColony* c = colony.get();
   const Vec3 entrance = c && c->nest_entrance ? c->nest_entrance->position() : Vec3(0.f);
   const Vec3 nest = c && c->nest ? c->nest->position() : Vec3(0.f);
-  generate_ants(n_foruaier, standad_caste, pregab_ant.get(), entrance, false, true, 0, false);
-  generate_ants(n_nest, 1, pregab_ant.get(), entrance, false, false, 0, false);
+  // Each ant on a place of its own: the nest ants over the nest's floors round the queen, the
+  // foragers over the land round the entrance (and the tunnels under it), and any nest ants
+  // the nest cannot hold after them. The ants are still made foragers first.
+  std::vector<Vec3> foragers, nest_ants;
+  FirstPlaces places(scene().find_system<NavigationWorld>());
+  int entrance_next = 0, nest_next = 1;
+  places.spread(nest_ants, n_nest, nest, kNestFloorReach, nest_next);
+  places.spread(foragers, n_foruaier, entrance, kLandReach, entrance_next);
+  places.spread(nest_ants, n_nest, entrance, kLandReach, entrance_next);
+  places.pad(foragers, n_foruaier, entrance, entrance_next);
+  places.pad(nest_ants, n_nest, entrance, entrance_next);
+  for (Vec3 at : foragers)
+    generate_ants(1, standad_caste, pregab_ant.get(), at, false, true, 0, false);
+  for (Vec3 at : nest_ants) generate_ants(1, 1, pregab_ant.get(), at, false, false, 0, false);
   generate_queens(1, 1, pregab_queen.get(), nest, true);
   if (food_generator) food_generator->generate_for_first_time();
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -32,6 +33,13 @@ class Loader final : public ComponentOf<Loader> {
   static constexpr float kMinQueenSize = 1.5f;
   static constexpr float kMaxQueenSize = 3.2f;
   static constexpr float kDropHeight = 2.f;  // loose objects and brood appear this far above
+  // The first ants of a new world stand this far apart, on the walkable ground round their
+  // group's place, so that none starts inside another.
+  static constexpr float kFirstAntSpacing = 1.f;
+  // How far above or below a spiral point the ground it stands for may lie: the land round the
+  // entrance rises and falls, the nest's floors lie one storey deep.
+  static constexpr float kLandReach = 40.f;
+  static constexpr float kNestFloorReach = 2.f;
   // Foragers and nest ants of a new world by Game_Info.size; 4 and 5 are the large colonies.
   static constexpr std::array<WorldSize, 6> kWorldSizes{
       {{8, 4}, {18, 6}, {40, 10}, {70, 30}, {700, 300}, {7000, 3000}}};

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <vector>
 
 #include "agents/ant_brain.h"
 #include "agents/ant_queen_brain.h"
@@ -113,13 +116,24 @@ TEST(LoaderNewWorld, WorldSizesSetTheFirstAntsAndTheModeReachesTheSaver) {
     ASSERT_EQ(static_cast<int>(rig.colony.fouragier_ant.size()), c.foragers);
     ASSERT_EQ(static_cast<int>(rig.colony.nest_ant.size()), c.nest_ants);
     EXPECT_EQ(rig.colony.number_of_ants, c.foragers + c.nest_ants);
+    std::vector<Vec3> places;
     for (const auto* list : {&rig.colony.fouragier_ant, &rig.colony.nest_ant})
       for (const Ref<Ant_Brain>& ant : *list) {
-        EXPECT_EQ(ant->transform().position(), kEntrance) << "every group starts at one point";
+        // spread round the entrance and round the queen in the nest
+        const Vec3 home = list == &rig.colony.nest_ant ? kNest : kEntrance;
+        const float disc =
+            Loader::kFirstAntSpacing * std::sqrt(2.f * static_cast<float>(list->size()) / 3.14159f);
+        EXPECT_LE(glm::length(ant->transform().position() - home), disc + 0.5f);
+        places.push_back(ant->transform().position());
         EXPECT_TRUE(ant->is_updating);
         EXPECT_EQ(ant->caste, list == &rig.colony.nest_ant ? 1 : 0);
         EXPECT_FALSE(ant->is_soldier);
       }
+    float closest = 1e9f;
+    for (size_t i = 0; i < places.size(); ++i)
+      for (size_t j = i + 1; j < places.size(); ++j)
+        closest = std::min(closest, glm::length(places[i] - places[j]));
+    EXPECT_GT(closest, 0.9f * Loader::kFirstAntSpacing) << "no ant starts inside another";
     GameObject* queen = rig.colony.ant_queen.get();
     ASSERT_NE(queen, nullptr);
     auto* brain = queen->get_component<Ant_Queen_Brain>();
