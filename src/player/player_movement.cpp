@@ -118,12 +118,31 @@ void Player_Movement::MoveCharacter(float vertical, float horizontal) {
   for (int i = 0; i < strides; ++i) {
     if (i > 0) follow_surface(align);
     const Vec3 up = on_surface_ ? body.up() : kVecUp;
+    const Vec3 before = body.position();
     controller->up = up;
     blocked_ = controller
                    ->move(body.forward() * (walk / static_cast<float>(strides)) -
                           up * (gravity * dt / static_cast<float>(strides)))
                    .sides;
+    // an ant does not walk off a ledge into the void, such as a tunnel's open end
+    if (on_surface_ && !ground_below(up)) {
+      body.set_position(before);
+      break;
+    }
   }
+}
+
+bool Player_Movement::ground_below(Vec3 up) const {
+  PhysicsWorld& physics = scene().system<PhysicsWorld>();
+  auto meets_ground = [&](Vec3 direction, float depth) {
+    for (const RaycastHit& h : physics.raycast_all(transform().position(), direction, depth)) {
+      if (&h.game_object() == &game_object() || h.game_object().layer == layers::kAnts) continue;
+      return true;
+    }
+    return false;
+  };
+  // the surface it walks on, or anything at all under it to land on
+  return meets_ground(-up, kLedgeDepth) || meets_ground(-kVecUp, kFallDepth);
 }
 
 bool Player_Movement::winged() const {

@@ -53,6 +53,10 @@ class Player_Movement final : public ComponentOf<Player_Movement> {
   static constexpr float kClimbReach = 0.35f;
   // A wall faced closer to head-on than this (cosine) is climbed; one met aslant is slid along.
   static constexpr float kClimbFacing = 0.7f;
+  // A walk stops at a ledge with no surface this far under it along the body and nothing
+  // this far below it, metres.
+  static constexpr float kLedgeDepth = 3.f;
+  static constexpr float kFallDepth = 60.f;
   // The longest stretch of a walk between two looks at the surface, metres.
   static constexpr float kStride = 0.3f;
   // A surface the ray finds this close is stood on; gravity then pulls towards it.
@@ -108,6 +112,8 @@ class Player_Movement final : public ComponentOf<Player_Movement> {
  private:
   void update_wings(bool grounded);
   bool winged() const;
+  // The surface lies within kLedgeDepth along -up, or something within kFallDepth below.
+  bool ground_below(Vec3 up) const;
   // One surface-alignment step towards the surface under the player, by the fraction `t`.
   void follow_surface(float t);
   bool climb_pressed() const;

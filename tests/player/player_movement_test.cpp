@@ -322,5 +322,26 @@ TEST(PlayerClimbing, WalksUpTheFaceOfWhatItMeetsHeadOnAndOverItsTop) {
   }
 }
 
+// A walk stops at the end of a floor with nothing under it, as at a tunnel's open end; where
+// there is ground below the edge, the player walks off and lands.
+TEST(PlayerClimbing, StopsAtAnEdgeOverTheVoidButStepsOffOneOverGround) {
+  for (bool ground : {false, true}) {
+    PlayerRig rig({500.f, 20.47f, 300.f}, ground);
+    GameObject& floor = rig.scene.create("floor");
+    floor.tag = "environment";
+    floor.transform().set_position({500.f, 20.f, 300.f});
+    floor.add_component<BoxCollider>(Vec3(10.f, 1.f, 10.f), Vec3(0.f, -0.5f, 0.f));
+    rig.scene.service<Input>().press_key(Key::W);
+    rig.steps(30);
+    const Vec3 p = rig.position();
+    if (ground) {
+      EXPECT_LT(p.y, PlayerRig::kGround + 1.f) << "down on the ground";
+    } else {
+      EXPECT_GT(p.y, 20.f) << "still on the floor";
+      EXPECT_LT(p.z, 305.3f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace myrmex
