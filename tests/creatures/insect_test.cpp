@@ -8,8 +8,8 @@
 #include "creatures/insect_core.h"
 #include "engine/navigation/nav_geometry.h"
 #include "engine/navigation/navigation_world.h"
-#include "support/ant_rig.h"
 #include "player/player_brain.h"
+#include "support/ant_rig.h"
 #include "world/carrying_object.h"
 #include "world/food_source.h"
 
