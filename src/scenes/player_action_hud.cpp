@@ -163,7 +163,7 @@ void interaction_panel(Hud& pieces, Player_Brain& brain) {
     if (Ant_Panel* a = c.get()) a->follow_me_button_clicked();
   });
   brain.interact_txt = commands.txt_follow = first_label(follow);
-  pieces.button("Ant_Feed_Me_Button", p, cell(1, 0), "Feed me", Key::X, [c] {
+  pieces.button("Ant_Feed_Me_Button", p, cell(1, 0), "Feed me", Key::Y, [c] {
     if (Ant_Panel* a = c.get()) a->tophyllaxis_button_clicked();
   });
   Button& queen = pieces.button("Ant_Feed_Queen_Button", p, cell(0, 1), "Feed Queen", Key::N, [c] {

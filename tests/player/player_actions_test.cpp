@@ -5,6 +5,8 @@
 
 #include "creatures/larva_spider_ai.h"
 #include "engine/navigation/nav_mesh_agent.h"
+#include "nest/build_initiator.h"
+#include "nest/build_panel.h"
 #include "presentation/hint_line.h"
 #include "support/player_action_rig.h"
 #include "world/carrying_object.h"
@@ -339,6 +341,47 @@ TEST(PlayerDirt, DiggingARockPushesItOnAndLeavesDirtInTheMandibles) {
   EXPECT_EQ(rig.count("Dirt_Effect(Clone)"), 0);
   EXPECT_FALSE(rig.dig_help_button.game_object().active_self());
   EXPECT_FALSE(rig.build_progress.game_object().active_self());
+}
+
+// At a build point the mandibles open the build panel; a piece chosen there has the player dig
+// its start, and closing the panel frees the player.
+TEST(PlayerBuild, ABuildPointOpensThePanelAndAChosenPieceIsDugFor) {
+  for (bool choose : {true, false}) {
+    ActionRig rig;
+    GameObject& panel_object = rig.ui("build_panel");
+    auto& panel = panel_object.add_component<Build_Panel>();
+    GameObject& piece = rig.templ("Tunnel");
+    panel.cave_types.emplace_back(&piece);
+    rig.brain.build_panel = Ref<GameObject>(panel_object);
+    GameObject& point = test::make_object(rig.scene, "build point", ahead(rig, 1.5f));
+    point.tag = "builder";
+    point.add_component<SphereCollider>(0.5f).is_trigger = true;
+    auto& builder = point.add_component<Build_Initiator>();
+    rig.steps(1);
+    EXPECT_FALSE(panel_object.active_self());
+    rig.touch(point);
+    EXPECT_FLOAT_EQ(rig.brain.min_focus_distance, 10.f);
+    rig.press();
+    EXPECT_TRUE(panel_object.active_self());
+    EXPECT_TRUE(panel.current_dock == &point);
+    EXPECT_TRUE(builder.player == &rig.player);
+    EXPECT_FALSE(rig.brain.focused_object);
+    rig.seconds(1.f);
+    EXPECT_TRUE(rig.locked()) << "while the panel is open";
+    if (!choose) {
+      rig.brain.disable_build_panel();
+      EXPECT_FALSE(panel_object.active_self());
+      EXPECT_FALSE(rig.locked());
+      continue;
+    }
+    panel.selected_build_type(0);
+    EXPECT_TRUE(rig.brain.is_grubing) << "the player digs the piece's start";
+    rig.seconds(4.1f);
+    EXPECT_FALSE(rig.locked());
+    ASSERT_NE(rig.held(), nullptr);
+    EXPECT_TRUE(rig.held()->name.starts_with("Dirt"));
+    EXPECT_EQ(rig.count("Tunnel(Clone)"), 1) << "and the piece stands";
+  }
 }
 
 TEST(PlayerDirt, ABuildDigsFourSecondsThenHoldsDirt) {

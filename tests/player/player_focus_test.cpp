@@ -77,6 +77,8 @@ TEST(PlayerFocusLoss, EachTargetKeepsItsReach) {
                 : rig.grabbable("piece", beside(rig, 1.f, 0.f), Grabable_Object::kApplePiece, 1.f);
     rig.touch(target);
     ASSERT_TRUE(rig.brain.focused_object == &target) << c.name;
+    // a loose piece shows its icon; a fruit is no piece and leaves the preview as it was
+    EXPECT_EQ(rig.preview.sprite, c.fruit ? "ring" : "apple_icon") << c.name;
     target.transform().set_position(beside(rig, c.distance, 0.f));
     rig.steps(1);
     EXPECT_EQ(rig.brain.focused_object == &target, c.kept) << c.name;
