@@ -147,21 +147,6 @@ void Ant_Brain::update() {
   if (collider) collider->set_enabled(!current_object_in_mandibula);
 }
 
-// An update reads the front of the brain, its motor, its agent and its collider; with thousands of
-// ants none of it is still in the cache from the last frame. The scene has asked for the front a
-// few hooks before this, so the addresses in it are in by now: walking to a queued destination
-// reads the heads of both queues every frame.
-void Ant_Brain::prefetch_hint() const {
-  prefetch_lines(ant_core.get(), sizeof(AntCore));
-  // The motor walks through the agent; the step ends by switching the collider.
-  if (const NavMeshAgent* agent = nav_agent.get()) prefetch_lines(agent, sizeof(NavMeshAgent));
-  __builtin_prefetch(collider.get());
-  if (state == 2 && !destiantion_list.empty()) {
-    __builtin_prefetch(destiantion_list.data());
-    __builtin_prefetch(navigate_dist_list.data());
-  }
-}
-
 void Ant_Brain::trail_step() {
   if (!is_pheromon_set) return;
   pheromon_timer -= frame_time();

@@ -38,7 +38,6 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
 
   void start() override;
   void update() override;
-  void prefetch_hint() const override;
   virtual void update_params();
   virtual void update_state(int st = 0);
   virtual void recieve_damage(float damage);
@@ -105,8 +104,6 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   Vec3 pick_nest_chamber(float radius);
   Vec3 pick_dest_in_area(float radius, Vec3 center_pos);
 
-  // What an update reads every frame, together at the front up to current_destiantion_object,
-  // within the part of a component the scene asks for ahead (Component::kPrefetchedBytes).
   Ref<NavMeshAgent> nav_agent;
   Ref<CapsuleCollider> collider;
   Ref<Animator_Object> animator;
@@ -133,7 +130,6 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   std::vector<Vec3> destiantion_list;
   std::vector<float> navigate_dist_list;
   Ref<GameObject> current_destiantion_object;
-  // Read when a timer runs out, a plan is made or an order comes.
   float health_level = 1.f;
   float enegy_level = 1.f;
   float water_level = 1.f;

@@ -70,9 +70,6 @@ void Animator_Object::update() {
   apply(parsed_, *controller);
 }
 
-// The step reads this driver's command and memo, all of which the scene asks for ahead.
-static_assert(sizeof(Animator_Object) <= Component::kPrefetchedBytes);
-
 void Animator_Object::apply(Command command, Animator& c) {
   const float walk_speed = is_run ? kRunSpeed : kWalkSpeed;
   bool walking = false;

@@ -56,8 +56,6 @@ void PheromonUpkeep::update(float dt) {
   // An expired marker stays listed until its object goes at the end of the frame.
   const size_t count = live_.size();
   for (size_t i = 0; i < count; ++i) {
-    // the markers lie scattered in memory: fetch a few ahead
-    if (i + 8 < count) __builtin_prefetch(live_[i + 8]);
     Pheromon* marker = live_[i];
     if (marker->joined_frame_ == frame) continue;
     marker->life_time -= dt;

@@ -55,20 +55,9 @@ class Component : public Object {
   // Adds the component's simulation state to the determinism hash.
   virtual void hash_state(StateHasher& /*hasher*/) const {}
   virtual std::unique_ptr<Component> clone() const = 0;
-  // The scene asks for this much of a component, from its start, a few hooks before it calls the
-  // hint and the hook: what an update reads every frame belongs within it.
-  static constexpr size_t kPrefetchedBytes = 5 * 64;
-  // Asks the memory the next update will read beyond the component's own front to be fetched; the
-  // scene calls it two hooks ahead. It must not change anything.
-  virtual void prefetch_hint() const {}
 
   // Which per-frame hooks the concrete type overrides: the scene calls only those.
-  enum Hook : uint8_t {
-    kHookUpdate = 1,
-    kHookLateUpdate = 2,
-    kHookFixedUpdate = 4,
-    kHookPrefetch = 8
-  };
+  enum Hook : uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4 };
   virtual uint8_t hook_mask() const { return kHookUpdate | kHookLateUpdate | kHookFixedUpdate; }
   virtual std::type_index component_type() const { return typeid(*this); }
 
@@ -88,18 +77,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabled_notified_ = false;  // on_enable has been called without a matching on_disable
   bool destroy_pending_ = false;
-  bool prefetches_ = false;  // overrides prefetch_hint
 };
-
-// Asks for every cache line of the `bytes` from `start`: what a prefetch_hint asks for.
-inline void prefetch_lines(const void* start, size_t bytes) {
-  if (!start || bytes == 0) return;
-  // From the line `start` lies in: a block that starts mid-line ends in one more line.
-  const auto first = reinterpret_cast<uintptr_t>(start) & ~uintptr_t{63};
-  const auto last = reinterpret_cast<uintptr_t>(start) + bytes - 1;
-  for (uintptr_t line = first; line <= last; line += 64)
-    __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
 
 // CRTP helper providing clone() through the derived class's copy constructor.
 template <class Derived, class Base = Component>
@@ -114,12 +92,9 @@ class ComponentOf : public Base {
     constexpr auto own = [](auto hook) {
       return !std::is_same_v<decltype(hook), void (Component::*)()>;
     };
-    constexpr bool own_hint =
-        !std::is_same_v<decltype(&Derived::prefetch_hint), void (Component::*)() const>;
     return (own(&Derived::update) ? Component::kHookUpdate : 0) |
            (own(&Derived::late_update) ? Component::kHookLateUpdate : 0) |
-           (own(&Derived::fixed_update) ? Component::kHookFixedUpdate : 0) |
-           (own_hint ? Component::kHookPrefetch : 0);
+           (own(&Derived::fixed_update) ? Component::kHookFixedUpdate : 0);
   }
   std::type_index component_type() const override { return typeid(Derived); }
 };

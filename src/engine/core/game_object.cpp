@@ -5,7 +5,7 @@
 namespace myrmex {
 
 GameObject::GameObject(Scene& scene, std::string object_name)
-    : scene_(&scene), name(std::move(object_name)) {}
+    : name(std::move(object_name)), scene_(&scene) {}
 
 GameObject::~GameObject() = default;
 

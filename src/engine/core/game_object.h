@@ -14,14 +14,6 @@ namespace myrmex {
 class Scene;
 
 class GameObject final : public Object {
-  // Read for every component on every frame (is it active, where is it): kept beside the
-  // object's start, ahead of the names.
-  Scene* scene_;
-  Transform* transform_ = nullptr;
-  bool active_self_ = true;
-  bool active_in_hierarchy_ = true;
-  bool destroy_pending_ = false;
-
  public:
   GameObject(Scene& scene, std::string name);
   ~GameObject() override;
@@ -100,6 +92,11 @@ class GameObject final : public Object {
   void on_parent_changed();
   void refresh_active_in_hierarchy();
 
+  Scene* scene_;
+  Transform* transform_ = nullptr;
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = true;
+  bool destroy_pending_ = false;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -55,10 +55,6 @@ class ObjectRegistry {
     const Slot& slot = slots_[handle.index];
     return slot.generation == handle.generation ? slot.object : nullptr;
   }
-  // Asks for the slot a resolve of `handle` will read.
-  void prefetch(Handle handle) const {
-    if (handle.index < slots_.size()) __builtin_prefetch(&slots_[handle.index]);
-  }
   size_t live_count() const { return slots_.size() - free_.size(); }
 
  private:

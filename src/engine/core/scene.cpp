@@ -105,7 +105,6 @@ void Scene::register_component(Component& component) {
 
 void Scene::list_hooks(Component& component) {
   const uint8_t hooks = component.hook_mask();
-  component.prefetches_ = (hooks & Component::kHookPrefetch) != 0;
   if (hooks & Component::kHookUpdate) updaters_.push_back(&component);
   if (hooks & Component::kHookLateUpdate) late_updaters_.push_back(&component);
   if (hooks & Component::kHookFixedUpdate) fixed_updaters_.push_back(&component);
@@ -332,29 +331,9 @@ bool Scene::due(const RoutineEntry& r) const {
          time_.time + Time::kEpsilon >= r.wake_at;
 }
 
-// A routine that wakes reads its frame, its owner's slot, the owner and its object, each in a
-// block of its own: the due routines a few entries ahead are asked for in stages, as hooks are.
-void Scene::prefetch_routines_ahead(size_t i) const {
-  if (i + 4 < routines_.size() && due(routines_[i + 4])) {
-    registry_->prefetch(routines_[i + 4].owner);
-    __builtin_prefetch(routines_[i + 4].handle.address());
-  }
-  if (i + 2 < routines_.size() && due(routines_[i + 2]))
-    if (const Object* owner = registry_->resolve(routines_[i + 2].owner))
-      prefetch_lines(owner, Component::kPrefetchedBytes);
-  if (i + 1 < routines_.size() && due(routines_[i + 1]))
-    if (const auto* owner =
-            static_cast<const Component*>(registry_->resolve(routines_[i + 1].owner));
-        owner && owner->owner_) {
-      prefetch_object(*owner->owner_);
-      if (owner->prefetches_) owner->prefetch_hint();
-    }
-}
-
 void Scene::run_routines() {
   size_t count = routines_.size();
   for (size_t i = 0; i < count; ++i) {
-    prefetch_routines_ahead(i);
     RoutineEntry& r = routines_[i];
     if (!due(r)) continue;
     if (!registry_->resolve(r.owner)) {
@@ -436,58 +415,16 @@ void Scene::frame(float dt) {
   run_systems([](SceneSystem& s) { s.end_frame(); });
 }
 
-// What a hook reads of its object: the scene, the transform and whether it is active, which may
-// straddle two lines.
-void Scene::prefetch_object(const GameObject& object) {
-  const auto* from = reinterpret_cast<const char*>(&object.scene_);
-  const auto* to = reinterpret_cast<const char*>(&object.active_in_hierarchy_ + 1);
-  prefetch_lines(from, static_cast<size_t>(to - from));
-}
-
-// What moving a transform without a parent, or reading its pose, touches; the world cache after
-// it is read only below a parent.
-void Scene::prefetch_transform(const Transform& transform) {
-  const auto* from = reinterpret_cast<const char*>(&transform.parent_);
-  const auto* to = reinterpret_cast<const char*>(&transform.children_ + 1);
-  prefetch_lines(from, static_cast<size_t>(to - from));
-}
-
-// A hook list holds the components of several types in turn, each with its object and
-// transform in blocks of their own, so walking it misses the cache on all three. Asking for them a
-// few entries early overlaps those misses with the hooks before, in stages a hook apart: the first
-// lines of the component four ahead (where its hint will read the addresses it follows), the
-// object of the one three ahead (whose component is in by then), and the transform of the one two
-// ahead, with whatever else that one says it will read. `i` is the hook about to run; the walk
-// starts two before the first, so that the first two are asked for too.
-void Scene::prefetch_ahead(const std::vector<Component*>& list, std::ptrdiff_t i) {
-  constexpr std::ptrdiff_t kComponentAhead = 4;
-  const auto entry = [&list](std::ptrdiff_t k) -> const Component* {
-    return k >= 0 && static_cast<size_t>(k) < list.size() ? list[static_cast<size_t>(k)] : nullptr;
-  };
-  if (const Component* c = entry(i + kComponentAhead))
-    prefetch_lines(c, Component::kPrefetchedBytes);
-  if (const Component* c = entry(i + 3)) prefetch_object(*c->owner_);
-  if (const Component* c = entry(i + 2)) {
-    prefetch_transform(*c->owner_->transform_);
-    if (c->prefetches_) c->prefetch_hint();
-  }
-}
-
 void Scene::run_hook(const std::vector<Component*>& list, void (Component::*hook)()) {
   // Indexed: components created by a hook are appended and wait for the next frame.
   const size_t count = list.size();
-  if (!profile_.enabled) {
-    for (std::ptrdiff_t i = -2; i < 0; ++i) prefetch_ahead(list, i);
-    for (size_t i = 0; i < count; ++i) {
-      prefetch_ahead(list, static_cast<std::ptrdiff_t>(i));
-      Component* c = list[i];
-      if (c->started_ && c->is_active_and_enabled()) (c->*hook)();
-    }
-    return;
-  }
   for (size_t i = 0; i < count; ++i) {
     Component* c = list[i];
     if (!c->started_ || !c->is_active_and_enabled()) continue;
+    if (!profile_.enabled) {
+      (c->*hook)();
+      continue;
+    }
     const auto since = FrameProfile::Clock::now();
     (c->*hook)();
     profile_.add(profile_.entry(c->component_type()), since);

@@ -155,11 +155,7 @@ class Scene {
   void mark_for_destroy(GameObject& object);
   void run_fixed_steps(float dt);
   void run_hook(const std::vector<Component*>& list, void (Component::*hook)());
-  static void prefetch_object(const GameObject& object);
-  static void prefetch_transform(const Transform& transform);
   bool due(const RoutineEntry& r) const;
-  void prefetch_routines_ahead(size_t i) const;
-  static void prefetch_ahead(const std::vector<Component*>& list, std::ptrdiff_t i);
   template <class Call>
   void run_systems(Call call);
   void list_hooks(Component& component);

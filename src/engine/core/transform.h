@@ -83,19 +83,18 @@ class Transform final : public ComponentOf<Transform> {
   void update_world() const;
   void detach_from_parent();
 
-  // What every move and every read of a root touches comes first, in as few cache lines as
-  // may be; the world cache after it is read only below a parent or when drawn.
-  Transform* parent_ = nullptr;
-  uint64_t version_ = 1;
-  std::vector<int32_t>* move_log_ = nullptr;
-  int32_t move_token_ = -1;
-  mutable bool dirty_ = true;
-  bool move_logged_ = false;
   Vec3 local_position_{0.f};
   Quat local_rotation_{kQuatIdentity};
   Vec3 local_scale_{1.f};
+  Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  uint64_t version_ = 1;
+  std::vector<int32_t>* move_log_ = nullptr;
+  int32_t move_token_ = -1;
+  bool move_logged_ = false;
 
+  // World values, worked out when read after a change.
+  mutable bool dirty_ = true;
   mutable Vec3 world_position_{0.f};
   mutable Quat world_rotation_{kQuatIdentity};
   mutable Vec3 world_scale_{1.f};

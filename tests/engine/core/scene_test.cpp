@@ -124,35 +124,6 @@ TEST(Scene, FrameOrder) {
   EXPECT_EQ(journal.lines, expected);
 }
 
-// Writes down when the scene asks for its memory and when it updates.
-class Hinted final : public ComponentOf<Hinted> {
- public:
-  explicit Hinted(Journal* journal) : journal_(journal) {}
-  void update() override { journal_->add("h", "update"); }
-  void prefetch_hint() const override { journal_->add("h", "hint"); }
-
- private:
-  Journal* journal_;
-};
-
-TEST(Scene, AComponentIsAskedForItsMemoryOnceAFrameJustBeforeItsUpdate) {
-  Journal journal;  // outlives the scene, which reports its teardown
-  Scene scene;
-  GameObject& o = scene.create("o");
-  Probe& before = o.add_component<Probe>(&journal, "a");
-  Hinted& hinted = o.add_component<Hinted>(&journal);
-  EXPECT_TRUE(hinted.hook_mask() & Component::kHookPrefetch);
-  EXPECT_FALSE(before.hook_mask() & Component::kHookPrefetch) << "Probe keeps the default hint";
-  scene.frame(0.016f);
-  journal.lines.clear();
-  scene.frame(0.016f);
-  EXPECT_EQ(journal.count("h:hint"), 1);
-  const int hint = journal.index_of("h:hint");
-  EXPECT_LT(journal.index_of("a:update"), journal.index_of("h:update"));
-  EXPECT_LT(hint, journal.index_of("h:update"));
-  EXPECT_GT(hint, journal.index_of("a:fixed")) << "asked for by the update pass, not earlier";
-}
-
 TEST(Scene, FixedStepsPerElapsedTimeAreBounded) {
   struct Case {
     float frame;
