@@ -78,7 +78,7 @@ AntWorld& world_of(int count) {
 void BM_AntBrainAndMotor(benchmark::State& state) {
   AntWorld& w = world_of(static_cast<int>(state.range(0)));
   for (auto _ : state)
-    for (Ant_Brain* brain : w.brains) brain->update();
+    for (Ant_Brain* brain : w.brains) brain->tick();
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["time_per_ant"] =
       benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),

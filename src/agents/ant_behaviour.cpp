@@ -157,7 +157,7 @@ void Ant_Behaviour::Detect_enemy(GameObject* insect) {
   look_for_pheromon = false;
   b.follow_loop = false;
   // draws other ants to the fight
-  if (b.ant_core) b.ant_core->set_pheromon_to_enemy(b.pheromon2.get(), insect, kMarkerLife);
+  if (b.core().is_made()) b.core().set_pheromon_to_enemy(b.pheromon2.get(), insect, kMarkerLife);
   b.stop();
   if (b.has_object_in_mandibula()) b.release_mandibuale();  // a forager puts its load down first
   b.attack_enemy(insect);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "agents/ant_behaviour.h"
+#include "agents/ant_simulation.h"
 #include "colony/ant_colony.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -24,49 +25,6 @@ constexpr int kPlacementTries = 11;
 constexpr float kDefaultNavigateDistance = 10.f;
 constexpr float kDefaultLivingObjectDistance = 16.f;
 }  // namespace
-
-Ant_Brain::Ant_Brain(const Ant_Brain& o)
-    : ComponentOf(o),
-      animator(o.animator),
-      state(o.state),
-      caste(o.caste),
-      timer(o.timer),
-      cast_change_time(o.cast_change_time),
-      minimal_distance_to_living_object(o.minimal_distance_to_living_object),
-      is_updating(o.is_updating),
-      health_level(o.health_level),
-      enegy_level(o.enegy_level),
-      water_level(o.water_level),
-      power_level(o.power_level),
-      update_params_time(o.update_params_time),
-      min_attack_dist(o.min_attack_dist),
-      charge_time(o.charge_time),
-      eat_time(o.eat_time),
-      pheromon_time(o.pheromon_time),
-      sleep_time(o.sleep_time),
-      idle_time(o.idle_time),
-      release_time(o.release_time),
-      grab_object_time(o.grab_object_time),
-      enegy_loss_per_intervall(o.enegy_loss_per_intervall),
-      power_loss_per_intervall(o.power_loss_per_intervall),
-      is_soldier(o.is_soldier),
-      terrain(o.terrain),
-      colony(o.colony),
-      pheromon(o.pheromon),
-      pheromon2(o.pheromon2),
-      egg(o.egg),
-      mandidel_transform(o.mandidel_transform),
-      abdomen(o.abdomen),
-      render_obj(o.render_obj),
-      player(o.player),
-      normal_speed(o.normal_speed),
-      attack_speed(o.attack_speed),
-      follow_speed(o.follow_speed),
-      is_male(o.is_male),
-      caste_vgl(o.caste_vgl),
-      msg_system(o.msg_system),
-      honey_dew(o.honey_dew),
-      icon(o.icon) {}
 
 Ant_Brain::~Ant_Brain() = default;
 
@@ -116,8 +74,7 @@ void Ant_Brain::start() {
   nav_agent = self.get_component<NavMeshAgent>();
   collider = self.get_component<CapsuleCollider>();
   if (!animator) animator = self.get_component<Animator_Object>();
-  ant_core = std::make_unique<AntCore>(nav_agent, animator, terrain, Ref<GameObject>(&self), colony,
-                                       render_obj);
+  core().init(nav_agent, animator, terrain, Ref<GameObject>(&self), colony, render_obj);
   ant_brain = self.get_component<Ant_Behaviour>();
   if (ant_brain) ant_brain->init_ant_brain(this);
   if (nav_agent) {
@@ -136,8 +93,16 @@ void Ant_Brain::start() {
   eat_timer = eat_time;
 }
 
-void Ant_Brain::update() {
-  if (!is_updating || !ant_core) return;
+void Ant_Brain::on_enable() {
+  scene().system<AntSimulation>().join(*this);
+}
+
+void Ant_Brain::on_disable() {
+  if (AntSimulation* simulation = scene().find_system<AntSimulation>()) simulation->leave(*this);
+}
+
+void Ant_Brain::tick() {
+  if (!is_updating || !core().is_made()) return;
   run_state();
   trail_step();
   caste_timer_step();
@@ -152,8 +117,8 @@ void Ant_Brain::trail_step() {
   pheromon_timer -= frame_time();
   if (pheromon_timer > 0.f) return;
   if (current_destiantion_object) {
-    ant_core->set_pheromon(pheromon.get(), transform().position(), current_destiantion_object.get(),
-                           60.f);
+    core().set_pheromon(pheromon.get(), transform().position(), current_destiantion_object.get(),
+                        60.f);
     pheromon_timer = pheromon_time;
   } else {
     is_pheromon_set = false;
@@ -208,83 +173,83 @@ void Ant_Brain::on_collision_enter(Collision& /*collision*/) {}
 // ---- queue operations ----
 
 void Ant_Brain::walk_around() {
-  state_list.push_back(1);
+  state_list.push_back(kWalkAround);
 }
 
 void Ant_Brain::go_to(Vec3 destiantion_object, float dist) {
   destiantion_list.push_back(destiantion_object);
   navigate_dist_list.push_back(dist);
-  state_list.push_back(2);
+  state_list.push_back(kGoToPoint);
 }
 
 void Ant_Brain::go_to_nest_chamber(int /*i*/) {
   if (GameObject* p = scene().find("player")) current_destination = p->transform().position();
-  state_list.push_back(2);
+  state_list.push_back(kGoToPoint);
 }
 
 void Ant_Brain::go_to_living_object(GameObject* destiantion_object, float d) {
   base_offset = kVecZero;
   minimal_distance_to_living_object = d;
   current_destiantion_object = destiantion_object;
-  state_list.push_back(3);
+  state_list.push_back(kGoToObject);
 }
 
 void Ant_Brain::eat_take_food(GameObject* food_souce) {
   current_food_source = food_souce;
   eat_timer = eat_time;
-  state_list.push_back(4);
+  state_list.push_back(kEat);
 }
 
 void Ant_Brain::attack_enemy(GameObject* enemy) {
   current_enemy = enemy;
-  state_list.push_back(5);
+  state_list.push_back(kFight);
 }
 
 void Ant_Brain::release_mandibuale() {
   release_timer = release_time;
-  state_list.push_back(8);
+  state_list.push_back(kPutDown);
 }
 
 void Ant_Brain::go_to_nest() {
-  state_list.push_back(9);
+  state_list.push_back(kGoToNestPoint);
 }
 
 void Ant_Brain::start_pheromon_creater(float phero_timer) {
   pheromon_timer = phero_timer;
-  state_list.push_back(11);
+  state_list.push_back(kTrailOn);
 }
 
 void Ant_Brain::stop_pheromon_creater() {
-  state_list.push_back(12);
+  state_list.push_back(kTrailOff);
 }
 
 void Ant_Brain::feed(GameObject* obj) {
   current_feed_target = obj;
-  state_list.push_back(13);
+  state_list.push_back(kFeed);
 }
 
 void Ant_Brain::partrol(float range, Vec3 pos) {
   current_center_pos = pos;
   current_range = range;
   current_destination = pick_dest_in_area(range, pos);
-  state_list.push_back(15);
+  state_list.push_back(kPatrol);
 }
 
 void Ant_Brain::charge(float amount_, bool engy) {
   amount = amount_;
   charge_enegy_level_too = engy;
-  state_list.push_back(17);
+  state_list.push_back(kRecharge);
 }
 
 void Ant_Brain::Sleep(float time) {
   sleep_timer = time;
-  state_list.push_back(kSleepState);
+  state_list.push_back(kSleep);
 }
 
 void Ant_Brain::turn_to(GameObject* other, float duration) {
   sleep_timer = duration;
   look_at_object = other;
-  state_list.push_back(19);
+  state_list.push_back(kTurnTo);
 }
 
 void Ant_Brain::feed_other_ant(GameObject* destiantion_object, float d, Vec3 offset,
@@ -293,37 +258,37 @@ void Ant_Brain::feed_other_ant(GameObject* destiantion_object, float d, Vec3 off
   minimal_distance_to_living_object = d;
   sleep_timer = duartion;
   base_offset = offset;
-  state_list.push_back(20);
+  state_list.push_back(kFeedAnt);
 }
 
 void Ant_Brain::grub(GameObject* grub_block, float duration) {
   grub_object = grub_block;
   sleep_timer = duration;
-  state_list.push_back(21);
+  state_list.push_back(kDig);
 }
 
 void Ant_Brain::lay_egg(float dt, float size) {
   if (msg_system) msg_system->Add_new_Message(Info::kEggLaid);
   egg_size = size;
   egg_timer = dt;
-  state_list.push_back(22);
+  state_list.push_back(kLayEgg);
 }
 
 void Ant_Brain::get_grabbale_object(GameObject* obj) {
   current_object_in_mandibula = obj;
   grab_object_timer = grab_object_time;
-  state_list.push_back(23);
+  state_list.push_back(kPickUp);
 }
 
 void Ant_Brain::grab_food(GameObject* obj) {
   grab_object_list.emplace_back(obj);
   grab_object_timer = grab_object_time;
-  state_list.push_back(24);
+  state_list.push_back(kPickUpNext);
 }
 
 void Ant_Brain::release_mandibuale_and_remove() {
   release_timer = release_time;
-  state_list.push_back(25);
+  state_list.push_back(kDeliver);
 }
 
 void Ant_Brain::carrying_food_to_nest(GameObject* other) {
@@ -397,26 +362,25 @@ void Ant_Brain::update_state(int /*st*/) {
     Idle();
     // The new plan's first activity stays queued, so it runs twice in a row. A rule set that
     // planned nothing leaves the ant waiting (Idle set the timer) before it asks again.
-    state = state_list.empty() ? 0 : state_list.front();
+    state = state_list.empty() ? kWait : state_list.front();
   }
-  if (ant_core) {
-    ant_core->is_at_destiantion = false;
-    ant_core->state_naviagte = 0;
-  }
+  AntMotion& motion = core().motion();
+  motion.is_at_destiantion = false;
+  motion.state_naviagte = 0;
 }
 
 void Ant_Brain::stop() {
   if (!state_list.empty()) state_list = {};
   if (!destiantion_list.empty()) destiantion_list = {};
   if (!navigate_dist_list.empty()) navigate_dist_list = {};
-  state_list.push_back(-1);
+  state_list.push_back(kStop);
   update_state(state);
 }
 
 void Ant_Brain::reset_brain() {
   is_pheromon_set = false;
   if (current_object_in_mandibula) scene().destroy(current_object_in_mandibula);
-  state = -1;
+  state = kStop;
   state_list = {};
 }
 
@@ -432,7 +396,7 @@ void Ant_Brain::interrupt_turn_to(GameObject* other, float duration) {
   look_at_object = other;
   caste_vgl = 10;
   sleep_timer = duration;
-  state_list.insert(state_list.begin(), 19);
+  state_list.insert(state_list.begin(), kTurnTo);
 }
 
 void Ant_Brain::set_caste(int i, int sub_type) {
@@ -471,11 +435,11 @@ void Ant_Brain::set_caste(int i, bool isqueen) {
 
 void Ant_Brain::set_velocity(float v) {
   if (nav_agent) nav_agent->set_speed(v);
-  if (ant_core) ant_core->v = v;
+  if (core().is_made()) core().v = v;
 }
 
 void Ant_Brain::update_limits() {
-  if (ant_core) ant_core->update_area_boundary_params();
+  if (core().is_made()) core().update_area_boundary_params();
 }
 
 bool Ant_Brain::has_object_in_mandibula() const {
@@ -483,7 +447,7 @@ bool Ant_Brain::has_object_in_mandibula() const {
 }
 
 bool Ant_Brain::is_busy() const {
-  return !state_list.empty() && state != 1;
+  return !state_list.empty() && state != kWalkAround;
 }
 
 Vec3 Ant_Brain::pick_nest_chamber(float /*radius*/) {

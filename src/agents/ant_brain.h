@@ -1,15 +1,13 @@
 #pragma once
-// Ant_Brain: one simulated ant's needs, caste, timers and queue of state codes. Every frame it
-// runs one step of its current state through its motor (AntCore) and asks its rule set
-// (Ant_Behaviour) for a new plan when the queue runs dry.
-//
-// State codes: -1 stop, 0 wait, 1 walk around, 2 go to point, 3 go to object, 4 eat, 5 fight,
-// 7 take piece, 8 put down, 9 go to nest point, 11 trail on, 12 trail off, 13 feed, 15 patrol,
-// 16 carry with group, 17 recharge, 18 sleep, 19 turn to, 20 feed ant, 21 dig, 22 lay egg,
-// 23 pick up, 24 pick up next, 25 deliver; 6, 10 and 14 do nothing.
+// Ant_Brain: one simulated ant's needs, caste, timers and queue of state codes. The scene's
+// AntSimulation steps it once a frame (tick): one step of its current state through its motor
+// (AntCore), and a new plan from its rule set (Ant_Behaviour) when the queue runs dry.
 // Castes: 0 forager, 1 nest ant; sub types 0 worker, 1 princess, 2 male.
+//
+// Its fields come in three groups: Ant_Brain_Settings, what a copy carries (the template's
+// tunables and references, and the needs and state it starts in); Ant_Brain_Run, the run-time
+// state every copy begins afresh; and the references it finds or is given while it runs.
 
-#include <memory>
 #include <vector>
 
 #include "agents/ant_core.h"
@@ -26,18 +24,154 @@ class Animator_Object;
 class AntColony;
 class Ant_Behaviour;
 class Image;
-class Carrying_Object;
 class Info;
+class Carrying_Object;
 
-class Ant_Brain : public ComponentOf<Ant_Brain> {
+// The state codes: the values of `state` and of the entries of `state_list` (Ant_Brain::kSleep).
+struct Ant_States {
+  enum Code : int {
+    kStop = -1,
+    kWait = 0,
+    kWalkAround = 1,
+    kGoToPoint = 2,
+    kGoToObject = 3,
+    kEat = 4,
+    kFight = 5,
+    kTakePiece = 7,
+    kPutDown = 8,
+    kGoToNestPoint = 9,
+    kTrailOn = 11,
+    kTrailOff = 12,
+    kFeed = 13,
+    kPatrol = 15,
+    kCarryWithGroup = 16,
+    kRecharge = 17,
+    kSleep = 18,
+    kTurnTo = 19,
+    kFeedAnt = 20,
+    kDig = 21,
+    kLayEgg = 22,
+    kPickUp = 23,
+    kPickUpNext = 24,
+    kDeliver = 25,
+    // 6, 10 and 14 do nothing.
+  };
+};
+
+// What a copy of an ant carries, copied as a whole.
+struct Ant_Brain_Settings {
+  // needs
+  float health_level = 1.f;
+  float enegy_level = 1.f;
+  float water_level = 1.f;
+  float power_level = 1.f;
+  // tunables
+  float update_params_time = 10.f;
+  float min_attack_dist = 20.f;
+  float charge_time = 4.f;
+  float eat_time = 5.f;
+  float pheromon_time = 4.f;
+  float sleep_time = 4.f;
+  float idle_time = 0.f;
+  float cast_change_time = 5.f;
+  float release_time = 1.f;
+  float grab_object_time = 3.f;
+  float enegy_loss_per_intervall = 0.1f;
+  float power_loss_per_intervall = 0.2f;
+  float normal_speed = 4.f;
+  float attack_speed = 7.f;
+  float follow_speed = 7.f;
+  float minimal_distance_to_living_object = 16.f;
+  bool is_soldier = false;
+  bool is_male = false;
+  // where it starts
+  int state = Ant_States::kWait;
+  int caste = 0;
+  int caste_vgl = 1;
+  float timer = 0.1f;
+  bool is_updating = false;
+  // the scene around it and its own parts, set on the template
+  Ref<Animator_Object> animator;
+  Ref<Terrain> terrain;
+  Ref<AntColony> colony;
+  Ref<GameObject> pheromon, pheromon2;
+  Ref<GameObject> egg;
+  Ref<Transform> mandidel_transform;
+  Ref<Transform> abdomen;
+  Ref<GameObject> render_obj;
+  Ref<Transform> player;
+  Ref<Info> msg_system;
+  Ref<GameObject> honey_dew;
+  Ref<Image> icon;
+};
+
+// What the brain works out while it runs; a copy begins with none of it.
+struct Ant_Brain_Run {
+  Ant_Brain_Run() = default;
+  Ant_Brain_Run(const Ant_Brain_Run&) : Ant_Brain_Run() {}
+  Ant_Brain_Run& operator=(const Ant_Brain_Run&) = delete;
+
+  // found at start
+  Ref<NavMeshAgent> nav_agent;
+  Ref<CapsuleCollider> collider;
+  Ref<Ant_Behaviour> ant_brain;
+  AntCore ant_core;  // made at start
+  // the plan
+  std::vector<int> state_list;
+  std::vector<Vec3> destiantion_list;
+  std::vector<float> navigate_dist_list;
+  std::vector<Ref<GameObject>> grab_object_list;
+  float naviagte_distance = 10.f;
+  // what the states work on
+  Ref<GameObject> current_object_in_mandibula;
+  Ref<GameObject> current_destiantion_object;
+  Ref<GameObject> current_food_source;
+  Ref<GameObject> current_feed_target;
+  Ref<GameObject> current_enemy;
+  Ref<GameObject> look_at_object;
+  Ref<GameObject> grub_object;
+  Ref<Carrying_Object> carryer;  // the group carry this ant pulls
+  Vec3 current_destination{0.f};
+  Vec3 base_offset{0.f};
+  Vec3 current_center_pos{0.f};
+  float current_range = 0.f;
+  float amount = 0.f;
+  bool charge_enegy_level_too = false;
+  float egg_size = 1.f;
+  // count-downs
+  float pheromon_timer = 0.f, release_timer = 0.f, grab_object_timer = 0.f, cast_change_timer = 0.f,
+        eat_timer = 0.f;
+  float update_params_timer = 0.f;
+  float sleep_timer = 0.f;
+  float egg_timer = 0.f;
+  // flags
+  bool is_pheromon_set = false;
+  bool is_looking = false;
+  bool follow_pheromon = false;
+  bool is_At = false;
+  bool follow_loop = false;
+  bool is_following_player = false;
+  bool is_took = false;
+  bool is_dead = false;
+  // kept without behaviour
+  int test = 0;
+  float look_at_time = 3.f;
+  float nav_agent_speed = 0.f;
+};
+
+class Ant_Brain : public ComponentOf<Ant_Brain>,
+                  public Ant_States,
+                  public Ant_Brain_Settings,
+                  public Ant_Brain_Run {
  public:
   Ant_Brain() = default;
-  // A copy carries the settings; its motor is made when it starts.
-  Ant_Brain(const Ant_Brain& other);
   ~Ant_Brain() override;
 
   void start() override;
-  void update() override;
+  void on_enable() override;
+  void on_disable() override;
+  // One frame of the ant; its AntSimulation calls it.
+  virtual void tick();
   virtual void update_params();
   virtual void update_state(int st = 0);
   virtual void recieve_damage(float damage);
@@ -46,6 +180,9 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   void on_collision_enter(Collision& collision) override;
   void visit_refs(RefVisitor& visit) override;
   void hash_state(StateHasher& hasher) const override;
+
+  // The motor the states drive. An insect's brain answers with its own kind of motor.
+  virtual AntCore& core() { return ant_core; }
 
   // Queue operations: each sets its parameter fields and appends its code.
   void walk_around();
@@ -97,92 +234,12 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   void update_limits();
   bool has_object_in_mandibula() const;
   bool is_busy() const;
-  static constexpr int kCarryState = 16;
-  static constexpr int kSleepState = 18;
+  static constexpr int kCarryState = kCarryWithGroup;
+  static constexpr int kSleepState = kSleep;
   // Free for a new job: not busy, or only asleep (a sleeper may be woken for it).
   bool is_free_or_sleeping() const { return !is_busy() || state == kSleepState; }
   Vec3 pick_nest_chamber(float radius);
   Vec3 pick_dest_in_area(float radius, Vec3 center_pos);
-
-  Ref<NavMeshAgent> nav_agent;
-  Ref<CapsuleCollider> collider;
-  Ref<Animator_Object> animator;
-  std::unique_ptr<AntCore> ant_core;
-  int state = 0;
-  int caste = 0;
-  float timer = 0.1f;
-  float naviagte_distance = 10.f;
-  float pheromon_timer = 0.f, release_timer = 0.f, grab_object_timer = 0.f, cast_change_timer = 0.f,
-        eat_timer = 0.f;
-  float update_params_timer = 0.f;
-  float cast_change_time = 5.f;
-  float minimal_distance_to_living_object = 16.f;
-  bool is_updating = false;
-  bool is_pheromon_set = false;
-  bool is_looking = false;
-  bool follow_pheromon = false;
-  bool is_At = false;
-  bool follow_loop = false;
-  std::vector<int> state_list;
-  Ref<GameObject> current_object_in_mandibula;
-  Vec3 current_destination{0.f};
-  Vec3 base_offset{0.f};
-  std::vector<Vec3> destiantion_list;
-  std::vector<float> navigate_dist_list;
-  Ref<GameObject> current_destiantion_object;
-  float health_level = 1.f;
-  float enegy_level = 1.f;
-  float water_level = 1.f;
-  float power_level = 1.f;
-  float update_params_time = 10.f;
-  float min_attack_dist = 20.f;
-  float charge_time = 4.f;
-  float eat_time = 5.f;
-  float pheromon_time = 4.f;
-  float sleep_time = 4.f;
-  float idle_time = 0.f;
-  float release_time = 1.f;
-  float grab_object_time = 3.f;
-  float enegy_loss_per_intervall = 0.1f;
-  float power_loss_per_intervall = 0.2f;
-  bool is_soldier = false;
-  Ref<Terrain> terrain;
-  Ref<AntColony> colony;
-  Ref<GameObject> pheromon, pheromon2;
-  Ref<GameObject> egg;
-  Ref<Transform> mandidel_transform;
-  Ref<Transform> abdomen;
-  Ref<GameObject> render_obj;
-  Ref<Transform> player;
-  Ref<GameObject> current_food_source;
-  Ref<GameObject> current_feed_target;
-  Ref<GameObject> current_enemy;
-  Vec3 current_center_pos{0.f};
-  float current_range = 0.f;
-  Ref<Ant_Behaviour> ant_brain;
-  float sleep_timer = 0.f;
-  float normal_speed = 4.f;
-  float attack_speed = 7.f;
-  float follow_speed = 7.f;
-  bool is_male = false;
-  int test = 0;
-  Ref<Carrying_Object> carryer;  // the group carry this ant pulls
-  int caste_vgl = 1;
-  bool is_following_player = false;
-  float egg_size = 1.f;
-  float egg_timer = 0.f;
-  Ref<Info> msg_system;
-  Ref<GameObject> look_at_object;
-  float look_at_time = 3.f;
-  Ref<GameObject> grub_object;
-  Ref<GameObject> honey_dew;
-  float amount = 0.f;
-  bool charge_enegy_level_too = false;
-  std::vector<Ref<GameObject>> grab_object_list;
-  float nav_agent_speed = 0.f;
-  bool is_took = false;
-  bool is_dead = false;
-  Ref<Image> icon;
 
   // The fixed point of the shipped nest inside the queen's chamber.
   static constexpr Vec3 kNestPoint{468.92f, 121.207f, -11.495f};
@@ -201,6 +258,41 @@ class Ant_Brain : public ComponentOf<Ant_Brain> {
   void take_piece();
   void trail_step();
   void caste_timer_step();
+
+  // One frame of each state code.
+  void run_stop();
+  void run_wait();
+  void run_walk_around();
+  void run_go_to_point();
+  void run_go_to_object();
+  void run_eat();
+  void run_fight();
+  void run_take_piece();
+  void run_put_down();
+  void run_go_to_nest_point();
+  void run_feed();
+  void run_patrol();
+  void run_carry_with_group();
+  void run_recharge();
+  void run_sleep();
+  void run_turn_to();
+  void run_feed_ant();
+  void run_dig();
+  void run_lay_egg();
+  void run_pick_up();
+  void run_pick_up_next();
+  void run_deliver();
+
+ private:
+  friend class AntSimulation;
+  // This brain's slot in its AntSimulation while it is in one; a copy is in none.
+  struct SimSlot {
+    int index = -1;
+    SimSlot() = default;
+    SimSlot(const SimSlot&) {}
+    SimSlot& operator=(const SimSlot&) = delete;
+  };
+  SimSlot sim_slot_;
 };
 
 }  // namespace myrmex

@@ -44,16 +44,20 @@ bool in_nest_zone(Vec3 p) {
   return p.z <= 20.f || p.x <= 10.f || p.x >= 980.f;
 }
 
-AntCore::AntCore(Ref<NavMeshAgent> nav_agent_, Ref<Animator_Object> animator_,
-                 Ref<Terrain> terrain_, Ref<GameObject> ant_, Ref<AntColony> colony_,
-                 Ref<GameObject> render_obj)
-    : nav_agent(nav_agent_), animator(animator_), terrain(terrain_), ant(ant_), colony(colony_) {
+void AntCore::init(Ref<NavMeshAgent> nav_agent_, Ref<Animator_Object> animator_,
+                   Ref<Terrain> terrain_, Ref<GameObject> ant_, Ref<AntColony> colony_,
+                   Ref<GameObject> render_obj) {
+  nav_agent = nav_agent_;
+  animator = animator_;
+  terrain = terrain_;
+  ant = ant_;
+  colony = colony_;
   if (render_obj) {
     renderer_skinned = render_obj->get_component<SkinnedMeshRenderer>();
     renderer = render_obj->get_component<MeshRenderer>();
   }
   if (ant) ant_brain = ant->get_component<Ant_Brain>();
-  // Called directly: a subclass's override is not in place while this constructor runs.
+  // The ant's own reading of the area, whatever a subclass reads in its override.
   AntCore::update_area_boundary_params();
 }
 
@@ -80,12 +84,13 @@ void AntCore::update_area_boundary_params() {
 }
 
 void AntCore::perfom_stop() {
+  AntMotion& m = motion();
   if (nav_agent) {
     nav_agent->set_enabled(true);
     if (nav_agent->is_on_nav_mesh()) nav_agent->set_is_stopped(true);
   }
   animate("idle");
-  state_walk_around = 0;
+  m.state_walk_around = 0;
 }
 
 Vec3 AntCore::selct_random_dest() {
@@ -109,19 +114,20 @@ void AntCore::step_towards(Vec3 target) {
 }
 
 void AntCore::perfom_walk() {
+  AntMotion& m = motion();
   if (nav_agent) nav_agent->set_enabled(false);
-  if (state_walk_around == 0) {
-    walked = false;
-    current_destination = selct_random_dest();
-    state_walk_around = 1;
-  } else if (state_walk_around == 1) {
+  if (m.state_walk_around == 0) {
+    m.walked = false;
+    m.current_destination = selct_random_dest();
+    m.state_walk_around = 1;
+  } else if (m.state_walk_around == 1) {
     animate("walk");
-    if (horizontal_distance(body().position(), current_destination) <= kWanderArrival) {
+    if (horizontal_distance(body().position(), m.current_destination) <= kWanderArrival) {
       timeCount = 0.f;
-      walked = true;
-      state_walk_around = 0;
+      m.walked = true;
+      m.state_walk_around = 0;
     } else {
-      step_towards(current_destination);
+      step_towards(m.current_destination);
     }
   }
 }
@@ -141,6 +147,7 @@ Vec3 AntCore::GetTerrainNormal() {
 }
 
 void AntCore::update_roation(Vec3 direct) {
+  AntMotion& m = motion();
   if (nav_agent) nav_agent->set_update_up_axis(false);
   Transform& t = body();
   const bool visible = is_visible();
@@ -151,19 +158,20 @@ void AntCore::update_roation(Vec3 direct) {
   TurnMemo& memo = turn_memo_;
   const bool same_look = memo.valid && memo.visible == visible &&
                          same_bits(memo.heading, heading) && same_bits(memo.normal, normal) &&
-                         same_bits(memo.look, lookRotation);
+                         same_bits(memo.look, m.lookRotation);
   if (!same_look) {
     if (!visible)
-      lookRotation = math::look_rotation(heading, kVecUp);
+      m.lookRotation = math::look_rotation(heading, kVecUp);
     else if (glm::length(glm::vec2(direct.x, direct.z)) > 0.1f || glm::length(normal) > 0.1f)
-      lookRotation = math::from_to_rotation(kVecUp, normal) * math::look_rotation(heading, kVecUp);
+      m.lookRotation =
+          math::from_to_rotation(kVecUp, normal) * math::look_rotation(heading, kVecUp);
   }
   const Quat from = t.rotation();
   const float step = frame_time() / 0.2f;
   const bool same_turn = same_look && same_bits(memo.from, from) && same_bits(memo.step, step);
   const Quat turned =
-      same_turn ? memo.turned : glm::normalize(math::slerp(from, lookRotation, step));
-  memo = {true, visible, heading, normal, lookRotation, from, step, turned};
+      same_turn ? memo.turned : glm::normalize(math::slerp(from, m.lookRotation, step));
+  memo = {true, visible, heading, normal, m.lookRotation, from, step, turned};
   // Settled: writing the same rotation would still mark the ant and its parts moved.
   if (turned != from) t.set_rotation(turned);
 }
@@ -189,6 +197,7 @@ Vec3 AntCore::ground_normal(const Transform& t) {
 }
 
 void AntCore::navigate_to_postion(Vec3 pos, float min_dist, bool navigarte_with_agent) {
+  AntMotion& m = motion();
   if (!nav_agent) {
     navigate_to_postion_without_nav_agent(pos, 0.f);
     return;
@@ -202,12 +211,12 @@ void AntCore::navigate_to_postion(Vec3 pos, float min_dist, bool navigarte_with_
     navigate_to_postion_without_nav_agent(pos, 0.f);
     return;
   }
-  if (state_naviagte == 0) {
+  if (m.state_naviagte == 0) {
     agent.set_is_stopped(false);
     if (agent.is_on_nav_mesh()) agent.set_destination(pos);
-    is_at_destiantion = false;
-    state_naviagte = 1;
-  } else if (state_naviagte == 1) {
+    m.is_at_destiantion = false;
+    m.state_naviagte = 1;
+  } else if (m.state_naviagte == 1) {
     agent.set_enabled(true);
     animate("walk");
     bool arrive = math::distance(me, pos) <= min_dist;
@@ -220,8 +229,8 @@ void AntCore::navigate_to_postion(Vec3 pos, float min_dist, bool navigarte_with_
         agent.is_path_stale())
       arrive = true;
     if (arrive) {
-      state_naviagte = 0;
-      is_at_destiantion = true;
+      m.state_naviagte = 0;
+      m.is_at_destiantion = true;
       agent.set_is_stopped(true);
       animate("idle");
     }
@@ -230,15 +239,16 @@ void AntCore::navigate_to_postion(Vec3 pos, float min_dist, bool navigarte_with_
 }
 
 void AntCore::navigate_to_postion_without_nav_agent(Vec3 pos_dest, float /*min_dist*/) {
-  if (state_naviagte == 0) {
-    state_naviagte = 1;
-    is_at_destiantion = false;
-  } else if (state_naviagte == 1) {
+  AntMotion& m = motion();
+  if (m.state_naviagte == 0) {
+    m.state_naviagte = 1;
+    m.is_at_destiantion = false;
+  } else if (m.state_naviagte == 1) {
     animate("walk");
     if (nav_agent) nav_agent->set_enabled(false);
     if (horizontal_distance(body().position(), pos_dest) <= kDirectArrival) {
-      state_naviagte = 0;
-      is_at_destiantion = true;
+      m.state_naviagte = 0;
+      m.is_at_destiantion = true;
       animate("idle");
     } else {
       step_towards(pos_dest);
@@ -251,16 +261,17 @@ void AntCore::movement_to_on_terrain(Vec3 pos_dest) {
 }
 
 void AntCore::perform_attack(GameObject* enemy) {
-  if (state_attack == 0) {
+  AntMotion& m = motion();
+  if (m.state_attack == 0) {
     if (enemy) {
-      enemy_is_defeted = false;
+      m.enemy_is_defeted = false;
       movement_to_on_terrain(enemy->transform().position());
-      state_attack = 1;
+      m.state_attack = 1;
     } else {
-      state_attack = 0;
-      enemy_is_defeted = true;
+      m.state_attack = 0;
+      m.enemy_is_defeted = true;
     }
-  } else if (state_attack == 1 && enemy && ant_brain) {
+  } else if (m.state_attack == 1 && enemy && ant_brain) {
     Ant_Brain& brain = *ant_brain;
     const float d = math::distance(body().position(), enemy->transform().position());
     if (d > brain.min_attack_dist) {
@@ -287,8 +298,8 @@ void AntCore::perform_attack(GameObject* enemy) {
   }
   Insect_Brain* insect = enemy ? enemy->get_component<Insect_Brain>() : nullptr;
   if (!insect || !insect->enabled()) {
-    state_attack = 0;
-    enemy_is_defeted = true;
+    m.state_attack = 0;
+    m.enemy_is_defeted = true;
   }
 }
 

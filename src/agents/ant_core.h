@@ -1,12 +1,15 @@
 #pragma once
-// AntCore: the motor of a simulated ant or insect. A plain object owned by its brain: every call
-// does one frame of wandering, travel, pursuit or fighting, and reports completion through the
-// flags `walked`, `is_at_destiantion` and `enemy_is_defeted`.
+// AntCore: the motor of a simulated ant or insect. A plain object held by value in its brain: every
+// call does one frame of wandering, travel, pursuit or fighting, and reports completion through the
+// flags `walked`, `is_at_destiantion` and `enemy_is_defeted` of its motion. While its brain is in
+// the scene's AntSimulation the motion lives in the simulation's dense array; otherwise the motor
+// keeps it itself.
 
 #include <limits>
 #include <optional>
 #include <string>
 
+#include "agents/ant_simulation.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -23,11 +26,21 @@ class Ant_Brain;
 
 class AntCore {
  public:
-  AntCore(Ref<NavMeshAgent> nav_agent, Ref<Animator_Object> animator, Ref<Terrain> terrain,
-          Ref<GameObject> ant, Ref<AntColony> colony, Ref<GameObject> render_obj);
+  AntCore() = default;
   virtual ~AntCore() = default;
+  // Its motion may live in a simulation's slot: a motor is never copied, each brain makes its own.
   AntCore(const AntCore&) = delete;
   AntCore& operator=(const AntCore&) = delete;
+
+  // Made when its brain starts: keeps the first five, looks up the renderers on `render_obj` and
+  // the brain on `ant`, and reads the foraging area.
+  void init(Ref<NavMeshAgent> nav_agent, Ref<Animator_Object> animator, Ref<Terrain> terrain,
+            Ref<GameObject> ant, Ref<AntColony> colony, Ref<GameObject> render_obj);
+  bool is_made() const { return static_cast<bool>(ant); }
+
+  // The motor's per-frame state (machines, flags, targets).
+  AntMotion& motion() { return motion_ ? *motion_ : parked_; }
+  const AntMotion& motion() const { return motion_ ? *motion_ : parked_; }
 
   virtual void update_area_boundary_params();
   virtual void perform_attack(GameObject* enemy);
@@ -56,23 +69,19 @@ class AntCore {
   Ref<Ant_Brain> ant_brain;
   Ref<Renderer> renderer, renderer_skinned;
   Vec3 nest_pos{0.f};
-  int state_walk_around = 0;
-  Vec3 current_destination{0.f};
-  bool walked = false;
   float v = 4.f;
   float v_attack = 8.f;
   float timeCount = 0.f;
-  bool is_at_destiantion = false;
-  int state_naviagte = 0;
-  bool enemy_is_defeted = false;
   bool enemy_is_not_in_range = false;
-  int state_attack = 0;
   float beat_timer = 4.f;
   std::string animate_attack_string = "attack";
   float Minx = 0.f, Maxx = 1000.f, Miny = 0.f, Maxy = 1000.f;
-  Quat lookRotation{kQuatIdentity};
 
  protected:
+  friend class AntSimulation;
+  AntMotion* motion_ = nullptr;  // the slot's, while the brain is simulated
+  AntMotion parked_;             // the motion while it is not
+
   Vec3 ground_normal(const Transform& t);
   // Where a thing held at `held` comes to rest before it falls, once let go.
   Vec3 lifted_inside_walls(const GameObject& obj, Vec3 held) const;

@@ -16,7 +16,8 @@ struct PartRule {
 };
 
 constexpr std::array<PartRule, 6> kParts{{
-    {"brains and motors", {"Ant_Brain", "Ant_Queen_Brain", "Insect_Brain", "Larva_Brain", "Egg"}},
+    {"brains and motors",
+     {"AntSimulation", "Ant_Brain", "Ant_Queen_Brain", "Insect_Brain", "Larva_Brain", "Egg"}},
     {"routines", {"routines"}},
     {"animation", {"Animator_Object", "Animator"}},
     {"physics step and contacts", {"PhysicsWorld", "Grabable_Object", "RigidBody"}},

@@ -461,12 +461,12 @@ TEST(AntRulesEnemy, NestAntLosesWhatItCarriesForagerPutsItDownFirst) {
     GameObject& load = rig.piece("Apple piece", true, {500.f, 0.f, 500.f});
     const Ref<GameObject> load_ref(load);
     rig.b.current_object_in_mandibula = &load;
-    rig.b.ant_core->take_object(&load, rig.b.mandidel_transform.get());
+    rig.b.ant_core.take_object(&load, rig.b.mandidel_transform.get());
     GameObject& insect = rig.insect();
     rig.touch(insect);
     EXPECT_EQ(rig.b.current_enemy.get(), &insect);
     EXPECT_EQ(rig.b.state_list, (Plan{8, 5, 1}));
-    EXPECT_EQ(rig.b.ant_core->v, rig.b.attack_speed);
+    EXPECT_EQ(rig.b.ant_core.v, rig.b.attack_speed);
     rig.seconds(1.2f);  // stop, put down (1 s), then the fight
     EXPECT_EQ(static_cast<bool>(load_ref), c.load_kept);
     EXPECT_EQ(rig.b.state, 5);
@@ -732,7 +732,7 @@ TEST(AntRulesOrders, FollowingThePlayerUntilUnfollowed) {
   EXPECT_EQ(rig.r.player_object.get(), &player);
   EXPECT_TRUE(rig.b.follow_loop);
   EXPECT_TRUE(rig.b.is_following_player);
-  EXPECT_EQ(rig.b.ant_core->v, rig.b.follow_speed);
+  EXPECT_EQ(rig.b.ant_core.v, rig.b.follow_speed);
   EXPECT_EQ(rig.b.state_list, (Plan{3, 1}));
   EXPECT_EQ(rig.b.minimal_distance_to_living_object, 4.f);
   rig.seconds(20.f);
@@ -740,7 +740,7 @@ TEST(AntRulesOrders, FollowingThePlayerUntilUnfollowed) {
   rig.b.unfollow(&player);
   EXPECT_FALSE(rig.b.follow_loop);
   EXPECT_FALSE(rig.b.is_following_player);
-  EXPECT_EQ(rig.b.ant_core->v, rig.b.normal_speed);
+  EXPECT_EQ(rig.b.ant_core.v, rig.b.normal_speed);
   int frames = 0;
   while (rig.b.state == 3) {
     rig.frames(1);

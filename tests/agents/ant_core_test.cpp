@@ -27,18 +27,18 @@ TEST(AntCoreWandering, ArrivalWithinTenMetresMovesNothingFartherTargetsAreWalked
     AntCore& core = rig.start_at({500.f, 0.f, 500.f});
     core.update_area_boundary_params();
     core.perfom_walk();  // picks the target
-    EXPECT_EQ(core.state_walk_around, 1);
-    EXPECT_FALSE(core.walked);
-    EXPECT_NEAR(core.current_destination.x, 500.f + c.offset, 1e-4f);
+    EXPECT_EQ(core.motion().state_walk_around, 1);
+    EXPECT_FALSE(core.motion().walked);
+    EXPECT_NEAR(core.motion().current_destination.x, 500.f + c.offset, 1e-4f);
     core.perfom_walk();
-    EXPECT_EQ(core.walked, c.walked_at_once);
+    EXPECT_EQ(core.motion().walked, c.walked_at_once);
     const float moved = horizontal(rig.position(), {500.f, 0.f, 500.f});
     if (c.walked_at_once) {
       EXPECT_EQ(moved, 0.f);
-      EXPECT_EQ(core.state_walk_around, 0);
+      EXPECT_EQ(core.motion().state_walk_around, 0);
     } else {
       EXPECT_NEAR(moved, core.v * test::kDt, 1e-4f);
-      EXPECT_EQ(core.state_walk_around, 1);
+      EXPECT_EQ(core.motion().state_walk_around, 1);
     }
     EXPECT_FALSE(rig.brain.nav_agent->enabled()) << "wandering leaves the agent off";
   }
@@ -53,13 +53,13 @@ TEST(AntCoreWandering, KeepsToTheTerrainAndReachesFarTargets) {
   core.update_area_boundary_params();
   int frames = 0;
   core.perfom_walk();
-  while (!core.walked && frames < 60 * 120) {
+  while (!core.motion().walked && frames < 60 * 120) {
     rig.frames(1);
     core.perfom_walk();
     ++frames;
     ASSERT_NEAR(rig.position().y, 0.f, 1e-4f) << "snapped to the ground";
   }
-  EXPECT_TRUE(core.walked) << "the arc ends at the target";
+  EXPECT_TRUE(core.motion().walked) << "the arc ends at the target";
   EXPECT_LE(horizontal(rig.position(), {560.f, 0.f, 530.f}), 10.f);
 }
 
@@ -71,12 +71,12 @@ TEST(AntCoreTravel, OffAgentTravelArrivesWithinFourMetresWhateverTheArrivalDista
     const Vec3 target{530.f, 0.f, 500.f};
     rig.ant.transform().set_forward({1.f, 0.f, 0.f});
     int frames = 0;
-    while (!core.is_at_destiantion && frames < 60 * 30) {
+    while (!core.motion().is_at_destiantion && frames < 60 * 30) {
       core.navigate_to_postion(target, min_dist, false);
       rig.frames(1);
       ++frames;
     }
-    ASSERT_TRUE(core.is_at_destiantion);
+    ASSERT_TRUE(core.motion().is_at_destiantion);
     const float left = horizontal(rig.position(), target);
     EXPECT_LE(left, 4.f);
     EXPECT_GT(left, 3.8f) << "stops at the first frame inside 4 m";
@@ -98,12 +98,12 @@ TEST(AntCoreTravel, PartialPathCountsAsArrivalInTheFirstNavigatingFrame) {
   ASSERT_TRUE(agent.is_on_nav_mesh());
 
   core.navigate_to_postion({413.f, -20.f, 3.f}, 0.5f, false);
-  EXPECT_EQ(core.state_naviagte, 1);
-  EXPECT_FALSE(core.is_at_destiantion);
+  EXPECT_EQ(core.motion().state_naviagte, 1);
+  EXPECT_FALSE(core.motion().is_at_destiantion);
   EXPECT_EQ(agent.path_status(), NavPathStatus::partial);
   core.navigate_to_postion({413.f, -20.f, 3.f}, 0.5f, false);
-  EXPECT_TRUE(core.is_at_destiantion);
-  EXPECT_EQ(core.state_naviagte, 0);
+  EXPECT_TRUE(core.motion().is_at_destiantion);
+  EXPECT_EQ(core.motion().state_naviagte, 0);
   EXPECT_TRUE(agent.is_stopped());
   EXPECT_EQ(rig.animation(), "idle");
 }
@@ -124,14 +124,14 @@ TEST(AntCoreFight, BlowDamageScalesWithDistanceAndCasteAndCostsEnergy) {
     GameObject& insect =
         rig.insect_at({500.f, 0.f, 500.f + rig.brain.min_attack_dist * c.distance_ratio});
     Ant_Brain& enemy = *insect.get_component<Insect_Brain>();
-    core.state_attack = 1;  // already fighting: no approach step
-    core.beat_timer = 0.f;  // the blow falls now
+    core.motion().state_attack = 1;  // already fighting: no approach step
+    core.beat_timer = 0.f;           // the blow falls now
     core.perform_attack(&insect);
     EXPECT_NEAR(1.f - enemy.health_level, c.damage, 1e-4f);
     EXPECT_NEAR(rig.brain.enegy_level, c.energy_after, 1e-5f);
     EXPECT_GE(core.beat_timer, 2.f);
     EXPECT_LE(core.beat_timer, 5.f);
-    EXPECT_FALSE(core.enemy_is_defeted) << "the insect is still alive";
+    EXPECT_FALSE(core.motion().enemy_is_defeted) << "the insect is still alive";
   }
 }
 
@@ -141,7 +141,7 @@ TEST(AntCoreFight, TiredAntNeverDamagesAndRegainsEnergyPerBlow) {
   AntCore& core = rig.start_at({500.f, 0.f, 500.f});
   GameObject& insect = rig.insect_at({500.f, 0.f, 505.f});
   Ant_Brain& enemy = *insect.get_component<Insect_Brain>();
-  core.state_attack = 1;
+  core.motion().state_attack = 1;
   const float expected[] = {0.25f, 0.45f, 0.65f};
   for (float energy : expected) {
     core.beat_timer = 0.f;
@@ -160,7 +160,7 @@ TEST(AntCoreFight, OutOfReachTheAntRunsTowardsTheEnemy) {
   AntCore& core = rig.start_at({500.f, 0.f, 500.f});
   GameObject& insect = rig.insect_at({500.f, 0.f, 540.f});
   core.perform_attack(&insect);  // approach step
-  EXPECT_EQ(core.state_attack, 1);
+  EXPECT_EQ(core.motion().state_attack, 1);
   core.perform_attack(&insect);
   EXPECT_EQ(rig.animation(), "run");
   EXPECT_GT(rig.position().z, 500.f);
@@ -180,8 +180,8 @@ TEST(AntCoreFight, EndsAtOnceAgainstAnythingButALivingInsect) {
       enemy->get_component<Insect_Brain>()->set_enabled(false);
     }
     core.perform_attack(enemy);
-    EXPECT_TRUE(core.enemy_is_defeted);
-    EXPECT_EQ(core.state_attack, 0);
+    EXPECT_TRUE(core.motion().enemy_is_defeted);
+    EXPECT_EQ(core.motion().state_attack, 0);
   }
 }
 

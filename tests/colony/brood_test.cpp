@@ -29,7 +29,8 @@ TEST(EggHatching, AnEggLaidByAnAntHatchesAfterTheShorterOfItsTwoTimers) {
     rig.frames(1);
     GameObject& queen = rig.scene.create("queen");
     queen.transform().set_position({10.f, 0.f, 10.f});
-    AntCore core({}, {}, {}, Ref<GameObject>(queen), Ref<AntColony>(rig.colony), {});
+    AntCore core;
+    core.init({}, {}, {}, Ref<GameObject>(queen), Ref<AntColony>(rig.colony), {});
     Random draws = rig.scene.random();
     const double laid_at = rig.scene.time().time;
     core.lay_eeg(rig.egg_template, &queen.transform());

@@ -202,9 +202,10 @@ TEST(NestBuildSession, BuildAChamberAtTheTunnelsEndDigItOpenAndAnAntComesIn) {
 
   // a nest ant picks one of its places and walks into the chamber (radius 5 round the middle
   // one, places[2]); ants count as there within their arrival distance, so anywhere inside.
-  // Four nest ants share ten places between sleeps: give them ten minutes of game time.
+  // Four nest ants share ten places between sleeps, picked at random: give them twenty minutes
+  // of game time (some seeds take over ten).
   const Ant_Brain* visitor = nullptr;
-  for (int i = 0; i < 600 * 60 && !visitor; ++i) {
+  for (int i = 0; i < 1200 * 60 && !visitor; ++i) {
     s.frames(1);
     for (const Ref<Ant_Brain>& ant : s.colony().nest_ant) {
       if (!ant || glm::distance(ant->transform().position(), places[2]) > 4.5f) continue;

@@ -277,7 +277,7 @@ TEST(PlayerCameras, TheLiveCameraDecidesWhichAntsAreTilted) {
   w.frames(1);  // the copy starts (and settles where its brain puts it)
   ant.transform().set_position(spot);
   ASSERT_TRUE(ant.get_component<SkinnedMeshRenderer>()->is_visible());
-  AntCore& core = *ant.get_component<Ant_Brain>()->ant_core;
+  AntCore& core = ant.get_component<Ant_Brain>()->ant_core;
   auto settle = [&] {
     ant.transform().set_rotation(kQuatIdentity);
     for (int i = 0; i < 60; ++i) core.update_roation({1.f, 0.f, 0.f});

@@ -69,7 +69,7 @@ struct AntRig {
   AntCore& start_at(Vec3 p) {
     scene.frame(kDt);
     ant.transform().set_position(p);
-    return *brain.ant_core;
+    return brain.ant_core;
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) scene.frame(kDt);

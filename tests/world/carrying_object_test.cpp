@@ -253,7 +253,7 @@ TEST(GroupCarrying, AntsTouchingTheBodyJoinTheCarry) {
   ASSERT_EQ(rig.carry.carryier_ant.size(), 2u);
   EXPECT_EQ(brains[1]->state, Ant_Brain::kCarryState);
   EXPECT_FALSE(brains[1]->nav_agent->enabled()) << "carriers do not navigate";
-  EXPECT_EQ(brains[1]->ant_core->animator->animate_string, "walk");
+  EXPECT_EQ(brains[1]->ant_core.animator->animate_string, "walk");
 
   rig.carry.dest_dist = 1000.f;  // arrives now
   rig.frames(2);

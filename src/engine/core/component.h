@@ -37,6 +37,10 @@ class Component : public Object {
   void set_enabled(bool enabled);
   bool is_active_and_enabled() const;
   bool is_being_destroyed() const { return destroy_pending_; }
+  bool has_started() const { return started_; }
+  // Whether a scene system runs this component's update in a loop of its own (Scene::
+  // update_elsewhere).
+  bool updated_elsewhere() const { return updated_elsewhere_; }
 
   // Lifecycle hooks, called by the engine.
   virtual void awake() {}
@@ -77,6 +81,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabled_notified_ = false;  // on_enable has been called without a matching on_disable
   bool destroy_pending_ = false;
+  bool updated_elsewhere_ = false;
 };
 
 // CRTP helper providing clone() through the derived class's copy constructor.

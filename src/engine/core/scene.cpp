@@ -105,7 +105,8 @@ void Scene::register_component(Component& component) {
 
 void Scene::list_hooks(Component& component) {
   const uint8_t hooks = component.hook_mask();
-  if (hooks & Component::kHookUpdate) updaters_.push_back(&component);
+  if ((hooks & Component::kHookUpdate) && !component.updated_elsewhere_)
+    updaters_.push_back(&component);
   if (hooks & Component::kHookLateUpdate) late_updaters_.push_back(&component);
   if (hooks & Component::kHookFixedUpdate) fixed_updaters_.push_back(&component);
 }
@@ -390,6 +391,20 @@ void Scene::run_starts() {
   }
 }
 
+void Scene::update_elsewhere(Component& component, bool elsewhere) {
+  if (component.updated_elsewhere_ == elsewhere) return;
+  component.updated_elsewhere_ = elsewhere;
+  updaters_dirty_ = true;
+}
+
+// In creation order again, as the components list keeps them.
+void Scene::relist_updaters() {
+  updaters_dirty_ = false;
+  updaters_.clear();
+  for (Component* c : components_)
+    if ((c->hook_mask() & Component::kHookUpdate) && !c->updated_elsewhere_) updaters_.push_back(c);
+}
+
 void Scene::frame(float dt) {
   ++time_.frame_count;
   time_.time += dt;
@@ -400,7 +415,9 @@ void Scene::frame(float dt) {
   run_starts();  // a component's start comes before its first fixed_update too
   run_fixed_steps(dt);
   run_starts();
+  if (updaters_dirty_) relist_updaters();
   run_hook(updaters_, &Component::update);
+  run_systems([dt](SceneSystem& s) { s.simulate(dt); });
   run_systems([dt](SceneSystem& s) { s.update(dt); });
   if (profile_.enabled) {
     const auto since = FrameProfile::Clock::now();

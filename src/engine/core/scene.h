@@ -2,8 +2,8 @@
 // Scene: owns its objects and runs the frame:
 //   services' begin_frame (input) → fixed steps (fixed_update, systems' fixed_step: physics and
 //   contacts) as many as the elapsed time needs → start (before a component's first update) →
-//   update → systems' update → routines → late_update → systems' late_update → end-of-frame
-//   destruction.
+//   update → systems' simulate (the ants) → systems' update → routines → late_update → systems'
+//   late_update → end-of-frame destruction.
 
 #include <cstddef>
 #include <functional>
@@ -119,6 +119,10 @@ class Scene {
   // for an id this scene never gave `owner` (one from another scene, before a move).
   bool routine_running(const Component& owner, RoutineId id) const;
 
+  // A system that runs `component`'s update in a loop of its own takes it off the update pass
+  // (true) and gives it back (false); the pass changes from the next frame on.
+  void update_elsewhere(Component& component, bool elsewhere);
+
   // Hands an object (with its hierarchy) to another scene; used for objects kept across loads.
   void move_to(GameObject& root, Scene& target);
 
@@ -159,6 +163,7 @@ class Scene {
   template <class Call>
   void run_systems(Call call);
   void list_hooks(Component& component);
+  void relist_updaters();
   // Drops the components `doomed(c)` picks from every list of components (defined in scene.cpp).
   template <class Doomed>
   void unlist_where(const Doomed& doomed);
@@ -188,7 +193,7 @@ class Scene {
   RoutineId next_routine_id_ = 1;
   RoutineId running_routine_ = 0;
   bool suppress_awake_ = false;
-  bool lists_dirty_ = false;
+  bool updaters_dirty_ = false;  // a component's update moved to or from a system
   bool tearing_down_ = false;
 
   std::vector<std::unique_ptr<SceneSystem>> systems_;
