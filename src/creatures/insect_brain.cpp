@@ -46,11 +46,8 @@ void Insect_Brain::start() {
   collider = self.get_component<CapsuleCollider>();
   carrying_object = self.get_component<Carrying_Object>();
   if (!animator) animator = self.get_component<Animator_Object>();
-  auto core = std::make_unique<Insect_Core>(nav_agent, animator, terrain, Ref<GameObject>(&self),
-                                            colony, render_obj);
-  insect_core = core.get();
-  ant_core = std::move(core);
-  insect_core->update_area_boundary_params();
+  insect_core.init(nav_agent, animator, terrain, Ref<GameObject>(&self), colony, render_obj);
+  insect_core.update_area_boundary_params();
   ant_brain = self.get_component<Ant_Behaviour>();
   if (ant_brain) ant_brain->init_ant_brain(this);
   // Unlike an ant, one that stays off the mesh stays where it is.
@@ -67,8 +64,8 @@ void Insect_Brain::start() {
   update_params_timer = 0.f;  // the first needs update comes with the first tick
 }
 
-void Insect_Brain::update() {
-  if (is_template || !ant_core) return;
+void Insect_Brain::tick() {
+  if (is_template || !insect_core.is_made()) return;
   if (!is_updating) {
     if (animator) animator->animate_string = is_took ? "idle" : "die";
     return;
@@ -84,8 +81,8 @@ void Insect_Brain::insect_trail_step() {
   if (!is_pheromon_set) return;
   pheromon_timer -= frame_time();
   if (pheromon_timer > 0.f) return;
-  ant_core->set_pheromon(pheromon.get(), transform().position(), current_destiantion_object.get(),
-                         60.f);
+  insect_core.set_pheromon(pheromon.get(), transform().position(), current_destiantion_object.get(),
+                           60.f);
   pheromon_timer = kTrailMarkerSeconds;
 }
 
@@ -114,14 +111,12 @@ void Insect_Brain::update_state(int /*st*/) {
     Idle();  // an insect keeps its caste comparison value
     state = state_list.empty() ? 0 : state_list.front();
   }
-  if (ant_core) {
-    ant_core->is_at_destiantion = false;
-    ant_core->state_naviagte = 0;
-  }
+  insect_core.motion().is_at_destiantion = false;
+  insect_core.motion().state_naviagte = 0;
 }
 
 void Insect_Brain::run_insect_state() {
-  AntCore& core = *ant_core;
+  AntCore& core = insect_core;
   const float dt = frame_time();
   switch (state) {
     case -1:
@@ -138,10 +133,10 @@ void Insect_Brain::run_insect_state() {
     case 1:
       if (caste == 0) {
         core.perfom_walk();
-        if (core.walked) advance();
+        if (core.motion().walked) advance();
       } else if (caste == 1) {
         travel(current_destination, kWalkInNestArrival, false);
-        if (core.is_at_destiantion) {
+        if (core.motion().is_at_destiantion) {
           current_destination = pick_nest_chamber(0.f);
           advance();
         }
@@ -153,7 +148,7 @@ void Insect_Brain::run_insect_state() {
         break;
       }
       travel(destiantion_list.front(), kGoToArrival, false);
-      if (core.is_at_destiantion) {
+      if (core.motion().is_at_destiantion) {
         destiantion_list.erase(destiantion_list.begin());
         if (!navigate_dist_list.empty()) navigate_dist_list.erase(navigate_dist_list.begin());
         advance();
@@ -166,7 +161,7 @@ void Insect_Brain::run_insect_state() {
         break;
       }
       travel(target->transform().position(), kLivingObjectArrival, false);
-      if (core.is_at_destiantion && !follow_loop) advance();
+      if (core.motion().is_at_destiantion && !follow_loop) advance();
       break;
     }
     case 4:
@@ -181,7 +176,7 @@ void Insect_Brain::run_insect_state() {
     case 5:
     case 6:
       core.perform_attack(state == 5 ? current_enemy.get() : current_destiantion_object.get());
-      if (core.enemy_is_defeted) advance();
+      if (core.motion().enemy_is_defeted) advance();
       break;
     case 7:
       core.perfom_grab();
@@ -199,7 +194,7 @@ void Insect_Brain::run_insect_state() {
       break;
     case 9:
       travel(kNestPoint, kLivingObjectArrival, false);
-      if (core.is_at_destiantion) advance();
+      if (core.motion().is_at_destiantion) advance();
       break;
     case 10:
       sleep_timer -= dt;

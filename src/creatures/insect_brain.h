@@ -6,10 +6,10 @@
 // creatures that carry one.
 
 #include "agents/ant_brain.h"
+#include "creatures/insect_core.h"
 
 namespace myrmex {
 
-class Insect_Core;
 class Carrying_Object;
 
 class Insect_Brain : public ComponentOf<Insect_Brain, Ant_Brain> {
@@ -26,7 +26,8 @@ class Insect_Brain : public ComponentOf<Insect_Brain, Ant_Brain> {
   Insect_Brain(const Insect_Brain& other);
 
   void start() override;
-  void update() override;
+  void tick() override;
+  AntCore& core() override { return insect_core; }
   void update_params() override;
   void update_state(int st = 0) override;
   void Die() override;
@@ -38,7 +39,7 @@ class Insect_Brain : public ComponentOf<Insect_Brain, Ant_Brain> {
   void is_taken();
   void relase_taken();
 
-  Insect_Core* insect_core = nullptr;  // the brain's own motor, made at start
+  Insect_Core insect_core;  // the brain's own motor, made at start
   Ref<Carrying_Object> carrying_object;
   Vec2 x_walk_range{-20.f, 20.f};  // wandering offsets around the home point
   Vec2 z_walk_range{-20.f, 20.f};

@@ -8,13 +8,6 @@
 
 namespace myrmex {
 
-Insect_Core::Insect_Core(Ref<NavMeshAgent> nav_agent_, Ref<Animator_Object> animator_,
-                         Ref<Terrain> terrain_, Ref<GameObject> insect_, Ref<AntColony> colony_,
-                         Ref<GameObject> render_obj)
-    : AntCore(nav_agent_, animator_, terrain_, insect_, colony_, render_obj) {
-  Insect_Core::update_area_boundary_params();
-}
-
 Insect_Brain* Insect_Core::insect() const {
   return dynamic_cast<Insect_Brain*>(ant_brain.get());
 }
@@ -30,8 +23,8 @@ void Insect_Core::update_area_boundary_params() {
 }
 
 void Insect_Core::end_attack() {
-  enemy_is_defeted = true;
-  state_attack = 0;
+  motion().enemy_is_defeted = true;
+  motion().state_attack = 0;
 }
 
 void Insect_Core::chase(const GameObject& enemy, const char* word) {
@@ -52,16 +45,16 @@ void Insect_Core::perform_attack(GameObject* enemy) {
     end_attack();
     return;
   }
-  if (state_attack == 0) {
-    enemy_is_defeted = false;
+  if (motion().state_attack == 0) {
+    motion().enemy_is_defeted = false;
     chase(*enemy, "attack");
-    state_attack = 1;
+    motion().state_attack = 1;
   } else {
     const float d = math::distance(body().position(), enemy->transform().position());
     if (d <= brain->min_attack_dist) {
       if (NavMeshAgent* agent = nav_agent.get(); agent && agent->is_on_nav_mesh())
         agent->set_is_stopped(true);
-      is_at_destiantion = true;
+      motion().is_at_destiantion = true;
       animate("attack");
       const float dt = frame_time();
       if (ant) {

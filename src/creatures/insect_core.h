@@ -15,8 +15,7 @@ class Insect_Core final : public AntCore {
   static constexpr float kPlayerDrainPerSecond = 0.05f;
   static constexpr float kGiveUpDistance = 150.f;
 
-  Insect_Core(Ref<NavMeshAgent> nav_agent, Ref<Animator_Object> animator, Ref<Terrain> terrain,
-              Ref<GameObject> insect, Ref<AntColony> colony, Ref<GameObject> render_obj);
+  Insect_Core() = default;
 
   void update_area_boundary_params() override;
   void perform_attack(GameObject* enemy) override;

@@ -188,11 +188,11 @@ TEST(InsectAttack, AnEnemyFleeingFarEnoughEndsTheChase) {
     rig.insect.attack_enemy(&rig.ant);
     rig.insect.state = 5;
     rig.frames(2);
-    ASSERT_EQ(rig.insect.ant_core->state_attack, 1) << "fighting";
+    ASSERT_EQ(rig.insect.insect_core.motion().state_attack, 1) << "fighting";
     rig.ant.transform().set_position(InsectRig::kHome + Vec3(c.distance, 0.f, 0.f));
     rig.insect_object.transform().set_position(InsectRig::kHome);
-    rig.insect.ant_core->perform_attack(&rig.ant);
-    EXPECT_EQ(rig.insect.ant_core->enemy_is_defeted, c.gives_up);
+    rig.insect.insect_core.perform_attack(&rig.ant);
+    EXPECT_EQ(rig.insect.insect_core.motion().enemy_is_defeted, c.gives_up);
     if (!c.gives_up) {
       EXPECT_EQ(rig.insect_animation(), "walk") << "it chases";
     }
@@ -284,7 +284,7 @@ TEST(InsectLife, ItWandersAroundItsHomePoint) {
   rig.insect.z_walk_range = {10.f, 40.f};
   rig.insect.update_limits();
   for (int i = 0; i < 40; ++i) {
-    const Vec3 target = rig.insect.ant_core->selct_random_dest();
+    const Vec3 target = rig.insect.insect_core.selct_random_dest();
     EXPECT_GE(target.x, 470.f);
     EXPECT_LE(target.x, 530.f);
     EXPECT_GE(target.z, 510.f);
