@@ -24,7 +24,7 @@
 #include "scenes/scene_registry.h"
 #include "scenes/world_builder.h"
 #include "scenes/world_layout.h"
-#include "support/temp_folder.h"
+#include "support/scene_session.h"
 #include "world/food_source.h"
 #include "world/food_source_generator.h"
 #include "world/grabable_object.h"
@@ -32,96 +32,7 @@
 namespace myrmex {
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
-
-struct Session {
-  Session() : engine(11) {
-    register_scenes(engine, {cache.path(), 1});
-    EXPECT_TRUE(engine.load(1));
-    engine.frame(kFrame);
-    choose_new_game(scene(), 0, 0);  // the smallest colony
-    for (int i = 0; i < 600 && !(builder() && builder()->done()); ++i) engine.frame(kFrame);
-    seconds(2.f);  // the loader populates the world 1.3 s after it stands
-  }
-  Scene& scene() { return *engine.scene(); }
-  WorldBuilder* builder() { return scene().find_component<WorldBuilder>(); }
-  GameWorld& world() { return builder()->world(); }
-  GameObject& player() { return *world().player; }
-  Player_Brain& brain() { return *player().get_component<Player_Brain>(); }
-  AntColony& colony() { return *world().colony->get_component<AntColony>(); }
-  Input& input() { return scene().service<Input>(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.frame(kFrame);
-  }
-  void seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
-  void tap(Key key) {
-    input().press_key(key);
-    frames(1);
-    input().release_key(key);
-    frames(1);
-  }
-
-  // Steers by the keys alone: A/D turn towards the point, W walks while facing it.
-  float heading() {
-    const Vec3 f = player().transform().forward();
-    return glm::degrees(std::atan2(f.x, f.z));
-  }
-  void hold(Key key, bool down) {
-    if (down && !input().get_key(key)) input().press_key(key);
-    if (!down && input().get_key(key)) input().release_key(key);
-  }
-  bool walk_to(Vec3 target, float within, float timeout = 30.f) {
-    for (int frame = 0; frame < static_cast<int>(timeout / kFrame); ++frame) {
-      const Vec3 p = player().transform().position();
-      const Vec2 to(target.x - p.x, target.z - p.z);
-      if (glm::length(to) < within) {
-        for (Key k : {Key::W, Key::A, Key::D}) hold(k, false);
-        frames(2);
-        return true;
-      }
-      float error = glm::degrees(std::atan2(to.x, to.y)) - heading();
-      error -= 360.f * std::round(error / 360.f);
-      hold(Key::D, error > 6.f);
-      hold(Key::A, error < -6.f);
-      hold(Key::W, std::abs(error) < 35.f);
-      frames(1);
-    }
-    for (Key k : {Key::W, Key::A, Key::D}) hold(k, false);
-    return false;
-  }
-  // Turns on the spot until the player faces the point.
-  void face(Vec3 target) {
-    for (int frame = 0; frame < 240; ++frame) {
-      const Vec3 p = player().transform().position();
-      float error = glm::degrees(std::atan2(target.x - p.x, target.z - p.z)) - heading();
-      error -= 360.f * std::round(error / 360.f);
-      if (std::abs(error) < 5.f) break;
-      hold(Key::D, error > 0.f);
-      hold(Key::A, error < 0.f);
-      frames(1);
-    }
-    hold(Key::A, false);
-    hold(Key::D, false);
-    frames(2);
-  }
-  // A left click on a world point, through the camera the player looks through.
-  bool click_at(Vec3 world_point) {
-    const Camera* camera = Camera::live(scene());
-    if (!camera) return false;
-    const Vec3 p = camera->world_to_screen_point(world_point);
-    if (p.z <= 0.f) return false;
-    input().set_mouse_position({p.x, p.y});
-    frames(1);
-    input().press_mouse_button(0);
-    frames(1);
-    input().release_mouse_button(0);
-    frames(1);
-    return true;
-  }
-
-  test::TempFolder cache;
-  Engine engine;
-};
+using Session = test::SceneSession;
 
 TEST(PlayerPlaySession, BiteEatCarryFeedALarvaAndTakeAnAntAlong) {
   Session s;
