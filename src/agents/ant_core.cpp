@@ -187,10 +187,10 @@ Vec3 AntCore::ground_normal(const Transform& t) {
     ++probe.age;
     return probe.normal;
   }
-  // The ray nearly always meets the ant's own body first.
+  // The ray comes down from above the ant, through its own body: that is not the ground.
   PhysicsWorld& physics = scene().system<PhysicsWorld>();
   const Collider* own = ant_brain ? ant_brain->collider.get() : nullptr;
-  const auto hit = own ? physics.raycast_expecting(*own, p + kVecUp, -t.up(), kNestProbeLength)
+  const auto hit = own ? physics.raycast_ignoring(*own, p + kVecUp, -t.up(), kNestProbeLength)
                        : physics.raycast(p + kVecUp, -t.up(), kNestProbeLength);
   probe = {p, 0, hit && hit->game_object().compare_tag("environment") ? hit->normal : kVecUp};
   return probe.normal;

@@ -59,12 +59,12 @@ class PhysicsWorld final : public SceneSystem {
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance = kInfinity,
                                     LayerMask mask = layers::kDefaultRaycastLayers,
                                     QueryTriggers triggers = QueryTriggers::ignore);
-  // The same answer as raycast, for a ray that most likely meets `first` before anything else
-  // (a body probing the ground beneath itself): what lies beyond it is not searched.
-  std::optional<RaycastHit> raycast_expecting(const Collider& first, Vec3 origin, Vec3 direction,
-                                              float max_distance,
-                                              LayerMask mask = layers::kDefaultRaycastLayers,
-                                              QueryTriggers triggers = QueryTriggers::ignore);
+  // The nearest hit that is not `own`: a body probing the ground beneath itself sees the ground,
+  // not itself.
+  std::optional<RaycastHit> raycast_ignoring(const Collider& own, Vec3 origin, Vec3 direction,
+                                             float max_distance,
+                                             LayerMask mask = layers::kDefaultRaycastLayers,
+                                             QueryTriggers triggers = QueryTriggers::ignore);
   // Every hit along the ray, nearest first (one per collider).
   std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction, float max_distance = kInfinity,
                                       LayerMask mask = layers::kDefaultRaycastLayers,

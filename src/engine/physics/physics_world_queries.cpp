@@ -12,9 +12,10 @@ struct QueryFilter {
   const PhysicsWorldImpl* impl;
   LayerMask mask;
   QueryTriggers triggers;
+  int32_t ignored = -1;  // a slot the query passes through
   bool accepts(const btCollisionObject* co) const {
     ColliderEntry* e = impl->entry_of(co);
-    if (!e) return false;
+    if (!e || e->slot == ignored) return false;
     if (!Layers::contains(mask, e->layer)) return false;
     if (triggers == QueryTriggers::ignore && e->collider->is_trigger) return false;
     return true;
@@ -315,20 +316,21 @@ void nearest_round_walk(PhysicsWorldImpl& w, RayCollector& collector) {
 }  // namespace
 
 namespace {
-// The nearest hit. A sphere or capsule likely to be met first (`expected`, a slot) is taken in
-// before the search: the search then prunes what lies beyond it, and finds the same answer.
+// The nearest hit, passing through the collider in slot `ignored` (none when negative).
 std::optional<RaycastHit> nearest_hit(PhysicsWorldImpl& w, Vec3 origin, Vec3 direction,
                                       float max_distance, LayerMask mask, QueryTriggers triggers,
-                                      int32_t expected) {
+                                      int32_t ignored) {
   w.read_trees();
   float length = std::min(max_distance, kMaxRayLength);
   Vec3 dir = math::normalized(direction);
   if (length <= 0.f || dir == kVecZero) return std::nullopt;
+  const QueryFilter filter{&w, mask, triggers, ignored};
   auto& memo = w.ray_memo[ray_memo_index(origin, dir, length)];
   if (memo.epoch == w.epoch && memo.origin == origin && memo.direction == dir &&
-      memo.length == length && memo.mask == mask && memo.triggers == triggers) {
+      memo.length == length && memo.mask == mask && memo.triggers == triggers &&
+      memo.ignored == ignored) {
     // Bring it up to date with those that joined since; any but a sphere or capsule asks anew.
-    RayCollector update({&w, mask, triggers}, origin, dir, length, false);
+    RayCollector update(filter, origin, dir, length, false);
     update.m_closestHitFraction = memo.fraction;
     update.best_serial = memo.serial;
     update.nearest = memo.hit;
@@ -345,14 +347,7 @@ std::optional<RaycastHit> nearest_hit(PhysicsWorldImpl& w, Vec3 origin, Vec3 dir
       return memo.hit;
     }
   }
-  RayCollector collector({&w, mask, triggers}, origin, dir, length, false);
-  if (expected >= 0) {
-    const ColliderEntry* e = w.colliders[static_cast<size_t>(expected)].get();
-    const RoundShape& r = w.rounds[static_cast<size_t>(expected)];
-    if (e && w.in_round_tree(*e) && e->in_bullet)
-      collector.consider_round(r.center, r.axis * r.half, r.radius, r.round == Round::capsule,
-                               r.serial, expected, [] { return true; });
-  }
+  RayCollector collector(filter, origin, dir, length, false);
   nearest_ray_walk(w.query_broadphase, collector);
   nearest_round_walk(w, collector);
   const std::optional<RaycastHit> hit = collector.nearest;
@@ -362,6 +357,7 @@ std::optional<RaycastHit> nearest_hit(PhysicsWorldImpl& w, Vec3 origin, Vec3 dir
             length,
             mask,
             triggers,
+            ignored,
             w.epoch,
             w.joined.size(),
             collector.m_closestHitFraction,
@@ -376,10 +372,10 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
   return nearest_hit(*impl_, origin, direction, max_distance, mask, triggers, -1);
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycast_expecting(const Collider& first, Vec3 origin,
-                                                          Vec3 direction, float max_distance,
-                                                          LayerMask mask, QueryTriggers triggers) {
-  const int32_t slot = first.world_ == this ? first.slot_ : -1;
+std::optional<RaycastHit> PhysicsWorld::raycast_ignoring(const Collider& own, Vec3 origin,
+                                                         Vec3 direction, float max_distance,
+                                                         LayerMask mask, QueryTriggers triggers) {
+  const int32_t slot = own.world_ == this ? own.slot_ : -1;
   return nearest_hit(*impl_, origin, direction, max_distance, mask, triggers, slot);
 }
 
@@ -389,7 +385,7 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
   Vec3 dir = math::normalized(direction);
   if (length <= 0.f || dir == kVecZero) return {};
   impl_->read_trees();
-  RayCollector collector({impl_.get(), mask, triggers}, origin, dir, length, true);
+  RayCollector collector({impl_.get(), mask, triggers, -1}, origin, dir, length, true);
   impl_->for_each_tree([&](btCollisionWorld& tree) {
     tree.rayTest(bt(origin), bt(origin + dir * length), collector);
   });
@@ -420,7 +416,7 @@ std::vector<const ColliderEntry*> contact_probe(PhysicsWorldImpl& w, btCollision
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
-  ContactCollector collector({&w, mask, triggers});
+  ContactCollector collector({&w, mask, triggers, -1});
   collector.probe = &probe;
   w.for_each_tree([&](btCollisionWorld& tree) { tree.contactTest(&probe, collector); });
   return collector.found;

@@ -203,10 +203,10 @@ TEST(RoundRays, WalkerSeenByARayOfItsLayerOnly) {
   EXPECT_NEAR(hit->distance, 4.8f, kTol);
 }
 
-// A walker probing the ground beneath itself: taking its own body in before the search must give
-// what the full ray gives, whatever lies above it, below it or around it. Each ray is cast in a
+// A walker probing the ground beneath itself passes through its own body and finds what lies
+// under or around it, as the full ray finds it once the walker is gone. Each ray is cast in a
 // world of its own, so that neither is answered from the other's remembered ray.
-TEST(RoundRays, RayExpectingTheCastersBodyAnswersAsTheFullRay) {
+TEST(RoundRays, ARayIgnoringTheCastersBodyFindsWhatLiesBeyondIt) {
   struct Case {
     const char* name;
     Vec3 origin;
@@ -214,7 +214,7 @@ TEST(RoundRays, RayExpectingTheCastersBodyAnswersAsTheFullRay) {
     const char* expected;  // name of what is hit
   };
   const Case cases[] = {
-      {"own body first", {0.f, 3.f, 0.f}, layers::kDefaultRaycastLayers, "walker"},
+      {"through its own body", {0.f, 3.f, 0.f}, layers::kDefaultRaycastLayers, "floor"},
       {"a piece held over it", {0.6f, 3.f, 0.f}, layers::kDefaultRaycastLayers, "piece"},
       {"a shelf over it", {-1.f, 3.f, 2.f}, layers::kDefaultRaycastLayers, "shelf"},
       {"a thin lid between", {0.3f, 3.f, -0.2f}, layers::kDefaultRaycastLayers, "lid"},
@@ -226,7 +226,7 @@ TEST(RoundRays, RayExpectingTheCastersBodyAnswersAsTheFullRay) {
     float distance = 0.f;
     Vec3 normal{0.f};
   };
-  auto cast = [](const Case& c, bool expecting) -> std::optional<Answer> {
+  auto cast = [](const Case& c, bool with_walker) -> std::optional<Answer> {
     Scene scene;
     PhysicsWorld& physics = scene.system<PhysicsWorld>();
     with_collider<BoxCollider>(scene, "floor", {0.f, -1.f, 0.f}, Vec3(40.f, 2.f, 40.f));
@@ -235,6 +235,7 @@ TEST(RoundRays, RayExpectingTheCastersBodyAnswersAsTheFullRay) {
     GameObject& walker = make_object(scene, "walker", {0.f, 0.f, 0.f});
     walker.layer = layers::kAnts;
     auto& body = walker.add_component<CapsuleCollider>(0.5f, 1.6f, Vec3(0.f, 0.8f, 0.f));
+    body.set_enabled(with_walker);
     GameObject& piece = make_object(scene, "piece", {0.6f, 1.9f, 0.f});
     piece.add_component<SphereCollider>(0.2f);
     for (int step = 0; step < 3; ++step) {
@@ -243,20 +244,41 @@ TEST(RoundRays, RayExpectingTheCastersBodyAnswersAsTheFullRay) {
       piece.transform().set_position(Vec3(0.6f, 1.9f, 0.f) + nudge);
       scene.frame(scene.time().fixed_delta_time);
     }
-    const auto hit = expecting ? physics.raycast_expecting(body, c.origin, -kVecUp, 10.f, c.mask)
-                               : physics.raycast(c.origin, -kVecUp, 10.f, c.mask);
+    const auto hit = with_walker ? physics.raycast_ignoring(body, c.origin, -kVecUp, 10.f, c.mask)
+                                 : physics.raycast(c.origin, -kVecUp, 10.f, c.mask);
     if (!hit) return std::nullopt;
     return Answer{hit->game_object().name, hit->distance, hit->normal};
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto full = cast(c, false);
     const auto probed = cast(c, true);
-    ASSERT_TRUE(full && probed);
-    EXPECT_EQ(full->name, c.expected);
-    EXPECT_EQ(probed->name, full->name);
-    EXPECT_EQ(probed->distance, full->distance);
-    EXPECT_EQ(probed->normal, full->normal);
+    const auto without = cast(c, false);
+    ASSERT_TRUE(probed && without);
+    EXPECT_EQ(probed->name, c.expected);
+    EXPECT_EQ(probed->name, without->name);
+    EXPECT_EQ(probed->distance, without->distance);
+    EXPECT_EQ(probed->normal, without->normal);
+  }
+}
+
+// The same ray asked with and without passing through a body, one after the other in one step:
+// neither answer is taken from the other's remembered ray.
+TEST(RoundRays, RememberedRaysKeepIgnoringAndPlainApart) {
+  Scene scene;
+  PhysicsWorld& physics = scene.system<PhysicsWorld>();
+  with_collider<BoxCollider>(scene, "floor", {0.f, -1.f, 0.f}, Vec3(40.f, 2.f, 40.f));
+  GameObject& walker = make_object(scene, "walker", {0.f, 0.f, 0.f});
+  walker.layer = layers::kAnts;
+  auto& body = walker.add_component<CapsuleCollider>(0.5f, 1.6f, Vec3(0.f, 0.8f, 0.f));
+  scene.frame(scene.time().fixed_delta_time);
+  const Vec3 from{0.f, 3.f, 0.f};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const auto plain = physics.raycast(from, -kVecUp, 10.f);
+    const auto ignoring = physics.raycast_ignoring(body, from, -kVecUp, 10.f);
+    ASSERT_TRUE(plain && ignoring);
+    EXPECT_EQ(&plain->game_object(), &walker);
+    EXPECT_EQ(ignoring->game_object().name, "floor");
   }
 }
 

@@ -477,6 +477,7 @@ struct PhysicsWorldImpl {
     float length = 0.f;
     LayerMask mask = 0;
     QueryTriggers triggers = QueryTriggers::ignore;
+    int32_t ignored = -1;
     uint64_t epoch = ~uint64_t{0};
     size_t joined_seen = 0;
     float fraction = 1.f;
