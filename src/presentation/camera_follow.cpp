@@ -161,14 +161,18 @@ void CameraCollsion::awake() {
   dollyDir = distance < 0.00001f ? Vec3(0.f) : local / distance;
 }
 
-void CameraCollsion::update() {
+void CameraCollsion::late_update() {
   Transform* pivot = transform().parent();
   if (!pivot) return;
   const Vec3 desired = pivot->transform_point(dollyDir * maxDistance);
   auto hit = scene().system<PhysicsWorld>().linecast(pivot->position(), desired, collision_layers);
   distance = hit ? std::clamp(hit->distance * kHitShare, minDistance, maxDistance) : maxDistance;
   const float t = std::clamp(scene().time().delta_time * smooth, 0.f, 1.f);
-  transform().set_local_position(math::lerp(transform().local_position(), dollyDir * distance, t));
+  Vec3 local = math::lerp(transform().local_position(), dollyDir * distance, t);
+  // Easing in would leave the camera behind the wall for a few frames (a screen of earth at a
+  // tunnel's mouth or bend): it comes in at once and only eases back out.
+  if (glm::length(local) > distance) local = dollyDir * distance;
+  transform().set_local_position(local);
 }
 
 }  // namespace myrmex

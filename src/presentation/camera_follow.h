@@ -114,7 +114,9 @@ class CameraCollsion final : public ComponentOf<CameraCollsion> {
   LayerMask collision_layers = layers::kDefaultRaycastLayers;
 
   void awake() override;
-  void update() override;
+  // After the pivot has followed and turned this frame (its CameraFollow2 joins first), so the
+  // line is cast from where the view is drawn.
+  void late_update() override;
 };
 
 }  // namespace myrmex

@@ -279,6 +279,31 @@ TEST(CameraCollision, SettlesInFrontOfObstacles) {
   }
 }
 
+// A wall that comes between the pivot and the camera (a turn into a tunnel's bend) must not
+// have the camera ease in through it; once the way is clear again it eases back out.
+TEST(CameraCollision, ComesInFrontOfANewWallAtOnceAndEasesBackOut) {
+  Scene scene;
+  GameObject& pivot = scene.create("pivot");
+  GameObject& camera = scene.create("camera", &pivot.transform());
+  camera.transform().set_local_position({0.f, 0.f, -4.f});
+  camera.add_component<CameraCollsion>();
+  GameObject& wall =
+      test::with_collider<BoxCollider>(scene, "wall", {0.f, 0.f, -2.5f}, Vec3(10.f, 10.f, 1.f))
+          .game_object();
+  wall.set_active(false);
+  const float frame = 1.f / 60.f;  // a sixth of the way out per frame
+  for (int i = 0; i < 10; ++i) scene.frame(frame);
+  ASSERT_NEAR(camera.transform().local_position().z, -4.f, 1e-3f);
+  wall.set_active(true);
+  scene.frame(frame);
+  EXPECT_NEAR(camera.transform().local_position().z, -1.8f, 1e-3f) << "in front of it at once";
+  wall.set_active(false);
+  scene.frame(frame);
+  const float out = -camera.transform().local_position().z;
+  EXPECT_GT(out, 1.81f);
+  EXPECT_LT(out, 3.9f) << "eases back out";
+}
+
 TEST(CameraCollision, ACameraOnItsPivotHasNoDirection) {
   Scene scene;
   GameObject& pivot = scene.create("pivot");

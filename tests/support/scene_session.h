@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <cmath>
+#include <functional>
 
 #include "colony/ant_colony.h"
 #include "engine/core/engine.h"
@@ -41,8 +42,13 @@ struct SceneSession {
   Nest_Info& nest() { return *world().nest->get_component<Nest_Info>(); }
   Input& input() { return scene().service<Input>(); }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.frame(kSessionFrame);
+    for (int i = 0; i < n; ++i) {
+      engine.frame(kSessionFrame);
+      if (after_frame) after_frame();
+    }
   }
+  // Called after every frame the session plays, to watch what a player would see meanwhile.
+  std::function<void()> after_frame;
   void seconds(float s) { frames(static_cast<int>(s / kSessionFrame + 0.5f)); }
   void tap(Key key) {
     input().press_key(key);
