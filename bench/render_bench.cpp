@@ -8,6 +8,9 @@
 //    mostly the software GPU's work; with a hardware driver they cost microseconds.
 //  - Frame: submit plus swap and glFinish: the frames per second llvmpipe reaches, at quality
 //    level 0 and at level 4 (with sun shadows, which draw every model a second time).
+//  - Preset: whole frames of a 1000 x 1000 m terrain with its trees, bushes and grass and 2,000
+//    ants, after the graphics settings' lowest (0) and highest (3) preset was applied: view
+//    distance, plant distances and density, shadows.
 //  - TerrainDetail: gathering the trees, bushes and grass around a camera walking over a
 //    1000 x 1000 m terrain at the default drawing settings, from scratch every frame (the drawer
 //    only does this when the camera has moved a few metres; it needs no window).
@@ -26,6 +29,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality.h"
 #include "engine/terrain/terrain.h"
+#include "presentation/camera_manager.h"
+#include "presentation/performance_manager.h"
 #include "render/gl_renderer.h"
 #include "render/mesh_library.h"
 #include "render/scene_drawer.h"
@@ -163,6 +168,81 @@ BENCHMARK(BM_RenderFrameLlvmpipe_2000AntsWithShadows)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
+// The game's ground seen from a player camera a few metres up, with the settings manager over
+// the terrain and that camera.
+struct PresetWorld {
+  PresetWorld() : drawer(*world().renderer) {
+    GameObject& ground = scene.create("Terrain");
+    Terrain& terrain = ground.add_component<Terrain>();
+    constexpr int kResolution = 257;
+    std::vector<float> heights;
+    for (int z = 0; z < kResolution; ++z)
+      for (int x = 0; x < kResolution; ++x)
+        heights.push_back(8.f * hills(static_cast<float>(x) * 3.9f, static_cast<float>(z) * 3.9f));
+    terrain.set_heights(kResolution, std::move(heights), Vec3(1000.f, 600.f, 1000.f));
+    auto& look = ground.add_component<MeshRenderer>("terrain");
+    look.bounds_center = Vec3(500.f, 0.f, 500.f);
+    look.bounds_extents = Vec3(500.f, 50.f, 500.f);
+
+    GameObject& pivot = scene.create("Camera1");
+    pivot.transform().set_position(
+        {500.f, terrain.sample_height({500.f, 0.f, 380.f}) + 4.f, 380.f});
+    pivot.transform().look_at({500.f, 0.f, 440.f});
+    pivot.add_component<Camera>();
+    scene.create("Sun").add_component<Light>();
+    auto& cameras = scene.create("Camera_Manager").add_component<Camera_Manager>();
+    cameras.camera1 = cameras.camera2 = Ref<GameObject>(pivot);
+    manager = &scene.create("Performance_manager").add_component<Performance_manager>();
+    manager->terrain = Ref<Terrain>(terrain);
+    manager->Camera_Manager = Ref<Camera_Manager>(cameras);
+    Random& random = scene.random();
+    for (int i = 0; i < kAnts; ++i) {
+      GameObject& ant = scene.create("Ant");
+      const float x = random.range(470.f, 530.f), z = random.range(385.f, 440.f);
+      ant.transform().set_position_and_rotation({x, terrain.sample_height({x, 0.f, z}), z},
+                                                math::angle_axis(random.range(0.f, 360.f), kVecUp));
+      auto& animator = ant.add_component<Animator>();
+      animator.set_bool("walk", true);
+      auto& body = ant.add_component<SkinnedMeshRenderer>("ant");
+      body.color = Vec4(0.55f, 0.18f, 0.08f, 1.f);
+      body.bounds_center = Vec3(0.f, 0.3f, 0.f);
+      body.bounds_extents = Vec3(0.5f, 0.35f, 0.75f);
+    }
+    scene.frame(1.f / 60.f);
+  }
+
+  Scene scene;
+  SceneDrawer drawer;
+  Performance_manager* manager = nullptr;
+};
+
+void BM_RenderFramePreset_2000Ants(benchmark::State& state) {
+  static PresetWorld w;
+  const int mode = static_cast<int>(state.range(0));
+  if (mode == 0)
+    w.manager->quality_low();
+  else
+    w.manager->quality_ultra();
+  w.manager->set_settings();
+  FrameStats stats;
+  for (auto _ : state) {
+    w.scene.frame(1.f / 60.f);
+    stats = w.drawer.draw(w.scene, kWidth, kHeight, 1.f / 60.f);
+    world().window->swap();
+    glFinish();
+  }
+  state.counters["instances"] = stats.instances;
+  state.counters["triangles"] = static_cast<double>(stats.triangles + stats.shadow_triangles);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderFramePreset_2000Ants)
+    ->Arg(0)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
 void BM_TerrainDetail_Gather(benchmark::State& state) {
   Scene scene;
   Terrain& terrain = scene.create("Terrain").add_component<Terrain>();

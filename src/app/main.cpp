@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
   shot->add_option("--build", shot_options.build,
                    "With --scene: a nest piece of this kind built at the open tunnel's end first")
       ->check(CLI::IsMember(myrmex::buildable_piece_kinds()));
+  shot->add_option("--show", shot_options.show,
+                   "A hidden scene object shown for the picture (e.g. Settings_Screen)");
 
   for (CLI::App* command : {run, play, shot}) add_data_dir(command);
 

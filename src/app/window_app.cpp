@@ -9,6 +9,7 @@
 #include "app/lineup_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/files/settings_store.h"
 #include "engine/render/quality.h"
 #include "persistence/game_info.h"
 #include "presentation/pause_menu.h"
@@ -24,9 +25,14 @@ namespace myrmex {
 
 namespace {
 
-// The graphics settings will choose the level once the game scenes exist; the demo shows the
-// renderer at a good one.
+// The game scenes' graphics settings choose their own level; the demo shows the renderer at a
+// good one.
 constexpr int kDemoQuality = 4;
+
+// The player's settings live in the data folder; without one they last as long as the process.
+void use_settings_store(Engine& engine, const std::filesystem::path& data) {
+  if (!data.empty()) engine.services().set(std::make_shared<SettingsStore>(DataFolder(data)));
+}
 
 void add_demo_terrain(render::GlRenderer& renderer) {
   const float half = demo::kTerrainHalfSize;
@@ -77,6 +83,7 @@ int run_window(const PlayOptions& options) {
   }
   Engine engine(options.seed);
   engine.services().get<QualitySettings>().set_level(kDemoQuality);
+  use_settings_store(engine, options.data_folder);
   try {
     render::FrontEndOptions front_options;
     front_options.window.width = options.width;
@@ -146,6 +153,7 @@ int run_window(const PlayOptions& options) {
 int take_screenshot(const ScreenshotOptions& options) {
   Engine engine(options.seed);
   engine.services().get<QualitySettings>().set_level(kDemoQuality);
+  use_settings_store(engine, options.data_folder);
   try {
     render::FrontEndOptions front_options;
     front_options.window.width = options.width;
@@ -171,6 +179,15 @@ int take_screenshot(const ScreenshotOptions& options) {
           return 2;
         }
       }
+    }
+    if (!options.show.empty()) {
+      GameObject* shown =
+          engine.scene() ? engine.scene()->find_including_inactive(options.show) : nullptr;
+      if (!shown) {
+        std::fprintf(stderr, "myrmex: no scene object named %s\n", options.show.c_str());
+        return 2;
+      }
+      shown->set_active(true);
     }
     const float dt = options.frame_time;
     for (int i = 0; i < std::max(options.frames, 1); ++i) {

@@ -31,6 +31,7 @@ struct ScreenshotOptions {
   bool lineup = false;  // every model side by side (with a scene: every template)
   std::string build;    // a nest piece kind built at the open tunnel's end; empty: none
   int size = -1;        // world size of a new game; -1: the scene's own
+  std::string show;     // the name of a hidden object shown before the frames run; empty: none
   float frame_time = 1.f / 60.f;
   std::filesystem::path data_folder;
 };

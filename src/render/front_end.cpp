@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/quality.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/screen.h"
 #include "render/mesh_library.h"
 #include "render/offscreen.h"
@@ -76,6 +77,10 @@ bool FrontEnd::pump_events() {
   return !quit_ && !engine_.quit_requested();
 }
 
+int FrontEnd::multisample_samples() {
+  return render_quality_of(engine_.services().get<QualitySettings>().level()).multisample_samples;
+}
+
 FrameStats FrontEnd::draw_scene(int width, int height, float dt) {
   Scene* scene = engine_.scene();
   if (!scene) {
@@ -99,13 +104,18 @@ FrameStats FrontEnd::present(float dt) {
       log_info("screenshot {}", path.string());
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // The window's buffer keeps the samples it was made with; low levels just stop using them.
+  if (multisample_samples() > 0)
+    glEnable(GL_MULTISAMPLE);
+  else
+    glDisable(GL_MULTISAMPLE);
   const FrameStats stats = draw_scene(window_.width(), window_.height(), dt);
   window_.swap();
   return stats;
 }
 
 RgbaImage FrontEnd::capture(int width, int height, float dt) {
-  OffscreenTarget target(width, height);
+  OffscreenTarget target(width, height, multisample_samples());
   target.bind();
   draw_scene(width, height, dt);
   return target.read();

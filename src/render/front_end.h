@@ -40,7 +40,8 @@ class FrontEnd {
   // Draws the current scene and its widgets to the window and shows it; `dt` is the real time
   // since the last frame.
   FrameStats present(float dt);
-  // The same drawing into an offscreen image of width × height pixels.
+  // The same drawing into an offscreen image of width × height pixels, multisampled as the
+  // quality level asks.
   RgbaImage capture(int width, int height, float dt);
 
   Window& window() { return window_; }
@@ -53,6 +54,7 @@ class FrontEnd {
 
  private:
   FrameStats draw_scene(int width, int height, float dt);
+  int multisample_samples();
 
   Engine& engine_;
   Window window_;

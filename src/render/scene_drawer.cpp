@@ -14,6 +14,7 @@
 #include "engine/render/mesh_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
 #include "engine/terrain/terrain.h"
@@ -30,8 +31,9 @@ constexpr float kLevelPixels[3] = {120.f, 40.f, 15.f};
 // most this many times.
 constexpr float kBudgetBiasStep = 1.5f;
 constexpr int kBudgetRounds = 8;
-// Beyond these distances (metres) trees and bushes switch to their next cut.
-constexpr float kPlantLevelDistance[3] = {45.f, 120.f, 1e9f};
+// Trees and bushes nearer than this keep their finest cut; beyond the settings' billboard
+// distance they take their coarsest.
+constexpr float kPlantFinestDistance = 45.f;
 
 uint64_t key(const Object& object) {
   const Handle h = object.handle();
@@ -109,6 +111,8 @@ const SceneDrawer::MeshLevels* SceneDrawer::mesh_for(Scene& scene, const Rendere
   // A terrain is drawn from its own heights, under a name of their revision.
   if (r.mesh == "terrain")
     if (const Terrain* terrain = r.game_object().get_component<Terrain>()) {
+      // a mesh version of the ground stands in for it
+      if (!terrain->draw_heightmap) return nullptr;
       const std::string name = terrain_mesh_name(*terrain);
       if (renderer_.find(name) < 0) add_scene_mesh(scene, r, name);
       return mesh_for(name);
@@ -172,17 +176,26 @@ float distance_to_segment(Vec2 p, Vec2 a, Vec2 b) {
 }
 }  // namespace
 
-void SceneDrawer::submit_terrain_detail(Scene& scene, const CameraView& camera) {
+const Terrain* SceneDrawer::drawn_terrain(Scene& scene) {
   Terrain* terrain = detail_.terrain.get();
   if (!terrain && draws_ % 60 == 1) {
     // Looked for now and then, not every frame: scenes rarely gain a terrain.
     const auto found = scene.find_components<Terrain>();
     if (!found.empty()) detail_.terrain = terrain = found.front();
   }
-  if (!terrain || !terrain->is_active_and_enabled()) return;
-  DetailView view = detail_view_of(*terrain, camera.position, camera.forward);
-  view.tree_distance = std::min(view.tree_distance, camera.far_clip);
-  view.grass_distance = std::min(view.grass_distance, camera.far_clip);
+  return terrain && terrain->is_active_and_enabled() ? terrain : nullptr;
+}
+
+void SceneDrawer::submit_terrain_detail(const Terrain* terrain, const CameraView& camera,
+                                        const RenderSettings& settings) {
+  if (!terrain) return;
+  DetailView view;
+  view.camera = camera.position;
+  view.forward = camera.forward;
+  view.draw_trees = settings.draw_trees;
+  view.tree_distance = settings.tree_distance;
+  view.grass_distance = settings.grass_distance;
+  view.grass_density = settings.grass_density;
   const DetailView& last = detail_.view;
   const bool same =
       detail_.valid && detail_.gathered_for == terrain && detail_.revision == terrain->revision() &&
@@ -215,7 +228,10 @@ void SceneDrawer::submit_terrain_detail(Scene& scene, const CameraView& camera) 
     // Plants switch to coarser cuts with distance (size matters less: they vary little).
     const float distance = glm::distance(d.position, camera.position);
     int level = 0;
-    while (level + 1 < levels->count && distance > kPlantLevelDistance[level]) ++level;
+    if (distance > settings.billboard_distance)
+      level = levels->count - 1;
+    else if (distance > kPlantFinestDistance)
+      level = std::min(1, levels->count - 1);
     renderer_.submit(levels->level[level], instance);
   }
 }
@@ -246,13 +262,13 @@ SceneDrawer::PreparedView SceneDrawer::prepare(Scene& scene, int width, int heig
   view.far_clip = camera->far_clip_plane;
   view.plants_clear_to = camera->plants_clear_to;
   view.plants_clear_radius = camera->plants_clear_radius;
-  // Shadows from quality level 2 up, sharper and reaching further at the top levels.
-  const int quality = scene.service<QualitySettings>().level();
-  if (quality >= 2) {
-    prepared.lighting.shadow_distance =
-        std::min(40.f + 10.f * static_cast<float>(quality - 2), view.far_clip);
-    prepared.lighting.shadow_resolution = quality >= 3 ? 2048 : 1024;
-  }
+  ++draws_;
+  const Terrain* terrain = drawn_terrain(scene);
+  prepared.settings = render_settings_of(*camera, terrain, scene.service<QualitySettings>());
+  const RenderQuality& quality = prepared.settings.quality;
+  prepared.lighting.shadow_distance = quality.shadow_distance;
+  if (quality.shadow_resolution > 0)
+    prepared.lighting.shadow_resolution = quality.shadow_resolution;
 
   const MotionHistory& history = scene.system<MotionHistory>();
   const Time& time = scene.time();
@@ -260,13 +276,11 @@ SceneDrawer::PreparedView SceneDrawer::prepare(Scene& scene, int width, int heig
       time.fixed_delta_time > 0.f
           ? std::clamp(static_cast<float>(time.fixed_accumulator / time.fixed_delta_time), 0.f, 1.f)
           : 1.f;
-  ++draws_;
   size_t posed = 0;
   // Pixels covered by one metre one metre away; lower quality levels switch to coarse cuts sooner.
   const float pixels_per_unit_at_1m =
       static_cast<float>(height) / (2.f * std::tan(glm::radians(camera->field_of_view) * 0.5f));
-  const float detail_bias =
-      1.5f - 0.1f * static_cast<float>(scene.service<QualitySettings>().level());
+  const float detail_bias = quality.detail_bias;
   // Coarser cuts once a model covers few pixels on screen, and sooner in a crowd too large for
   // the triangle budget at that detail.
   seen_.clear();
@@ -314,7 +328,7 @@ SceneDrawer::PreparedView SceneDrawer::prepare(Scene& scene, int width, int heig
       }
     renderer_.submit(mesh, instance);
   }
-  submit_terrain_detail(scene, view);
+  submit_terrain_detail(terrain, view, prepared.settings);
   // Models that left the view start their easing afresh when they come back.
   if (motions_.size() > posed)
     std::erase_if(motions_, [this](const auto& item) { return item.second.last_draw != draws_; });

@@ -11,6 +11,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "engine/render/render_settings.h"
 #include "engine/terrain/terrain.h"
 #include "render/creature_model.h"
 #include "render/gl_renderer.h"
@@ -37,6 +38,7 @@ class SceneDrawer {
   struct PreparedView {
     CameraView camera;
     Lighting lighting;
+    RenderSettings settings;  // what the scene's settings allow this frame
   };
   PreparedView prepare(Scene& scene, int width, int height, float dt);
 
@@ -58,8 +60,10 @@ class SceneDrawer {
   // Registers geometry the scene made itself (terrains, nest pieces) under `name`.
   bool add_scene_mesh(Scene& scene, const Renderer& renderer, const std::string& name);
   const MeshLevels* mesh_for(const std::string& name);
-  // Trees, bushes and grass of the scene's terrain around the camera.
-  void submit_terrain_detail(Scene& scene, const CameraView& view);
+  const Terrain* drawn_terrain(Scene& scene);
+  // Trees, bushes and grass of the terrain around the camera.
+  void submit_terrain_detail(const Terrain* terrain, const CameraView& view,
+                             const RenderSettings& settings);
 
   GlRenderer& renderer_;
   std::unordered_map<std::string, MeshLevels> mesh_ids_;

@@ -11,7 +11,6 @@
 
 #include "command/ant_panel.h"
 #include "engine/audio/audio_backend.h"
-#include "engine/audio/audio_source.h"
 #include "engine/core/transform.h"
 #include "engine/input/keys.h"
 #include "engine/ui/graphic.h"
@@ -196,8 +195,6 @@ void interaction_panel(Hud& pieces, Player_Brain& brain) {
 void build_player_action_hud(Scene& scene, GameWorld& world, Player_Brain& brain) {
   Hud pieces{UiBuilder{scene}};
   give_templates(scene, world, brain);
-  auto& bite = brain.game_object().add_component<AudioSource>(std::string(AudioClips::kBite));
-  brain.attack_effect = Ref<AudioSource>(bite);
 
   Ref<Player_Brain> b(brain);
   auto on_brain = [b](void (Player_Brain::*op)()) {

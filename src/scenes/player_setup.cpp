@@ -36,6 +36,7 @@
 #include "scenes/game_world.h"
 #include "scenes/hud_layout.h"
 #include "scenes/player_action_hud.h"
+#include "scenes/settings_setup.h"
 #include "scenes/species.h"
 #include "scenes/ui_builder.h"
 #include "scenes/world_layout.h"
@@ -215,20 +216,26 @@ void character_panel(UiBuilder& ui, Transform& root, const SpeciesLook& species,
   brain.chracter_change_panel = Ref<GameObject>(characters);
 }
 
-void pause_dialog(UiBuilder& ui, Transform& root) {
+void pause_dialog(UiBuilder& ui, Transform& root, const Ref<GameObject>& settings_screen) {
   GameObject& dialog =
-      ui.panel("Pause_Dialog", root, hud::at(Anchor::Centre, {0.f, 40.f}, {420.f, 200.f}));
+      ui.panel("Pause_Dialog", root, hud::at(Anchor::Centre, {0.f, 40.f}, {440.f, 200.f}));
   ui.text("Pause_Title", dialog.transform(), {{0.5f, 1.f}, {0.f, -40.f}, {380.f, 40.f}}, "Paused",
           28);
   auto& menu = root.game_object().add_component<Pause_Menu>();
   menu.dialog = Ref<GameObject>(dialog);
   Ref<Pause_Menu> m(menu);
   ui.button("Pause_Resume", dialog.transform(),
-            {{0.5f, 0.f}, {-100.f, 24.f}, {180.f, 46.f}, {0.5f, 0.f}}, "Resume", Key::None, [m] {
+            {{0.5f, 0.f}, {-140.f, 24.f}, {128.f, 46.f}, {0.5f, 0.f}}, "Resume", Key::None, [m] {
               if (Pause_Menu* p = m.get()) p->resume();
             });
+  // the settings screen opens over the dialog, so the game stays held while it is open
+  ui.button("Pause_Settings", dialog.transform(),
+            {{0.5f, 0.f}, {0.f, 24.f}, {128.f, 46.f}, {0.5f, 0.f}}, "Settings", Key::None,
+            [settings_screen] {
+              if (GameObject* s = settings_screen.get()) s->set_active(true);
+            });
   ui.button(
-      "Pause_Quit", dialog.transform(), {{0.5f, 0.f}, {100.f, 24.f}, {180.f, 46.f}, {0.5f, 0.f}},
+      "Pause_Quit", dialog.transform(), {{0.5f, 0.f}, {140.f, 24.f}, {128.f, 46.f}, {0.5f, 0.f}},
       "Quit", Key::None,
       [m] {
         if (Pause_Menu* p = m.get()) p->quit();
@@ -236,7 +243,8 @@ void pause_dialog(UiBuilder& ui, Transform& root) {
       kQuietButton);
 }
 
-void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Manager& cameras) {
+void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Manager& cameras,
+                  const Ref<GameObject>& settings_screen) {
   const SpeciesLook& species = kSpecies[static_cast<size_t>(world.species)];
   UiBuilder ui{scene};
   GameObject& screen = scene.create("Player_Screen");
@@ -385,7 +393,7 @@ void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Ma
             {{0.5f, 0.f}, {0.f, 20.f}, {220.f, 46.f}, {0.5f, 0.f}}, "Respawn", Key::Return,
             on_brain(&Player_Brain::die_button_clicked));
   brain.die_diag = Ref<GameObject>(death);
-  pause_dialog(ui, root);
+  pause_dialog(ui, root, settings_screen);
 }
 
 // --- cameras and the zone environment -------------------------------------------------------
@@ -462,10 +470,13 @@ void build_player(Scene& scene, GameWorld& world) {
   auto& sound = ambience.add_component<AudioSource>(std::string(AudioClips::kAmbient));
   sound.loop = true;
   sound.play_on_awake = true;
-  sound.set_volume(0.5f);
   ambience.add_component<AtmoSound>().player = Ref<GameObject>(player);
+  GameObject& bite = build::object(scene, "Bite");
+  brain->attack_effect =
+      Ref<AudioSource>(bite.add_component<AudioSource>(std::string(AudioClips::kBite)));
+  const GameSettings settings = build_game_settings(scene, world, cameras, {&ambience, &bite});
 
-  build_screen(scene, world, *brain, cameras);
+  build_screen(scene, world, *brain, cameras, settings.screen);
   build_player_action_hud(scene, world, *brain);
 }
 

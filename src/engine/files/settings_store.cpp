@@ -17,8 +17,8 @@ bool parse_number(std::string_view text, T& out) {
 
 void SettingsStore::load() {
   values_.clear();
-  if (!folder_.exists(kFileName)) return;
-  LinesResult read = folder_.read_lines(kFileName);
+  if (!folder_ || !folder_->exists(kFileName)) return;
+  LinesResult read = folder_->read_lines(kFileName);
   if (!read.ok()) return;
   std::map<std::string, std::variant<int, float>> parsed;
   for (const std::string& line : read.lines) {
@@ -39,7 +39,7 @@ void SettingsStore::load() {
     }
     if (!good) {
       log_warning("settings file {} is corrupt; using defaults",
-                  (folder_.root() / kFileName).string());
+                  (folder_->root() / kFileName).string());
       return;
     }
   }
@@ -47,6 +47,7 @@ void SettingsStore::load() {
 }
 
 FileResult SettingsStore::save() const {
+  if (!folder_) return FileResult::failure("settings have no data folder");
   std::vector<std::string> lines;
   for (const auto& [key, value] : values_) {
     char buffer[64];
@@ -57,7 +58,7 @@ FileResult SettingsStore::save() const {
     }
     lines.push_back(key + "=" + buffer);
   }
-  return folder_.write_lines(kFileName, lines);
+  return folder_->write_lines(kFileName, lines);
 }
 
 int SettingsStore::get_int(const std::string& key, int fallback) const {

@@ -1,8 +1,10 @@
 #pragma once
 // Persistent settings: int and float values by key, kept in one file of the data folder
 // ("settings.cfg", lines "key=i:42" or "key=f:0.5"). A missing or corrupt file gives defaults.
+// A store made without a folder (headless runs, tests) keeps its values in memory only.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -19,6 +21,7 @@ class SettingsStore {
 
   // Re-reads the file; a bad file leaves the store empty and logs one line.
   void load();
+  // Fails (and writes nothing) without a folder.
   FileResult save() const;
 
   bool has_key(const std::string& key) const { return values_.count(key) != 0; }
@@ -29,7 +32,7 @@ class SettingsStore {
   void remove(const std::string& key) { values_.erase(key); }
 
  private:
-  DataFolder folder_;
+  std::optional<DataFolder> folder_;
   std::map<std::string, std::variant<int, float>> values_;
 };
 
