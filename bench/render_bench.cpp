@@ -29,6 +29,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality.h"
 #include "engine/terrain/terrain.h"
+#include "engine/ui/rect_transform.h"
 #include "presentation/camera_manager.h"
 #include "presentation/performance_manager.h"
 #include "render/gl_renderer.h"
@@ -36,6 +37,7 @@
 #include "render/scene_drawer.h"
 #include "render/terrain_detail.h"
 #include "render/window.h"
+#include "scenes/settings_screen.h"
 
 namespace myrmex::render {
 namespace {
@@ -190,11 +192,17 @@ struct PresetWorld {
     pivot.transform().look_at({500.f, 0.f, 440.f});
     pivot.add_component<Camera>();
     scene.create("Sun").add_component<Light>();
+    // only its cameras are read: it stays off, so it does not switch this camera away
     auto& cameras = scene.create("Camera_Manager").add_component<Camera_Manager>();
+    cameras.set_enabled(false);
     cameras.camera1 = cameras.camera2 = Ref<GameObject>(pivot);
     manager = &scene.create("Performance_manager").add_component<Performance_manager>();
     manager->terrain = Ref<Terrain>(terrain);
     manager->Camera_Manager = Ref<Camera_Manager>(cameras);
+    // the presets reach the world through the settings screen's sliders, as a player's do
+    GameObject& canvas = scene.create("Canvas");
+    canvas.add_component<Canvas>();
+    build_settings_screen(scene, canvas.transform(), *manager);
     Random& random = scene.random();
     for (int i = 0; i < kAnts; ++i) {
       GameObject& ant = scene.create("Ant");

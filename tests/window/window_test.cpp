@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <stb_image.h>
@@ -563,6 +564,53 @@ TEST(SceneWindow, TheTerrainGrowsPlantsAroundTheCamera) {
   const auto [no_trees, no_grass] = batches();
   EXPECT_EQ(no_trees, 0u);
   EXPECT_EQ(no_grass, 0u);
+}
+
+TEST(SceneWindow, TheFarClipQualityLevelAndHeightmapSwitchReachTheDrawnFrame) {
+  WindowFixture f([](Scene& scene) {
+    GameObject& camera = scene.create("Camera");
+    camera.transform().set_position({500.f, 2.f, 500.f});
+    camera.transform().look_at({500.f, 0.f, 560.f});
+    camera.add_component<Camera>().far_clip_plane = 300.f;
+    GameObject& ground = scene.create("Terrain");
+    ground.add_component<Terrain>().set_heights(2, std::vector<float>(4, 0.f),
+                                                Vec3(1000.f, 10.f, 1000.f));
+    auto& look = ground.add_component<MeshRenderer>("terrain");
+    look.bounds_center = Vec3(500.f, 0.f, 500.f);
+    look.bounds_extents = Vec3(500.f, 5.f, 500.f);
+  });
+  GlRenderer& renderer = f.front->renderer();
+  Camera& camera = *f.scene().find_components<Camera>().front();
+  Terrain& terrain = *f.scene().find_components<Terrain>().front();
+  const Vec3 eye = camera.transform().position();
+  // The farthest grass tuft drawn (along the ground), and the shadows the frame asks for.
+  auto prepare = [&] {
+    const auto prepared = f.front->scene_drawer().prepare(f.scene(), kWidth, kHeight, 1.f / 60.f);
+    float farthest = 0.f;
+    for (const Instance& grass : renderer.batch(renderer.find(kGrassMesh)))
+      farthest = std::max(
+          farthest, glm::distance(Vec2(grass.model[3].x, grass.model[3].z), Vec2(eye.x, eye.z)));
+    renderer.discard_batches();
+    return std::pair(farthest, prepared.lighting.shadow_distance);
+  };
+  f.frame();
+  f.scene().service<QualitySettings>().set_level(0);
+  auto [farthest, shadows] = prepare();
+  EXPECT_GT(farthest, 40.f) << "the terrain's own grass distance, 80 m";
+  EXPECT_FLOAT_EQ(shadows, 0.f);
+  camera.far_clip_plane = 30.f;
+  f.scene().service<QualitySettings>().set_level(5);
+  std::tie(farthest, shadows) = prepare();
+  EXPECT_GT(farthest, 0.f);
+  EXPECT_LE(farthest, 30.f) << "no grass beyond the far clip";
+  EXPECT_FLOAT_EQ(shadows, 30.f) << "level 5's 70 m, cut at the far clip";
+
+  const int with_heightmap =
+      f.front->scene_drawer().draw(f.scene(), kWidth, kHeight, 1.f / 60.f).instances;
+  terrain.draw_heightmap = false;
+  const int without =
+      f.front->scene_drawer().draw(f.scene(), kWidth, kHeight, 1.f / 60.f).instances;
+  EXPECT_EQ(without, with_heightmap - 1) << "a terrain mesh stands in for the heightmap";
 }
 
 TEST(WindowLifetime, ClosesCleanlyAndOpensAgain) {
