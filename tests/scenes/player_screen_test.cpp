@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/quality.h"
 #include "engine/render/screen.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -238,6 +241,52 @@ TEST_F(PlayerScreenTest, EscapeOpensAndClosesThePauseDialogAndItsResumeButtonClo
   tap(Key::Escape);
   ASSERT_TRUE(piece("Pause_Dialog/Pause_Quit").get_component<Button>()->click());
   EXPECT_FALSE(dialog.active_self()) << "a scene without an engine has nothing to end";
+}
+
+// The settings reach the game's own player cameras and effect sounds.
+TEST_F(PlayerScreenTest, ThePauseDialogOpensTheSettingsWhoseApplyAndSoundReachTheGame) {
+  GameObject& screen = *scene_->find_including_inactive("Settings_Screen");
+  EXPECT_FALSE(screen.active_self());
+  auto press = [&](const std::string& name) {
+    Transform* t = screen.transform().find("Settings_Panel/Settings_" + name);
+    ASSERT_NE(t, nullptr) << name;
+    ASSERT_TRUE(t->game_object().get_component<Button>()->click()) << name;
+  };
+  Camera& camera1 = *world_->cameras["Camera1"]->get_component_in_children<Camera>(true);
+  Camera& camera3 = *world_->cameras["Camera3"]->get_component_in_children<Camera>(true);
+  const float high_view = camera3.far_clip_plane;
+  EXPECT_FLOAT_EQ(camera1.far_clip_plane, 70.f) << "a store without keys starts low";
+
+  scene_->service<Input>().press_key(Key::Escape);
+  scene_->frame(kFrame);
+  scene_->service<Input>().release_key(Key::Escape);
+  ASSERT_TRUE(piece("Pause_Dialog/Pause_Settings").get_component<Button>()->click());
+  EXPECT_TRUE(screen.active_self());
+  press("Ultra");
+  press("Apply");
+  EXPECT_FLOAT_EQ(camera1.far_clip_plane, 200.f);
+  EXPECT_FLOAT_EQ(camera3.far_clip_plane, high_view);
+  EXPECT_EQ(scene_->service<QualitySettings>().level(), 5);
+
+  AudioSource& bite = *brain().attack_effect;
+  AudioSource& ambient = *scene_->find("Ambience")->get_component<AudioSource>();
+  const float volumes[2] = {ambient.volume(), bite.volume()};
+  EXPECT_GT(volumes[0], 0.f);
+  EXPECT_GT(volumes[1], 0.f);
+  press("Sound");
+  EXPECT_FLOAT_EQ(ambient.volume(), 0.f);
+  EXPECT_FLOAT_EQ(bite.volume(), 0.f);
+  press("Sound");
+  EXPECT_FLOAT_EQ(ambient.volume(), volumes[0]);
+  EXPECT_FLOAT_EQ(bite.volume(), volumes[1]);
+
+  // back to how the shared world started
+  press("Low");
+  press("Apply");
+  EXPECT_FLOAT_EQ(camera1.far_clip_plane, 70.f);
+  press("Back");
+  EXPECT_FALSE(screen.active_self());
+  ASSERT_TRUE(piece("Pause_Dialog/Pause_Resume").get_component<Button>()->click());
 }
 
 // The loader writes the game's mode onto the save component; the player's needs read it there.
