@@ -21,6 +21,7 @@ GameSettings build_game_settings(Scene& scene, GameWorld& world, Camera_Manager&
   GameSettings built;
   GameObject& manager_object = build::object(scene, "Performance_manager");
   auto& manager = manager_object.add_component<Performance_manager>();
+  built.manager = Ref<Performance_manager>(manager);
   if (world.terrain) manager.terrain = Ref<Terrain>(world.terrain->get_component<Terrain>());
   manager.Camera_Manager = Ref<Camera_Manager>(cameras);
 

@@ -8,8 +8,10 @@ namespace myrmex {
 
 struct GameWorld;
 class Camera_Manager;
+class Performance_manager;
 
 struct GameSettings {
+  Ref<Performance_manager> manager;
   Ref<GameObject> sound;   // parent of the effect sounds, in the manager's volume order
   Ref<GameObject> screen;  // the settings screen (a canvas of its own), hidden at start
 };

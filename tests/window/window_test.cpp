@@ -566,7 +566,7 @@ TEST(SceneWindow, TheTerrainGrowsPlantsAroundTheCamera) {
   EXPECT_EQ(no_grass, 0u);
 }
 
-TEST(SceneWindow, TheFarClipQualityLevelAndHeightmapSwitchReachTheDrawnFrame) {
+TEST(SceneWindow, TheDrawnFrameFollowsTheDrawingSettings) {
   WindowFixture f([](Scene& scene) {
     GameObject& camera = scene.create("Camera");
     camera.transform().set_position({500.f, 2.f, 500.f});
@@ -604,6 +604,35 @@ TEST(SceneWindow, TheFarClipQualityLevelAndHeightmapSwitchReachTheDrawnFrame) {
   EXPECT_GT(farthest, 0.f);
   EXPECT_LE(farthest, 30.f) << "no grass beyond the far clip";
   EXPECT_FLOAT_EQ(shadows, 30.f) << "level 5's 70 m, cut at the far clip";
+
+  // Beyond the billboard distance trees take their coarsest cut.
+  camera.far_clip_plane = 300.f;
+  terrain.tree_distance = 150.f;
+  auto tree_cuts = [&](float billboard) {
+    terrain.tree_billboard_distance = billboard;
+    f.front->scene_drawer().prepare(f.scene(), kWidth, kHeight, 1.f / 60.f);
+    std::pair<float, float> nearest_coarsest{1e9f, 0.f};  // and the farthest finest
+    for (const Instance& tree : renderer.batch(renderer.find(std::string(kTreeMesh) + "@2")))
+      nearest_coarsest.first =
+          std::min(nearest_coarsest.first,
+                   glm::distance(Vec2(tree.model[3].x, tree.model[3].z), Vec2(eye.x, eye.z)));
+    for (const Instance& tree : renderer.batch(renderer.find(kTreeMesh)))
+      nearest_coarsest.second =
+          std::max(nearest_coarsest.second,
+                   glm::distance(Vec2(tree.model[3].x, tree.model[3].z), Vec2(eye.x, eye.z)));
+    const size_t middle = renderer.batch(renderer.find(std::string(kTreeMesh) + "@1")).size();
+    renderer.discard_batches();
+    return std::tuple(nearest_coarsest.first, nearest_coarsest.second, middle);
+  };
+  const auto [coarse_from, fine_to, middle] = tree_cuts(25.f);
+  EXPECT_GE(coarse_from, 25.f);
+  EXPECT_LT(coarse_from, 150.f) << "the far trees are there, at their coarsest";
+  EXPECT_LE(fine_to, 25.f);
+  EXPECT_EQ(middle, 0u);
+  const auto [far_coarse_from, far_fine_to, far_middle] = tree_cuts(150.f);
+  EXPECT_GT(far_middle, 0u) << "between the finest cut's 45 m and the billboard distance";
+  EXPECT_EQ(far_coarse_from, 1e9f) << "no tree beyond the tree distance";
+  EXPECT_LE(far_fine_to, 45.f);
 
   const int with_heightmap =
       f.front->scene_drawer().draw(f.scene(), kWidth, kHeight, 1.f / 60.f).instances;
