@@ -17,6 +17,9 @@
 #include "engine/core/transform.h"
 #include "engine/navigation/nav_mesh_link.h"
 #include "engine/navigation/navigation_world.h"
+#include "nest/chamber.h"
+#include "nest/dirt_block.h"
+#include "nest/nest_info.h"
 #include "persistence/data_manager.h"
 #include "persistence/game_info.h"
 #include "world/food_source_generator.h"
@@ -113,10 +116,10 @@ Routine Loader::load_game() {
   if (!info || info->new_game) {
     populate_new_world();
   } else {
-    // Saved games are read by the save reader, which builds on these creation operations.
-    log_error("Read Error: no save reader for {}", info->save_path);
+    load_error = data ? (data->load_saved_game(info->save_path) ? "" : data->load_error)
+                      : "no save reader in the scene";
   }
-  if (LoadScreen) LoadScreen->set_active(false);
+  if (load_error.empty() && LoadScreen) LoadScreen->set_active(false);
   is_loaded = true;
 }
 
@@ -197,10 +200,10 @@ void Loader::generate_queens2(int N, int type, const GameObject* species, Vec3 p
   for (int i = 0; i < N; ++i) generate_queen(type, species, pos, queen, &food);
 }
 
-void Loader::generate_larvas(int N, Vec3 pos, float food, float growth) {
+void Loader::generate_larvas(int N, Vec3 pos, float food, float growth, float raise) {
   if (!larva_template) return;
   for (int i = 0; i < N; ++i) {
-    GameObject& larva = scene().instantiate(*larva_template, pos + Vec3(0.f, kDropHeight, 0.f),
+    GameObject& larva = scene().instantiate(*larva_template, pos + Vec3(0.f, raise, 0.f),
                                             larva_template->transform().rotation());
     if (auto* brain = larva.get_component<Larva_Brain>()) {
       brain->is_template = false;
@@ -210,10 +213,10 @@ void Loader::generate_larvas(int N, Vec3 pos, float food, float growth) {
   }
 }
 
-void Loader::generate_eggs(int N, Vec3 pos) {
+void Loader::generate_eggs(int N, Vec3 pos, float raise) {
   if (!egg_template) return;
   for (int i = 0; i < N; ++i) {
-    GameObject& egg = scene().instantiate(*egg_template, pos + Vec3(0.f, kDropHeight, 0.f),
+    GameObject& egg = scene().instantiate(*egg_template, pos + Vec3(0.f, raise, 0.f),
                                           egg_template->transform().rotation());
     if (auto* brood = egg.get_component<Egg>()) {
       brood->is_template = false;
@@ -222,30 +225,32 @@ void Loader::generate_eggs(int N, Vec3 pos) {
   }
 }
 
-GameObject* Loader::drop(const GameObject* source, Vec3 pos, std::vector<Ref<GameObject>>* list) {
+GameObject* Loader::drop(const GameObject* source, Vec3 pos, float raise,
+                         std::vector<Ref<GameObject>>* list) {
   if (!source) return nullptr;
-  GameObject& obj = scene().instantiate(*source, pos + Vec3(0.f, kDropHeight, 0.f),
-                                        source->transform().rotation());
+  GameObject& obj =
+      scene().instantiate(*source, pos + Vec3(0.f, raise, 0.f), source->transform().rotation());
   if (list) list->emplace_back(obj);
   return &obj;
 }
 
 // One object whatever N says: saves store loose objects one record each.
-void Loader::generate_apple(int /*N*/, Vec3 pos) {
-  drop(template_apple.get(), pos, colony ? &colony->apple_list : nullptr);
+GameObject* Loader::generate_apple(int /*N*/, Vec3 pos, float raise) {
+  return drop(template_apple.get(), pos, raise, colony ? &colony->apple_list : nullptr);
 }
 
-void Loader::generate_berry(int /*N*/, Vec3 pos) {
-  drop(prfeba_berry.get(), pos, colony ? &colony->berry_list : nullptr);
+GameObject* Loader::generate_berry(int /*N*/, Vec3 pos, float raise) {
+  return drop(prfeba_berry.get(), pos, raise, colony ? &colony->berry_list : nullptr);
 }
 
-void Loader::generate_protein(int /*N*/, Vec3 pos) {
-  drop(prefba_protein.get(), pos, colony ? &colony->protein_list : nullptr);
+GameObject* Loader::generate_protein(int /*N*/, Vec3 pos, float raise) {
+  return drop(prefba_protein.get(), pos, raise, colony ? &colony->protein_list : nullptr);
 }
 
-void Loader::generate_dirt(int /*N*/, Vec3 pos, Vec3 scale) {
-  if (GameObject* dirt = drop(template_dirt.get(), pos, colony ? &colony->dirt_pices : nullptr))
-    dirt->transform().set_local_scale(scale);
+GameObject* Loader::generate_dirt(int /*N*/, Vec3 pos, Vec3 scale, float raise) {
+  GameObject* dirt = drop(template_dirt.get(), pos, raise, colony ? &colony->dirt_pices : nullptr);
+  if (dirt) dirt->transform().set_local_scale(scale);
+  return dirt;
 }
 
 void Loader::generate_nest_wall(int N, Vec3 pos, Vec3 rot) {
@@ -256,17 +261,34 @@ void Loader::generate_nest_wall(int N, Vec3 pos, Vec3 rot) {
   }
 }
 
-GameObject* Loader::generate_nest(const std::string& name, bool /*is_active*/, Vec3 pos, Vec3 rot,
-                                  Vec3 /*rock_pos1*/, Vec3 /*rock_pos2*/, Vec3 /*start_pos1*/,
-                                  Vec3 /*start_pos2*/) {
+GameObject* Loader::generate_nest(const std::string& name, bool is_active, Vec3 pos, Vec3 rot,
+                                  Vec3 rock_pos1, Vec3 rock_pos2, Vec3 start_pos1,
+                                  Vec3 start_pos2) {
+  // Only a nest piece is copied by name: a file must not be able to clone the player or the
+  // colony.
   const GameObject* original = scene().find_including_inactive(name);
-  if (!original) return nullptr;
+  if (!original || !original->get_component<Chamber>()) return nullptr;
   GameObject& piece = scene().instantiate(*original, pos, math::from_euler(rot));
-  // The chamber's own state, its list entry and its rocks are set by the chamber component,
-  // which comes with nest construction; the copy here is the placed piece.
+  auto* chamber = piece.get_component<Chamber>();
+  chamber->is_template = false;
+  chamber->is_active = is_active;
+  chamber->initiate(is_active);
+  if (Nest_Info* list = chamber->colony ? chamber->colony->nest_info.get() : nullptr)
+    list->chmaber_list.emplace_back(piece);
   if (auto* link = piece.get_component<NavMeshLink>()) {
     link->set_enabled(false);
     link->set_enabled(true);
+  }
+  auto is_zero = [](Vec3 v) { return glm::dot(v, v) < 1e-10f; };
+  const std::array<std::pair<Vec3, Vec3>, 2> rocks{
+      {{rock_pos1, start_pos1}, {rock_pos2, start_pos2}}};
+  for (size_t i = 0; i < rocks.size() && i < chamber->rock.size(); ++i) {
+    const auto [at, start] = rocks[i];
+    GameObject* stone = chamber->rock[i].get();
+    if (!stone || is_zero(at)) continue;
+    stone->transform().set_local_position(at);
+    if (is_zero(start)) continue;
+    if (auto* block = stone->get_component<DirtBlock>()) block->calculate_start_pos(start);
   }
   log_info("nest part");
   return &piece;

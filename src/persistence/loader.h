@@ -64,6 +64,9 @@ class Loader final : public ComponentOf<Loader> {
   int n_nest = 50;
   int standad_caste = 0;
   bool is_loaded = false;  // the start routine has run
+  // Why the saved game could not be loaded (empty: it was, or the world is new). The loading
+  // screen then stays up, for the front end to say so and offer the way back.
+  std::string load_error;
 
   void start() override;
 
@@ -72,12 +75,14 @@ class Loader final : public ComponentOf<Loader> {
   void generate_queens(int N, int type, const GameObject* species, Vec3 pos, bool queen);
   void generate_queens2(int N, int type, const GameObject* species, Vec3 pos, bool queen,
                         float food);
-  void generate_larvas(int N, Vec3 pos, float food, float growth);
-  void generate_eggs(int N, Vec3 pos);
-  void generate_apple(int N, Vec3 pos);
-  void generate_berry(int N, Vec3 pos);
-  void generate_protein(int N, Vec3 pos);
-  void generate_dirt(int N, Vec3 pos, Vec3 scale);
+  // Brood and loose objects appear `raise` above `pos` and fall into place; a saved game puts
+  // them back exactly where they were (0), or every load would lift them again.
+  void generate_larvas(int N, Vec3 pos, float food, float growth, float raise = kDropHeight);
+  void generate_eggs(int N, Vec3 pos, float raise = kDropHeight);
+  GameObject* generate_apple(int N, Vec3 pos, float raise = kDropHeight);
+  GameObject* generate_berry(int N, Vec3 pos, float raise = kDropHeight);
+  GameObject* generate_protein(int N, Vec3 pos, float raise = kDropHeight);
+  GameObject* generate_dirt(int N, Vec3 pos, Vec3 scale, float raise = kDropHeight);
   void generate_nest_wall(int N, Vec3 pos, Vec3 rot);
   GameObject* generate_nest(const std::string& name, bool is_active, Vec3 pos, Vec3 rot,
                             Vec3 rock_pos1, Vec3 rock_pos2, Vec3 start_pos1, Vec3 start_pos2);
@@ -88,7 +93,8 @@ class Loader final : public ComponentOf<Loader> {
   Routine load_game();
   void populate_new_world();
   // One loose object from `source` above `pos`, booked into `list` when given.
-  GameObject* drop(const GameObject* source, Vec3 pos, std::vector<Ref<GameObject>>* list);
+  GameObject* drop(const GameObject* source, Vec3 pos, float raise,
+                   std::vector<Ref<GameObject>>* list);
   void generate_queen(int type, const GameObject* species, Vec3 pos, bool queen, const float* food);
 };
 

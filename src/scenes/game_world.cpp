@@ -20,6 +20,7 @@
 #include "nest/nest_info.h"
 #include "persistence/data_manager.h"
 #include "persistence/loader.h"
+#include "player/player_brain.h"
 #include "presentation/camera_manager.h"
 #include "presentation/info.h"
 #include "scenes/build_helpers.h"
@@ -349,6 +350,13 @@ Loader& build_loader(Scene& scene, GameWorld& world) {
   loader.LoadScreen = Ref<GameObject>(scene.find("Loading_Screen"));
   loader.standad_caste = 0;  // the new world's first ants forage
   world.loader = Ref<GameObject>(o);
+  Data_Manager& data = *loader.data;
+  data.generator = Ref<Loader>(loader);
+  data.colony = loader.colony;
+  data.source_generator = loader.food_generator;
+  if (world.nest) data.nest = world.nest->get_component<Nest_Info>();
+  if (world.player) data.player = world.player->get_component<Player_Brain>();
+  data.scene_index = world.species + 1;
   return loader;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "persistence/data_manager.h"
 #include "persistence/game_info.h"
 #include "persistence/loader.h"
+#include "support/temp_folder.h"
 
 namespace myrmex {
 namespace {
@@ -149,17 +151,33 @@ TEST(LoaderNewWorld, WorldSizesSetTheFirstAntsAndTheModeReachesTheSaver) {
   }
 }
 
-TEST(LoaderNewWorld, ASavedGameIsNotPopulatedAndStillLeavesTheLoadingScreen) {
-  LoaderRig rig;
-  rig.make_loader();
-  Game_Info& info = choose_new_game(rig.scene, 1, 1);
-  info.new_game = false;
-  info.save_path = "/nowhere/colony_savegame.dat";
-  rig.seconds(1.5f);
-  EXPECT_TRUE(rig.colony.fouragier_ant.empty());
-  EXPECT_FALSE(rig.colony.ant_queen);
-  EXPECT_EQ(rig.data.is_sandbox_mode, 1);
-  EXPECT_FALSE(rig.screen.active_self());
+// A saved game is read, never populated; a file that cannot be read keeps the loading screen up
+// with the reason, for the front end to show, rather than opening an empty world.
+TEST(LoaderNewWorld, ASavedGameIsReadNotPopulatedAndAnUnreadableOneSaysWhy) {
+  test::TempFolder folder;
+  const std::string good = (folder.path() / "good_savegame.dat").string();
+  const std::string bad = (folder.path() / "bad_savegame.dat").string();
+  std::ofstream(good) << "1;0\n";
+  std::ofstream(bad) << "colony\n";
+  struct Case {
+    std::string path;
+    bool readable;
+  };
+  for (const Case& c :
+       {Case{good, true}, Case{bad, false}, Case{"/nowhere/x_savegame.dat", false}}) {
+    SCOPED_TRACE(c.path);
+    LoaderRig rig;
+    Loader& loader = rig.make_loader();
+    Game_Info& info = choose_new_game(rig.scene, 1, 1);
+    info.new_game = false;
+    info.save_path = c.path;
+    rig.seconds(1.5f);
+    EXPECT_TRUE(loader.is_loaded);
+    EXPECT_TRUE(rig.colony.fouragier_ant.empty());
+    EXPECT_FALSE(rig.colony.ant_queen);
+    EXPECT_EQ(loader.load_error.empty(), c.readable) << loader.load_error;
+    EXPECT_EQ(rig.screen.active_self(), !c.readable);
+  }
 }
 
 TEST(LoaderAnts, AboutFiveInEightLargeWorkersTakeTheSoldierBodyWhenAllowed) {
@@ -216,7 +234,7 @@ TEST(LoaderAnts, SoldiersGrowByTheTemplatesSizeAndQueensKeepTheirsUnlessAsked) {
 TEST(LoaderObjects, LooseObjectsAreMadeOneAtATimeAboveTheirPlaceAndBooked) {
   struct Case {
     const char* name;
-    void (Loader::*make)(int, Vec3);
+    GameObject* (Loader::*make)(int, Vec3, float);
     std::vector<Ref<GameObject>> AntColony::*list;
   };
   const Case cases[] = {{"apple", &Loader::generate_apple, &AntColony::apple_list},
@@ -227,7 +245,7 @@ TEST(LoaderObjects, LooseObjectsAreMadeOneAtATimeAboveTheirPlaceAndBooked) {
     SCOPED_TRACE(c.name);
     LoaderRig rig;
     Loader& loader = rig.make_loader();
-    (loader.*c.make)(5, at);
+    (loader.*c.make)(5, at, Loader::kDropHeight);
     const auto made = rig.copies(c.name);
     ASSERT_EQ(made.size(), 1u) << "one object whatever the count";
     EXPECT_EQ(made.front()->transform().position(), at + Vec3(0.f, 2.f, 0.f));
