@@ -10,8 +10,6 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o, Scene& s) : owner(o), scene(
   // Tree updates only: the query world never looks for pairs.
   query_broadphase.m_deferedcollide = true;
   query.setForceUpdateAllAabbs(false);
-  round_broadphase.m_deferedcollide = true;
-  round_query.setForceUpdateAllAabbs(false);
   body_filter.impl = this;
   body_broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&body_filter);
   // Twins sleep as far as Bullet is concerned: we update the bounds of those that moved.
@@ -236,7 +234,6 @@ void PhysicsWorld::fixed_step(float dt) {
   w.round_grid_stale = true;
   // The ray index never runs Bullet's pair pass, which would also keep its tree in shape.
   w.query_broadphase.m_sets[0].optimizeIncremental(1);
-  w.round_broadphase.m_sets[0].optimizeIncremental(1);
   w.sync(false);
   if (w.live_bodies > 0) {
     const int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxBodyStep - 1e-3f)));

@@ -72,18 +72,17 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
     if (!e.batched) query.updateSingleAabb(&e.co);
     return;
   }
+  if (in_round_tree(e)) return;  // the round grid has it from its shape
   bool inside = e.fat && lo.x() >= e.fat_min.x() && lo.y() >= e.fat_min.y() &&
                 lo.z() >= e.fat_min.z() && hi.x() <= e.fat_max.x() && hi.y() <= e.fat_max.y() &&
                 hi.z() <= e.fat_max.z();
   if (inside) return;
-  const float pad = in_round_tree(e) ? kRoundQueryMargin : kQueryMargin;
-  btVector3 margin(pad, pad, pad);
+  btVector3 margin(kQueryMargin, kQueryMargin, kQueryMargin);
   e.fat_min = lo - margin;
   e.fat_max = hi + margin;
   e.fat = true;
   if (e.batched) return;
-  tree_of(e).getBroadphase()->setAabb(e.co.getBroadphaseHandle(), e.fat_min, e.fat_max,
-                                      &query_dispatcher);
+  query_broadphase.setAabb(e.co.getBroadphaseHandle(), e.fat_min, e.fat_max, &query_dispatcher);
 }
 
 void PhysicsWorldImpl::rebuild_shape(ColliderEntry& e) {
@@ -115,13 +114,16 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
   // object.
   RoundShape& round = rounds[slot_of(e)];
   round.in_tree = e.mover() && round.round != Round::none;
-  if (round.in_tree) round_layers |= Layers::mask(e.layer);
-  if (++joins_since_read > kBatchAfter) {
-    e.batched = true;
-    batched.push_back(slot_of(e));
-    e.co.setWorldTransform(btTransform(btQuaternion::getIdentity(), stand_in_spot(e.serial)));
+  if (round.in_tree) {
+    round_layers |= Layers::mask(e.layer);
+  } else {
+    if (++joins_since_read > kBatchAfter) {
+      e.batched = true;
+      batched.push_back(slot_of(e));
+      e.co.setWorldTransform(btTransform(btQuaternion::getIdentity(), stand_in_spot(e.serial)));
+    }
+    query.addCollisionObject(&e.co, static_cast<int>(e.co.getUserIndex()), -1);
   }
-  tree_of(e).addCollisionObject(&e.co, static_cast<int>(e.co.getUserIndex()), -1);
   e.in_bullet = true;
   e.fat = false;
   Near& n = near[slot_of(e)];
@@ -145,7 +147,7 @@ void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
   if (in_round_tree(e)) round_changed(slot_of(e));
   for (RayMemo& memo : ray_memo)
     if (memo.hit && memo.hit->collider == e.collider) memo.epoch = ~uint64_t{0};
-  tree_of(e).removeCollisionObject(&e.co);
+  if (!in_round_tree(e)) query.removeCollisionObject(&e.co);
   e.in_bullet = false;
   e.batched = false;
   unfile(e);
@@ -162,7 +164,6 @@ void PhysicsWorldImpl::read_trees() {
   joins_since_read = 0;
   if (batched.empty()) return;
   bool query_changed = false;
-  bool round_changed_tree = false;
   for (int32_t slot : batched) {
     ColliderEntry* e = colliders[static_cast<size_t>(slot)].get();
     if (!e || !e->batched) continue;
@@ -180,11 +181,10 @@ void PhysicsWorldImpl::read_trees() {
     proxy->m_aabbMin = lo;
     proxy->m_aabbMax = hi;
     proxy->leaf->volume = btDbvtVolume::FromMM(lo, hi);
-    (in_round_tree(*e) ? round_changed_tree : query_changed) = true;
+    query_changed = true;
   }
   batched.clear();
   if (query_changed) query_broadphase.m_sets[0].optimizeTopDown();
-  if (round_changed_tree) round_broadphase.m_sets[0].optimizeTopDown();
 }
 
 void PhysicsWorldImpl::file(ColliderEntry& e, const Bounds& box) {

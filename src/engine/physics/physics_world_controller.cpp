@@ -14,10 +14,10 @@ namespace {
 // Surfaces one move may slide along before it gives up.
 constexpr int kControllerSlides = 6;
 
-// The solid collider behind `proxy`, unless it is the controller's own or on a layer it passes.
+// The solid collider behind `co`, unless it is the controller's own or on a layer it passes.
 const ColliderEntry* meets_solid(const PhysicsWorldImpl& w, const ColliderEntry& self,
-                                 const btBroadphaseProxy* proxy) {
-  const ColliderEntry* e = w.entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                                 const btCollisionObject* co) {
+  const ColliderEntry* e = w.entry_of(co);
   if (!e || e == &self || e->collider->is_trigger || e->object == self.object ||
       !w.owner.collision_matrix().collides(self.layer, e->layer))
     return nullptr;
@@ -33,7 +33,8 @@ struct SweepCollector final : btCollisionWorld::ClosestConvexResultCallback {
   const PhysicsWorldImpl* impl;
   const ColliderEntry* self;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return meets_solid(*impl, *self, proxy) != nullptr;
+    return meets_solid(*impl, *self,
+                       static_cast<const btCollisionObject*>(proxy->m_clientObject)) != nullptr;
   }
   // A surface the move runs along or away from does not stop it: touching it already (within
   // the skin), the sweep would meet it at once and the controller could never walk a slope.
@@ -56,7 +57,8 @@ struct PenetrationCollector final : btCollisionWorld::ContactResultCallback {
   Vec3 push{0.f};
   float deepest = 0.f;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return meets_solid(*impl, *self, proxy) != nullptr;
+    return meets_solid(*impl, *self,
+                       static_cast<const btCollisionObject*>(proxy->m_clientObject)) != nullptr;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
@@ -73,29 +75,36 @@ struct PenetrationCollector final : btCollisionWorld::ContactResultCallback {
   }
 };
 
-// The colliders in [lo, hi] that a controller's sweeps and tests could meet.
+// A collider a move could meet, with its pose and the box it was found by.
+ControllerMemo::Seen seen_item(const PhysicsWorldImpl& w, const ColliderEntry& e, int tree,
+                               const btVector3& box_min, const btVector3& box_max) {
+  ControllerMemo::Seen item{tree,
+                            e.serial,
+                            e.co.getCollisionShape(),
+                            w.watch[static_cast<size_t>(e.slot)].shape_revision,
+                            {}};
+  const btTransform& pose = e.co.getWorldTransform();
+  const btVector3 parts[6] = {pose.getBasis()[0],
+                              pose.getBasis()[1],
+                              pose.getBasis()[2],
+                              pose.getOrigin(),
+                              box_min,
+                              box_max};
+  for (size_t p = 0; p < 6; ++p)
+    for (size_t k = 0; k < 3; ++k) item.pose_and_box[p * 3 + k] = parts[p][static_cast<int>(k)];
+  return item;
+}
+
+// The colliders of the query tree in [lo, hi] that a controller's sweeps and tests could meet.
 struct RegionCollector final : btBroadphaseAabbCallback {
-  RegionCollector(const PhysicsWorldImpl* w, const ColliderEntry* me, int tree_index)
-      : impl(w), self(me), tree(tree_index) {}
+  RegionCollector(const PhysicsWorldImpl* w, const ColliderEntry* me) : impl(w), self(me) {}
   const PhysicsWorldImpl* impl;
   const ColliderEntry* self;
-  int tree;
   std::vector<ControllerMemo::Seen>* seen = nullptr;
   bool process(const btBroadphaseProxy* proxy) override {
-    const ColliderEntry* e = meets_solid(*impl, *self, proxy);
-    if (!e) return true;
-    const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    ControllerMemo::Seen item{tree,
-                              e->serial,
-                              co->getCollisionShape(),
-                              impl->watch[static_cast<size_t>(e->slot)].shape_revision,
-                              {}};
-    const btTransform& pose = co->getWorldTransform();
-    const btVector3 parts[6] = {pose.getBasis()[0], pose.getBasis()[1], pose.getBasis()[2],
-                                pose.getOrigin(),   proxy->m_aabbMin,   proxy->m_aabbMax};
-    for (size_t p = 0; p < 6; ++p)
-      for (size_t k = 0; k < 3; ++k) item.pose_and_box[p * 3 + k] = parts[p][static_cast<int>(k)];
-    seen->push_back(item);
+    const ColliderEntry* e =
+        meets_solid(*impl, *self, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (e) seen->push_back(seen_item(*impl, *e, 0, proxy->m_aabbMin, proxy->m_aabbMax));
     return true;
   }
 };
@@ -109,18 +118,39 @@ bool same_bits(Vec3 a, Vec3 b) {
   return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
 }
 
+// The sweep against the moving spheres and capsules near its path, as Bullet's sweep does it
+// for what it finds in the tree.
+void sweep_rounds(PhysicsWorldImpl& w, const ColliderEntry& self, const btConvexShape& shape,
+                  const btTransform& from, const btTransform& to, SweepCollector& sweep) {
+  btVector3 lo, hi, to_lo, to_hi;
+  shape.getAabb(from, lo, hi);
+  shape.getAabb(to, to_lo, to_hi);
+  lo.setMin(to_lo);
+  hi.setMax(to_hi);
+  for (int32_t slot : w.rounds_in(to_vec(lo), to_vec(hi))) {
+    if (sweep.m_closestHitFraction == 0.f) return;
+    ColliderEntry& round = *w.colliders[static_cast<size_t>(slot)];
+    if (!meets_solid(w, self, &round.co)) continue;
+    btCollisionWorld::objectQuerySingle(&shape, from, to, &round.co, round.co.getCollisionShape(),
+                                        round.co.getWorldTransform(), sweep, 0.f);
+  }
+}
+
 }  // namespace
 
 std::vector<ControllerMemo::Seen> PhysicsWorldImpl::seen_in(const ColliderEntry& e,
                                                             const btVector3& lo,
                                                             const btVector3& hi) {
   std::vector<ControllerMemo::Seen> seen;
-  int tree = 0;
-  for_each_tree([&](btCollisionWorld& world) {
-    RegionCollector collect(this, &e, tree++);
-    collect.seen = &seen;
-    world.getBroadphase()->aabbTest(lo, hi, collect);
-  });
+  RegionCollector collect(this, &e);
+  collect.seen = &seen;
+  query_broadphase.aabbTest(lo, hi, collect);
+  for (int32_t slot : rounds_in(to_vec(lo), to_vec(hi))) {
+    const ColliderEntry& round = *colliders[static_cast<size_t>(slot)];
+    const Near& n = near[static_cast<size_t>(slot)];
+    if (meets_solid(*this, e, &round.co))
+      seen.push_back(seen_item(*this, round, 1, bt(n.box.min), bt(n.box.max)));
+  }
   std::sort(seen.begin(), seen.end(),
             [](const ControllerMemo::Seen& a, const ControllerMemo::Seen& b) {
               return a.tree != b.tree ? a.tree < b.tree : a.serial < b.serial;
@@ -203,8 +233,8 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
       look_at(from);
       look_at(to);
       SweepCollector sweep(&w, &e, from.getOrigin(), to.getOrigin());
-      w.for_each_tree(
-          [&](btCollisionWorld& tree) { tree.convexSweepTest(shape, from, to, sweep); });
+      w.query.convexSweepTest(shape, from, to, sweep);
+      sweep_rounds(w, e, *shape, from, to, sweep);
       if (!sweep.hasHit()) {
         pos += remaining;
         break;
@@ -239,7 +269,13 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
     e.co.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
     look_at(e.co.getWorldTransform());
     PenetrationCollector pen(&w, &e);
-    w.for_each_tree([&](btCollisionWorld& tree) { tree.contactTest(&e.co, pen); });
+    w.query.contactTest(&e.co, pen);
+    btVector3 lo, hi;
+    shape->getAabb(e.co.getWorldTransform(), lo, hi);
+    for (int32_t slot : w.rounds_in(to_vec(lo), to_vec(hi))) {
+      ColliderEntry& round = *w.colliders[static_cast<size_t>(slot)];
+      if (meets_solid(w, e, &round.co)) w.query.contactPairTest(&e.co, &round.co, pen);
+    }
     if (pen.deepest >= -1e-4f) break;
     classify(math::normalized(pen.push));
     pos += pen.push;

@@ -85,14 +85,17 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   bool reads_moved_pose = false;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     // The proxy's filter group is the slot: a crowd's misses cost no visit to their entries.
-    const auto slot = static_cast<int32_t>(proxy->m_collisionFilterGroup);
+    return const_cast<RayCollector*>(this)->consider_slot(
+        static_cast<int32_t>(proxy->m_collisionFilterGroup),
+        static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  // Decides a sphere or capsule here; true when Bullet's narrow phase must test the collider.
+  bool consider_slot(int32_t slot, const btCollisionObject* co) {
     const RoundShape& round = filter.impl->rounds[static_cast<size_t>(slot)];
     if (round.round == Round::none) return filter.accepts(co);
-    const_cast<RayCollector*>(this)->consider_round(round.center, round.axis * round.half,
-                                                    round.radius, round.round == Round::capsule,
-                                                    round.serial, slot, [] { return true; });
+    consider_round(round.center, round.axis * round.half, round.radius,
+                   round.round == Round::capsule, round.serial, slot, [] { return true; });
     return false;
   }
   // A sphere or capsule in the ray's way; `current` tells whether the caller's copy of it
@@ -187,6 +190,30 @@ std::vector<Collider*> in_serial_order(std::vector<const ColliderEntry*> found) 
 
 }  // namespace
 
+const std::vector<int32_t>& PhysicsWorldImpl::rounds_in(Vec3 lo, Vec3 hi) {
+  ensure_round_grid();
+  rounds_found.clear();
+  const Bounds region{lo - Vec3(kRoundRegionSlack), hi + Vec3(kRoundRegionSlack)};
+  auto touches = [&](const RoundShape& r) {
+    const Vec3 reach = glm::abs(r.axis) * r.half + Vec3(r.radius);
+    return region.intersects({r.center - reach, r.center + reach});
+  };
+  round_grid.gather(region.min, region.max, [&](const RoundItem& it) {
+    if (round_current(it) && touches(rounds[static_cast<size_t>(it.slot)]))
+      rounds_found.push_back(it.slot);
+  });
+  for (int32_t slot : round_pending) {
+    const ColliderEntry* e = colliders[static_cast<size_t>(slot)].get();
+    if (e && in_round_tree(*e) && e->in_bullet && touches(rounds[static_cast<size_t>(slot)]))
+      rounds_found.push_back(slot);
+  }
+  std::sort(rounds_found.begin(), rounds_found.end(), [this](int32_t a, int32_t b) {
+    return rounds[static_cast<size_t>(a)].serial < rounds[static_cast<size_t>(b)].serial;
+  });
+  rounds_found.erase(std::unique(rounds_found.begin(), rounds_found.end()), rounds_found.end());
+  return rounds_found;
+}
+
 void PhysicsWorldImpl::rebuild_round_grid() {
   round_grid.clear();
   for (int32_t slot : movers) {
@@ -279,32 +306,27 @@ void nearest_ray_walk(const btDbvtBroadphase& tree, RayCollector& collector) {
   }
 }
 
-// The round tree's part of a nearest-hit ray: the grid's cells under the ray (or the tree for
-// a ray crossing many cells), then the shapes changed since the grid was filed.
-void nearest_round_walk(PhysicsWorldImpl& w, RayCollector& collector) {
+// The round shapes' part of a ray (nearest or all hits): the grid's cells under the ray (or
+// every shape, for a ray crossing many cells), then the shapes changed since the grid was filed.
+void round_ray_walk(PhysicsWorldImpl& w, RayCollector& collector) {
   if ((collector.filter.mask & w.round_layers) == 0) return;
-  if (w.round_grid_stale) w.rebuild_round_grid();
+  w.ensure_round_grid();
   const float length = collector.length;
-  const bool walked = w.round_grid.walk(
-      collector.origin, collector.direction, length, kMaxRoundCells, [&](const RoundItem& it) {
-        // Most of a cell's shapes are off the ray: their bounding sphere tells cheaply.
-        const Vec3 m = it.center - collector.origin;
-        const float along = glm::dot(m, collector.direction);
-        if (glm::dot(m, m) - along * along > it.bound * it.bound)
-          return collector.m_closestHitFraction * length + 1e-4f;
-        collector.consider_round(it.center, it.half_axis, it.radius, it.capsule, it.serial, it.slot,
-                                 [&] {
-                                   // A filed copy stands while its slot holds the same collider,
-                                   // unchanged.
-                                   const RoundShape& now = w.rounds[static_cast<size_t>(it.slot)];
-                                   return now.stamp == it.stamp && now.serial == it.serial;
-                                 });
-        return collector.m_closestHitFraction * length + 1e-4f;
-      });
-  if (!walked) {
-    nearest_ray_walk(w.round_broadphase, collector);
-    return;
-  }
+  auto visit = [&](const RoundItem& it) {
+    // Most of a cell's shapes are off the ray: their bounding sphere tells cheaply.
+    const Vec3 m = it.center - collector.origin;
+    const float along = glm::dot(m, collector.direction);
+    if (glm::dot(m, m) - along * along > it.bound * it.bound)
+      return collector.m_closestHitFraction * length + 1e-4f;
+    // A filed copy stands while its slot holds the same collider, unchanged.
+    collector.consider_round(it.center, it.half_axis, it.radius, it.capsule, it.serial, it.slot,
+                             [&] { return w.round_current(it); });
+    return collector.m_closestHitFraction * length + 1e-4f;
+  };
+  const int max_cells =
+      std::max(kMaxRoundCells, static_cast<int>(w.round_grid.size() / kShapesPerRoundCell));
+  if (!w.round_grid.walk(collector.origin, collector.direction, length, max_cells, visit))
+    w.round_grid.for_each(visit);
   for (int32_t slot : w.round_pending) {
     const ColliderEntry* e = w.colliders[static_cast<size_t>(slot)].get();
     if (!e || !w.in_round_tree(*e) || !e->in_bullet) continue;
@@ -337,7 +359,7 @@ std::optional<RaycastHit> nearest_hit(PhysicsWorldImpl& w, Vec3 origin, Vec3 dir
     bool known = true;
     for (size_t i = memo.joined_seen; i < w.joined.size() && known; ++i) {
       ColliderEntry* e = w.colliders[static_cast<size_t>(w.joined[i])].get();
-      if (e && e->in_bullet) known = !update.needsCollision(e->co.getBroadphaseHandle());
+      if (e && e->in_bullet) known = !update.consider_slot(e->slot, &e->co);
     }
     if (known) {
       memo.joined_seen = w.joined.size();
@@ -349,7 +371,7 @@ std::optional<RaycastHit> nearest_hit(PhysicsWorldImpl& w, Vec3 origin, Vec3 dir
   }
   RayCollector collector(filter, origin, dir, length, false);
   nearest_ray_walk(w.query_broadphase, collector);
-  nearest_round_walk(w, collector);
+  round_ray_walk(w, collector);
   const std::optional<RaycastHit> hit = collector.nearest;
   if (!collector.reads_moved_pose)
     memo = {origin,
@@ -386,9 +408,8 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
   if (length <= 0.f || dir == kVecZero) return {};
   impl_->read_trees();
   RayCollector collector({impl_.get(), mask, triggers, -1}, origin, dir, length, true);
-  impl_->for_each_tree([&](btCollisionWorld& tree) {
-    tree.rayTest(bt(origin), bt(origin + dir * length), collector);
-  });
+  impl_->query.rayTest(bt(origin), bt(origin + dir * length), collector);
+  round_ray_walk(*impl_, collector);
   std::vector<RaycastHit>& hits = collector.hits;
   // Nearest first, one hit per collider; ties broken by join order so the result is stable.
   auto serial = [this](const RaycastHit& h) { return impl_->colliders[h.collider->slot_]->serial; };
@@ -418,7 +439,13 @@ std::vector<const ColliderEntry*> contact_probe(PhysicsWorldImpl& w, btCollision
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
   ContactCollector collector({&w, mask, triggers, -1});
   collector.probe = &probe;
-  w.for_each_tree([&](btCollisionWorld& tree) { tree.contactTest(&probe, collector); });
+  w.query.contactTest(&probe, collector);
+  btVector3 lo, hi;
+  shape.getAabb(probe.getWorldTransform(), lo, hi);
+  for (int32_t slot : w.rounds_in(to_vec(lo), to_vec(hi))) {
+    ColliderEntry& e = *w.colliders[static_cast<size_t>(slot)];
+    if (collector.filter.accepts(&e.co)) w.query.contactPairTest(&probe, &e.co, collector);
+  }
   return collector.found;
 }
 }  // namespace

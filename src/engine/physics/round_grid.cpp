@@ -10,6 +10,8 @@ void RoundGrid::clear() {
   filed_.clear();
   items_.clear();
   starts_.clear();
+  min_x_ = min_z_ = 0.f;
+  max_x_ = max_z_ = -1.f;
 }
 
 void RoundGrid::add(RoundItem item) {
@@ -18,6 +20,11 @@ void RoundGrid::add(RoundItem item) {
   const float reach = std::abs(item.half_axis.x) + std::abs(item.half_axis.z) + item.radius;
   const int64_t x0 = cell_of(item.center.x - reach), x1 = cell_of(item.center.x + reach);
   const int64_t z0 = cell_of(item.center.z - reach), z1 = cell_of(item.center.z + reach);
+  const bool first = shapes_.empty() && large_.empty();
+  min_x_ = first ? item.center.x - reach : std::min(min_x_, item.center.x - reach);
+  max_x_ = first ? item.center.x + reach : std::max(max_x_, item.center.x + reach);
+  min_z_ = first ? item.center.z - reach : std::min(min_z_, item.center.z - reach);
+  max_z_ = first ? item.center.z + reach : std::max(max_z_, item.center.z + reach);
   if ((x1 - x0 + 1) * (z1 - z0 + 1) > kLargeCells) {
     large_.push_back(item);
     return;

@@ -1,8 +1,10 @@
 #pragma once
 // Moving spheres and capsules binned by square cells of the ground plane (x, z), rebuilt once
-// a step, for nearest-hit rays through crowds: a ray reads only the cells under its path, and
-// their shapes from one array, instead of walking a tree of thousands of overlapping boxes.
+// a step: the only index of the crowd. A ray reads only the cells under its path, and a box
+// only the cells under it, their shapes from one array, instead of a tree of thousands of
+// overlapping boxes that would need upkeep at every step for the few queries that use it.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -43,6 +45,17 @@ class RoundGrid {
   // than max_cells cells.
   template <class Visit>
   bool walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit) const;
+  // Calls visit(item) for the items of the cells under [lo, hi] in x and z; an item may come
+  // more than once.
+  template <class Visit>
+  void gather(Vec3 lo, Vec3 hi, Visit&& visit) const;
+  // Every item once.
+  template <class Visit>
+  void for_each(Visit&& visit) const {
+    for (const RoundItem& item : large_) visit(item);
+    for (const RoundItem& item : shapes_) visit(item);
+  }
+  size_t size() const { return large_.size() + shapes_.size(); }
 
  private:
   static constexpr float kFar = 1e30f;
@@ -64,6 +77,8 @@ class RoundGrid {
     uint32_t shape = 0;
   };
   float cell_;
+  // What the filed shapes cover in x and z.
+  float min_x_ = 0.f, max_x_ = -1.f, min_z_ = 0.f, max_z_ = -1.f;
   static constexpr int64_t kLargeCells = 9;
   std::vector<RoundItem> large_;
   std::vector<RoundItem> shapes_;
@@ -76,13 +91,28 @@ class RoundGrid {
 template <class Visit>
 bool RoundGrid::walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit) const {
   // Cells crossed in x and z bound the walk; refuse long walks before visiting anything.
-  const Vec3 end = o + d * length;
-  const int64_t x0 = cell_of(o.x), z0 = cell_of(o.z);
+  // Only the part of the segment over the filed shapes is walked (distances stay the whole
+  // segment's): a long ray costs no more than one across the crowd.
+  float first = 0.f, last = length;
+  for (int axis : {0, 2}) {
+    const float lo = axis == 0 ? min_x_ : min_z_, hi = axis == 0 ? max_x_ : max_z_;
+    if (d[axis] == 0.f) {
+      if (o[axis] < lo || o[axis] > hi) last = -1.f;
+      continue;
+    }
+    float t0 = (lo - o[axis]) / d[axis], t1 = (hi - o[axis]) / d[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    first = std::max(first, t0);
+    last = std::min(last, t1);
+  }
+  const Vec3 start = o + d * first;
+  const Vec3 end = o + d * std::max(first, last);
+  const int64_t x0 = cell_of(start.x), z0 = cell_of(start.z);
   const int64_t span = std::abs(cell_of(end.x) - x0) + std::abs(cell_of(end.z) - z0) + 1;
-  if (span > max_cells) return false;
+  if (first <= last && span > max_cells) return false;
   float limit = length;
   for (const RoundItem& item : large_) limit = std::min(limit, visit(item));
-  if (items_.empty()) return true;
+  if (items_.empty() || first > last) return true;
   int64_t x = x0, z = z0;
   const int step_x = d.x > 0.f ? 1 : -1;
   const int step_z = d.z > 0.f ? 1 : -1;
@@ -91,13 +121,13 @@ bool RoundGrid::walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit)
     const float border = static_cast<float>(dir > 0.f ? c + 1 : c) * cell_;
     return (border - p) / dir;
   };
-  float next_x = first_border(o.x, d.x, x);
-  float next_z = first_border(o.z, d.z, z);
+  float next_x = first + first_border(start.x, d.x, x);
+  float next_z = first + first_border(start.z, d.z, z);
   const float delta_x = d.x != 0.f ? cell_ / std::abs(d.x) : kFar;
   const float delta_z = d.z != 0.f ? cell_ / std::abs(d.z) : kFar;
-  float entered = 0.f;
+  float entered = first;
   const bool down = d.y < 0.f;
-  while (entered <= limit) {
+  while (entered <= std::min(limit, last)) {
     const uint64_t cell = key(x, z);
     const size_t bucket = bucket_of(cell);
     for (uint32_t i = starts_[bucket]; i < starts_[bucket + 1]; ++i) {
@@ -117,6 +147,26 @@ bool RoundGrid::walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit)
     }
   }
   return true;
+}
+
+template <class Visit>
+void RoundGrid::gather(Vec3 lo, Vec3 hi, Visit&& visit) const {
+  for (const RoundItem& item : large_) visit(item);
+  if (items_.empty()) return;
+  const int64_t x0 = cell_of(lo.x), x1 = cell_of(hi.x);
+  const int64_t z0 = cell_of(lo.z), z1 = cell_of(hi.z);
+  // A box over more cells than there are shapes reads them all instead.
+  if ((x1 - x0 + 1) * (z1 - z0 + 1) > static_cast<int64_t>(shapes_.size())) {
+    for (const RoundItem& item : shapes_) visit(item);
+    return;
+  }
+  for (int64_t x = x0; x <= x1; ++x)
+    for (int64_t z = z0; z <= z1; ++z) {
+      const uint64_t cell = key(x, z);
+      const size_t bucket = bucket_of(cell);
+      for (uint32_t i = starts_[bucket]; i < starts_[bucket + 1]; ++i)
+        if (items_[i].cell == cell) visit(shapes_[items_[i].shape]);
+    }
 }
 
 }  // namespace myrmex

@@ -318,7 +318,7 @@ TEST(RoundRays, NearestAmongAMovingCrowdMatchesTheFirstOfAllHits) {
       const Vec3 direction =
           glm::normalize(steep ? Vec3(0.1f * unit(random), -1.f, 0.1f * unit(random))
                                : Vec3(unit(random), -0.3f + 0.2f * unit(random), unit(random)));
-      const float length = i % 10 == 0 ? 500.f : 30.f;  // the long ones take the tree
+      const float length = i % 10 == 0 ? 500.f : 30.f;  // the long ones reach past the crowd
       auto nearest = physics.raycast(origin, direction, length);
       auto all = physics.raycast_all(origin, direction, length);
       ASSERT_EQ(nearest.has_value(), !all.empty()) << i;

@@ -1,10 +1,14 @@
 #pragma once
 // How the world is built, for the scale of tens of thousands of colliders of which thousands move
 // every step:
-// - Every collider is a btCollisionObject in a query world that is never stepped: a tree that
-//   rays, overlaps and controller sweeps search. Colliders that code moves are filed there with
-//   padded bounds, so the tree changes only when one has walked out of its padding. Queries see
-//   the poses of the last step whatever the padding (spheres and capsules are tested directly).
+// - Every collider but the moving spheres and capsules is a btCollisionObject in a query world
+//   that is never stepped: a tree that rays, overlaps and controller sweeps search. Colliders
+//   that code moves are filed there with padded bounds, so the tree changes only when one has
+//   walked out of its padding. Queries see the poses of the last step whatever the padding.
+// - Moving spheres and capsules (the crowd) are in no tree: the round grid, filed afresh once a
+//   step, finds those near a ray or a box, and they are tested one by one (in closed form for
+//   rays, with Bullet's algorithm for the pair otherwise). Keeping thousands of them filed in a
+//   tree cost most of a step, for the few sweeps and overlaps a frame makes.
 // - Trigger pairs are found by our own search: each moving collider looks in a grid of cells
 //   around it (triggers in one grid, still solids in another) and tests what it finds, spheres and
 //   capsules directly, other shapes with Bullet's algorithm for the pair. The pairs touching now
@@ -88,10 +92,6 @@ inline uint64_t pair_key(uint64_t a, uint64_t b) {
 // Moving colliders sit in the ray index and in the trigger grid with bounds this much larger than
 // their shape, so that one walking a few centimetres per step only touches them now and then.
 constexpr float kQueryMargin = 0.3f;
-// Nearest-hit rays meet moving spheres and capsules through the round grid, so their own tree
-// serves sweeps, overlaps, all-hit rays and the rare nearest ray too long for the grid, and can
-// afford a wider padding.
-constexpr float kRoundQueryMargin = 1.f;
 constexpr float kTriggerGridMargin = 0.5f;
 // Grid cells: about the size of markers and of what walks into them; tall, because most things
 // lie within a few metres of the ground.
@@ -104,10 +104,14 @@ constexpr int32_t kItemMover = 1 << 9;
 // it joins or is told of a change, for kSettleSteps steps).
 constexpr size_t kPollRound = 8;
 constexpr uint8_t kSettleSteps = 2;
-// Round grid: cell side (m), the longest walk through it before a ray takes the tree instead,
-// and how many changed shapes are tried one by one before the grid is filed anew.
+// Round grid: cell side (m), the longest walk through it before a ray reads every shape instead
+// (a cell costs a few shapes' tests), and how many changed shapes are tried one by one before
+// the grid is filed anew.
 constexpr float kRoundCell = 1.f;
 constexpr int kMaxRoundCells = 64;
+constexpr size_t kShapesPerRoundCell = 4;
+// Round shapes are taken for a sweep or an overlap when their bounds come this near its region.
+constexpr float kRoundRegionSlack = 0.05f;
 constexpr size_t kMaxRoundPending = 512;
 // Joins since the trees were last read after which new colliders are filed in a batch.
 constexpr size_t kBatchAfter = 2048;
@@ -175,7 +179,7 @@ struct RoundShape {
   Round round = Round::none;
   uint32_t stamp = 0;    // counts the changes of a collider in the round tree (see RoundGrid)
   bool pending = false;  // changed since the round grid was built: on round_pending
-  bool in_tree = false;  // in the query tree of moving spheres and capsules
+  bool in_tree = false;  // a moving sphere or capsule: in the round grid, not in the query tree
 };
 
 // What the trigger search reads about a candidate, packed by slot.
@@ -313,33 +317,31 @@ struct PhysicsWorldImpl {
   btNullPairCache no_pairs;
   btDbvtBroadphase query_broadphase{&no_pairs};
   btCollisionWorld query{&query_dispatcher, &query_broadphase, &configuration};
-  // Moving spheres and capsules (the crowd) have a tree of their own, so that a nearest-hit ray
-  // meets them through the round grid below instead of walking a crowd of boxes.
-  btDbvtBroadphase round_broadphase{&no_pairs};
-  btCollisionWorld round_query{&query_dispatcher, &round_broadphase, &configuration};
-  btCollisionWorld& tree_of(const ColliderEntry& e) {
-    return in_round_tree(e) ? round_query : query;
-  }
-  // Queries other than nearest-hit rays search both trees.
-  template <class Query>
-  void for_each_tree(Query&& query_tree) {
-    query_tree(query);
-    query_tree(round_query);
-  }
-  // The round tree's shapes as of the last step, for nearest-hit rays; those changed since are
-  // listed on round_pending and their filed copies no longer match their stamp.
+  // The moving spheres and capsules as of the last step; those changed since are listed on
+  // round_pending and their filed copies no longer match their stamp.
   RoundGrid round_grid{kRoundCell};
   std::vector<int32_t> round_pending;
   bool round_grid_stale = true;
-  // Every layer a shape of the round tree has had: a ray that sees none of them (the camera's,
+  // Every layer a shape of the round grid has had: a ray that sees none of them (the camera's,
   // looking for walls) neither walks nor rebuilds the grid.
   LayerMask round_layers = 0;
+  void ensure_round_grid() {
+    if (round_grid_stale) rebuild_round_grid();
+  }
+  // The round shapes whose bounds (as queries see them) touch [lo, hi], each once, in join
+  // order; valid until the next call.
+  const std::vector<int32_t>& rounds_in(Vec3 lo, Vec3 hi);
+  std::vector<int32_t> rounds_found;
+  bool round_current(const RoundItem& item) const {
+    const RoundShape& now = rounds[static_cast<size_t>(item.slot)];
+    return now.stamp == item.stamp && now.serial == item.serial;
+  }
   // A tree files a new leaf by walking down towards the leaves nearest it, and never rebalances:
   // thousands of colliders joining on one spot (a colony placed at its entrance) would each walk
   // past all the others. Past kBatchAfter joins between two reads of the trees, new colliders
   // go in at stand-in spots of their own, far away, and the trees are built anew with their
   // true bounds before anything reads them: linear in the joins instead of quadratic.
-  std::vector<int32_t> batched;  // slots
+  std::vector<int32_t> batched;  // slots (never a round shape: those are in no tree)
   size_t joins_since_read = 0;
   // Files the batch; every query, sweep and step calls this first.
   void read_trees();
