@@ -3,6 +3,8 @@
 
 #include "engine/physics/detail/physics_world_impl.h"
 
+#include <bit>
+
 namespace myrmex {
 
 namespace {
@@ -341,9 +343,15 @@ void PhysicsWorldImpl::sync(bool everything) {
   const size_t phase = sync_count++ % kPollRound;
   // Colliders whose transforms reported a move, in slot order. A token is stale when its
   // transform has handed the chain to another slot since; that slot is on the list too.
-  moves_taken.swap(move_log);
-  std::sort(moves_taken.begin(), moves_taken.end());
-  moves_taken.erase(std::unique(moves_taken.begin(), moves_taken.end()), moves_taken.end());
+  // A bitmap over the slots puts the log in order in one pass (a crowd logs every slot).
+  moved_bits.assign((watch.size() + 63) / 64, 0);
+  for (const int32_t slot : move_log)
+    moved_bits[static_cast<size_t>(slot) >> 6] |= uint64_t{1} << (slot & 63);
+  move_log.clear();
+  moves_taken.clear();
+  for (size_t word = 0; word < moved_bits.size(); ++word)
+    for (uint64_t bits = moved_bits[word]; bits != 0; bits &= bits - 1)
+      moves_taken.push_back(static_cast<int32_t>(word * 64 + std::countr_zero(bits)));
   const size_t moved_count = moves_taken.size();
   for (size_t k = 0; k < moved_count; ++k) {
     const int32_t head = moves_taken[k];

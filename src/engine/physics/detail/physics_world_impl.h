@@ -388,6 +388,7 @@ struct PhysicsWorldImpl {
   // Transform::set_move_log); the step takes the list.
   std::vector<int32_t> move_log;
   std::vector<int32_t> moves_taken;
+  std::vector<uint64_t> moved_bits;  // by slot
   // Slots read in full at every step for a few steps: new colliders and those told of a change.
   std::vector<int32_t> settling;
 
