@@ -37,7 +37,10 @@ btTransform PhysicsWorldImpl::pose_of(const ColliderEntry& e) const {
 void PhysicsWorldImpl::place(ColliderEntry& e) {
   if (!inserting) bump();
   const btTransform pose = pose_of(e);
-  e.co.setWorldTransform(pose);
+  if (in_round_tree(e))
+    round_poses[static_cast<size_t>(slot_of(e))] = pose;
+  else
+    e.co.setWorldTransform(pose);
   watch[slot_of(e)].version = e.transform->version();
   RoundShape& r = rounds[slot_of(e)];
   r.center = to_vec(pose.getOrigin());
@@ -228,7 +231,7 @@ void PhysicsWorldImpl::update_twin(ColliderEntry& e) {
     e.twin->setUserIndex2(kColliderKind);
     e.twin->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   }
-  e.twin->setWorldTransform(e.co.getWorldTransform());
+  e.twin->setWorldTransform(posed(e).getWorldTransform());
   world.addCollisionObject(e.twin.get(), btBroadphaseProxy::StaticFilter,
                            btBroadphaseProxy::AllFilter);
   e.twin->setActivationState(ISLAND_SLEEPING);

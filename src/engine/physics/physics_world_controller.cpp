@@ -131,8 +131,9 @@ void sweep_rounds(PhysicsWorldImpl& w, const ColliderEntry& self, const btConvex
     if (sweep.m_closestHitFraction == 0.f) return;
     ColliderEntry& round = *w.colliders[static_cast<size_t>(slot)];
     if (!meets_solid(w, self, &round.co)) continue;
-    btCollisionWorld::objectQuerySingle(&shape, from, to, &round.co, round.co.getCollisionShape(),
-                                        round.co.getWorldTransform(), sweep, 0.f);
+    btCollisionObject& co = w.posed(round);
+    btCollisionWorld::objectQuerySingle(&shape, from, to, &co, co.getCollisionShape(),
+                                        co.getWorldTransform(), sweep, 0.f);
   }
 }
 
@@ -146,10 +147,11 @@ std::vector<ControllerMemo::Seen> PhysicsWorldImpl::seen_in(const ColliderEntry&
   collect.seen = &seen;
   query_broadphase.aabbTest(lo, hi, collect);
   for (int32_t slot : rounds_in(to_vec(lo), to_vec(hi))) {
-    const ColliderEntry& round = *colliders[static_cast<size_t>(slot)];
+    ColliderEntry& round = *colliders[static_cast<size_t>(slot)];
     const Near& n = near[static_cast<size_t>(slot)];
-    if (meets_solid(*this, e, &round.co))
-      seen.push_back(seen_item(*this, round, 1, bt(n.box.min), bt(n.box.max)));
+    if (!meets_solid(*this, e, &round.co)) continue;
+    posed(round);
+    seen.push_back(seen_item(*this, round, 1, bt(n.box.min), bt(n.box.max)));
   }
   std::sort(seen.begin(), seen.end(),
             [](const ControllerMemo::Seen& a, const ControllerMemo::Seen& b) {
@@ -274,7 +276,7 @@ CollisionFlags PhysicsWorld::move_controller(CharacterController& controller, Ve
     shape->getAabb(e.co.getWorldTransform(), lo, hi);
     for (int32_t slot : w.rounds_in(to_vec(lo), to_vec(hi))) {
       ColliderEntry& round = *w.colliders[static_cast<size_t>(slot)];
-      if (meets_solid(w, e, &round.co)) w.query.contactPairTest(&e.co, &round.co, pen);
+      if (meets_solid(w, e, &round.co)) w.query.contactPairTest(&e.co, &w.posed(round), pen);
     }
     if (pen.deepest >= -1e-4f) break;
     classify(math::normalized(pen.push));

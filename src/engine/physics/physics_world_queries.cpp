@@ -444,7 +444,7 @@ std::vector<const ColliderEntry*> contact_probe(PhysicsWorldImpl& w, btCollision
   shape.getAabb(probe.getWorldTransform(), lo, hi);
   for (int32_t slot : w.rounds_in(to_vec(lo), to_vec(hi))) {
     ColliderEntry& e = *w.colliders[static_cast<size_t>(slot)];
-    if (collector.filter.accepts(&e.co)) w.query.contactPairTest(&probe, &e.co, collector);
+    if (collector.filter.accepts(&e.co)) w.query.contactPairTest(&probe, &w.posed(e), collector);
   }
   return collector.found;
 }

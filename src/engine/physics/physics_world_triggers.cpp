@@ -82,7 +82,7 @@ void PhysicsWorldImpl::test_exactly(int32_t a, int32_t b) {
     // A new entry has no shapes, so it is always asked.
     PairProbe probe;
     probe.first = &ea.co;
-    query.contactPairTest(&ea.co, &eb.co, probe);
+    query.contactPairTest(&posed(ea), &posed(eb), probe);
     memo = {watch[a].version, watch[b].version, ea.shape.get(), eb.shape.get(),
             contact_steps,    probe.touching,   probe.point,    probe.normal};
   }

@@ -372,6 +372,14 @@ struct PhysicsWorldImpl {
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<Watch> watch;        // by slot
   std::vector<RoundShape> rounds;  // by slot
+  // The step's poses of the round grid's shapes, by slot: a crowd's poses are written here, in
+  // one dense array, and copied to a collider's Bullet object only when Bullet tests it.
+  std::vector<btTransform> round_poses;
+  // The collider's Bullet object, posed as queries see it.
+  btCollisionObject& posed(ColliderEntry& e) {
+    if (in_round_tree(e)) e.co.setWorldTransform(round_poses[static_cast<size_t>(e.slot)]);
+    return e.co;
+  }
   std::vector<int32_t> free_colliders;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::vector<int32_t> free_bodies;
