@@ -177,7 +177,7 @@ struct RoundShape {
   float half = 0.f;
   uint32_t serial = 0;
   Round round = Round::none;
-  uint32_t stamp = 0;    // counts the changes of a collider in the round tree (see RoundGrid)
+  uint32_t stamp = 0;    // counts the changes of a collider in the round grid (see RoundGrid)
   bool pending = false;  // changed since the round grid was built: on round_pending
   bool in_tree = false;  // a moving sphere or capsule: in the round grid, not in the query tree
 };
