@@ -26,7 +26,11 @@ int percent(float value) {
 }  // namespace
 
 void Larva_Brain::start() {
-  if (!is_template && colony) colony->larva.emplace_back(&game_object());
+  // a larva read from a save is booked when made, so that a save straight after the load has it
+  const Ref<GameObject> self(&game_object());
+  if (!is_template && colony &&
+      std::find(colony->larva.begin(), colony->larva.end(), self) == colony->larva.end())
+    colony->larva.push_back(self);
   if (!player) player = Ref<GameObject>(scene().find("player"));
   life_timer = life_cycle;
   if (PuppyMesh) PuppyMesh->set_active(false);

@@ -77,7 +77,8 @@ void Data_Manager::start() {
   if (data_folder.empty())
     if (const DataFolder* folder = scene().services().find<DataFolder>())
       data_folder = folder->root();
-  save_game_path = (data_folder / (save_game_name + ".dat")).string();
+  // without a data folder there is no default: a save then needs the menu's choice
+  if (!data_folder.empty()) save_game_path = (data_folder / (save_game_name + ".dat")).string();
   check_saves();
 }
 

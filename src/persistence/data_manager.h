@@ -54,7 +54,8 @@ class Data_Manager final : public ComponentOf<Data_Manager> {
   static std::filesystem::path save_path_for(const std::filesystem::path& folder,
                                              std::string_view name);
 
-  // Sets the default save path, clears dead saves' temporaries and logs the saves present.
+  // Sets the default save path (in the data folder; none without one), clears dead saves'
+  // temporaries and logs the saves present.
   void start() override;
 
   // Writes the world to save_game_path (the argument is not used). False, with save_error and

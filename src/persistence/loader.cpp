@@ -209,6 +209,7 @@ void Loader::generate_larvas(int N, Vec3 pos, float food, float growth, float ra
       brain->is_template = false;
       brain->growth = growth;
       brain->food = food;
+      if (brain->colony) brain->colony->larva.emplace_back(larva);
     }
   }
 }
@@ -288,7 +289,11 @@ GameObject* Loader::generate_nest(const std::string& name, bool is_active, Vec3 
     if (!stone || is_zero(at)) continue;
     stone->transform().set_local_position(at);
     if (is_zero(start)) continue;
-    if (auto* block = stone->get_component<DirtBlock>()) block->calculate_start_pos(start);
+    if (auto* block = stone->get_component<DirtBlock>()) {
+      // held at once too, so that a save before the rock has started keeps it
+      block->start_vector = start;
+      block->calculate_start_pos(start);
+    }
   }
   log_info("nest part");
   return &piece;

@@ -96,7 +96,8 @@ TEST(SaveWriter, WritesTheHeaderAndEveryRecordInOrderLeavingOutWhatIsGone) {
 TEST(SaveReader, ASavedWorldComesBackAsItWasSaved) {
   SaveRig rig;
   ASSERT_TRUE(rig.data.load_save_text(kSaved));
-  rig.seconds(1.5f);  // the rocks take their saved start after a second
+  EXPECT_EQ(rig.data.save_text(), kSaved) << "saved straight after the load, before any start";
+  rig.seconds(1.5f);  // every object has started, the rocks have taken their saved start
   EXPECT_EQ(rig.data.save_text(), kSaved);
   EXPECT_EQ(rig.data.scene_index, 2);
   EXPECT_EQ(rig.player.farest_z, 212.5f);
@@ -342,6 +343,33 @@ TEST(SaveGame, StartListsTheSavesAndClearsLeftoversOfKilledSaves) {
   EXPECT_EQ(rig.data.save_game_path, (temp.path() / "lone.dat").string());
   EXPECT_FALSE(fs::exists(temp.path() / ".a_savegame.dat.part-999999999"));
   EXPECT_EQ(rig.data.check_saves(), (std::vector<std::string>{"a_savegame.dat", "b_savegame.dat"}));
+}
+
+// After a piece is taken out in the nest view, the added pieces are rebuilt from a fresh save:
+// the removed one stays away, the others come back where they were, a moment later.
+TEST(SaveGame, ReloadingTheChambersRebuildsThoseStillListed) {
+  test::TempFolder temp;
+  SaveRig rig;
+  rig.data.data_folder = temp.path();
+  rig.data.save_game_name = "nest";
+  Loader& l = rig.loader;
+  for (float x : {50.f, 60.f, 70.f})
+    l.generate_nest("Cave", true, {x, -5.f, 10.f}, kZero, kZero, kZero, kZero, kZero);
+  rig.seconds(SaveRig::kStep);
+  // the nest view takes the second added piece away
+  rig.scene.destroy(rig.nest.chmaber_list[5]);
+  rig.nest.chmaber_list.erase(rig.nest.chmaber_list.begin() + 5);
+  rig.data.reloade_chambers("");
+  EXPECT_TRUE(fs::exists(temp.path() / "nest.dat"));
+  EXPECT_EQ(rig.nest.chmaber_list.size(), 4u);
+  EXPECT_TRUE(rig.colony.nest_chambers.empty());
+  rig.seconds(0.2f);
+  EXPECT_EQ(rig.nest.chmaber_list.size(), 4u) << "not before 0.3 s";
+  rig.seconds(0.2f);
+  ASSERT_EQ(rig.nest.chmaber_list.size(), 6u);
+  EXPECT_EQ(rig.nest.chmaber_list[4]->transform().position(), Vec3(50.f, -5.f, 10.f));
+  EXPECT_EQ(rig.nest.chmaber_list[5]->transform().position(), Vec3(70.f, -5.f, 10.f));
+  EXPECT_EQ(rig.count("Cave"), 2u);
 }
 
 }  // namespace

@@ -106,9 +106,9 @@ struct SaveRig {
     }
   }
 
-  // "Cave": a nest piece closed by two rocks, with one place for the colony.
-  void make_piece_template() {
-    GameObject& piece = make_template("Cave");
+  // A nest piece ("Cave" unless named) closed by two rocks, with one place for the colony.
+  void make_piece_template(const std::string& name = "Cave") {
+    GameObject& piece = make_template(name);
     Chamber& chamber = piece.add_component<Chamber>();
     chamber.colony = Ref<AntColony>(colony);
     for (Vec3 at : {Vec3(0.f, 0.f, 2.f), Vec3(2.f, 0.f, 0.f)}) {
