@@ -19,6 +19,7 @@
 #include "persistence/loader.h"
 #include "persistence/save_format.h"
 #include "persistence/save_records.h"
+#include "persistence/save_rotation.h"
 #include "player/player_brain.h"
 #include "world/food_source.h"
 #include "world/food_source_generator.h"
@@ -36,11 +37,6 @@ std::string record(std::string_view tag, Vec3 pos) {
   std::string line(tag);
   append(line, pos);
   return line;
-}
-
-// Angles as the transform reports them, 0 to 360, with -0 written as 0.
-Vec3 angles_of(const Transform& t) {
-  return t.euler_angles() + Vec3(0.f);
 }
 
 void end_line(std::string& text, const std::string& line) {
@@ -171,7 +167,7 @@ std::string Data_Manager::save_text() const {
   for (const Ref<GameObject>& entry : c->nest_wall)
     if (const GameObject* o = entry.get()) {
       std::string line = record("wall", o->transform().position());
-      append(line, angles_of(o->transform()));
+      append(line, rotation_to_save(o->transform()));
       end_line(text, line);
     }
   for (const GameObject* o : scene().find_all_with_tag("egg"))
@@ -184,7 +180,7 @@ std::string Data_Manager::save_text() const {
       const Chamber* chamber = piece->get_component<Chamber>();
       std::string line = record("n", piece->transform().position());
       append_text(line, template_name(piece->name));
-      append(line, angles_of(piece->transform()));
+      append(line, rotation_to_save(piece->transform()));
       const bool finished = !chamber || chamber->is_active;
       append(line, finished);
       if (!finished)

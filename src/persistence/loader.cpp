@@ -22,6 +22,7 @@
 #include "nest/nest_info.h"
 #include "persistence/data_manager.h"
 #include "persistence/game_info.h"
+#include "persistence/save_rotation.h"
 #include "world/food_source_generator.h"
 
 namespace myrmex {
@@ -258,6 +259,7 @@ void Loader::generate_nest_wall(int N, Vec3 pos, Vec3 rot) {
   if (!nest_wall) return;
   for (int i = 0; i < N; ++i) {
     GameObject& wall = scene().instantiate(*nest_wall, pos, math::from_euler(rot));
+    remember_rotation(wall, rot);
     if (colony) colony->nest_wall.emplace_back(wall);
   }
 }
@@ -270,6 +272,7 @@ GameObject* Loader::generate_nest(const std::string& name, bool is_active, Vec3 
   const GameObject* original = scene().find_including_inactive(name);
   if (!original || !original->get_component<Chamber>()) return nullptr;
   GameObject& piece = scene().instantiate(*original, pos, math::from_euler(rot));
+  remember_rotation(piece, rot);
   auto* chamber = piece.get_component<Chamber>();
   chamber->is_template = false;
   chamber->is_active = is_active;

@@ -372,5 +372,22 @@ TEST(SaveGame, ReloadingTheChambersRebuildsThoseStillListed) {
   EXPECT_EQ(rig.count("Cave"), 2u);
 }
 
+// Angles through a float quaternion and back may change in their seventh digit; a loaded wall or
+// piece is written with the angles it was read with until it turns.
+TEST(SaveReader, LoadedAnglesAreWrittenBackAsReadUntilTheObjectTurns) {
+  const std::string records =
+      "wall;1;2;3;6.749284;322.6655;157.3423\n"
+      "n;50;-5;10;Cave;10.1;200.3;0.7;True\n";
+  SaveRig rig;
+  ASSERT_TRUE(rig.data.load_save_text("2;0\n" + records));
+  rig.seconds(SaveRig::kStep);
+  const std::string saved = rig.data.save_text();
+  EXPECT_EQ(saved.substr(saved.size() - records.size()), records);
+  rig.colony.nest_wall[0]->transform().set_rotation(math::from_euler({0.f, 90.f, 0.f}));
+  const std::string turned = rig.data.save_text();
+  EXPECT_EQ(turned.find("322.6655"), std::string::npos) << turned;
+  EXPECT_NE(turned.find("200.3"), std::string::npos) << turned;
+}
+
 }  // namespace
 }  // namespace myrmex
