@@ -389,5 +389,19 @@ TEST(SaveReader, LoadedAnglesAreWrittenBackAsReadUntilTheObjectTurns) {
   EXPECT_NE(turned.find("200.3"), std::string::npos) << turned;
 }
 
+// A piece whose rocks are gone though it never became finished is written "False" with no rock
+// fields: 9 fields, as a finished one.
+TEST(SaveWriter, AnUnfinishedPieceWithoutRocksHasNineFields) {
+  SaveRig rig;
+  GameObject* piece = rig.loader.generate_nest("Cave", false, {50.f, -5.f, 10.f}, kZero, kZero,
+                                               kZero, kZero, kZero);
+  ASSERT_TRUE(piece);
+  for (const Ref<GameObject>& rock : piece->get_component<Chamber>()->rock) rig.scene.destroy(rock);
+  rig.seconds(SaveRig::kStep);
+  const std::string saved = rig.data.save_text();
+  const std::string line = "n;50;-5;10;Cave;0;0;0;False\n";
+  EXPECT_EQ(saved.substr(saved.size() - line.size()), line);
+}
+
 }  // namespace
 }  // namespace myrmex
