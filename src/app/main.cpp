@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
       ->check(myrmex::cli::whole(200, 16384));
   play->add_option("--seed", play_options.seed, "Random seed")->check(myrmex::cli::seed());
   play->add_option("--scene", play_options.scene,
-                   "Scene: 0 the menu, 1..3 the species (default: 1)")
+                   "Scene: 0 the menu, 1..3 a game of that species (default: 0)")
       ->check(kScene);
   play->add_option("--size", play_options.size, kSizeHelp)->check(kWorldSize);
   play->add_flag("--sandbox", play_options.sandbox, "The new game is a sandbox game");

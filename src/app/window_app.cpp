@@ -53,6 +53,7 @@ int register_scenes_for(Engine& engine, render::FrontEnd& front, int scene,
   }
   SceneSetup setup;
   if (!data.empty()) setup.navigation_cache = data / "navcache";
+  setup.data_folder = data;
   register_scenes(engine, setup);
   return scene;
 }
@@ -70,12 +71,6 @@ void finish_loading(Engine& engine, render::FrontEnd& front) {
 }  // namespace
 
 int run_window(const PlayOptions& options) {
-  if (options.scene == kMenuScene) {
-    std::fprintf(stderr,
-                 "myrmex: scene 0 is the main menu, which is not there yet; play a species "
-                 "with --scene 1, 2 or 3\n");
-    return 2;
-  }
   if (options.width < render::kMinWindowWidth || options.height < render::kMinWindowHeight) {
     std::fprintf(stderr, "myrmex: the window must be at least %dx%d (asked for %dx%d)\n",
                  render::kMinWindowWidth, render::kMinWindowHeight, options.width, options.height);

@@ -1,6 +1,7 @@
 #pragma once
-// The windowed commands: play (open the window on a game scene, where the player walks, or on
-// the demo) and screenshot (render the scene offscreen after some frames and write a PNG).
+// The windowed commands: play (open the window on the menu, on a game scene, where the player
+// walks, or on the demo) and screenshot (render the scene offscreen after some frames and write a
+// PNG).
 
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +15,7 @@ struct PlayOptions {
   int width = 1280;
   int height = 720;
   double seconds = 0.0;  // 0: until the window is closed
-  int scene = 1;         // -1: the demo scene; 0 the menu, 1..3 a species
+  int scene = 0;         // -1: the demo scene; 0 the menu, 1..3 a species
   int size = -1;         // index into Loader::kWorldSizes; -1: the scene's own counts
   bool sandbox = false;  // the new game's mode
   std::filesystem::path data_folder;

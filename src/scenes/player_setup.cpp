@@ -30,9 +30,11 @@
 #include "presentation/hint_line.h"
 #include "presentation/key_shortcut.h"
 #include "presentation/pause_menu.h"
+#include "presentation/ui_manager.h"
 #include "presentation/zone_environment.h"
 #include "scenes/build_helpers.h"
 #include "scenes/build_panel_setup.h"
+#include "scenes/game_screens.h"
 #include "scenes/game_world.h"
 #include "scenes/hud_layout.h"
 #include "scenes/player_action_hud.h"
@@ -216,35 +218,60 @@ void character_panel(UiBuilder& ui, Transform& root, const SpeciesLook& species,
   brain.chracter_change_panel = Ref<GameObject>(characters);
 }
 
-void pause_dialog(UiBuilder& ui, Transform& root, const Ref<GameObject>& settings_screen) {
+void pause_dialog(UiBuilder& ui, Transform& root, UI_Manager& screens) {
   GameObject& dialog =
-      ui.panel("Pause_Dialog", root, hud::at(Anchor::Centre, {0.f, 40.f}, {440.f, 200.f}));
-  ui.text("Pause_Title", dialog.transform(), {{0.5f, 1.f}, {0.f, -40.f}, {380.f, 40.f}}, "Paused",
+      ui.panel("Pause_Dialog", root, hud::at(Anchor::Centre, {0.f, 20.f}, {420.f, 340.f}));
+  ui.text("Pause_Title", dialog.transform(), {{0.5f, 1.f}, {0.f, -36.f}, {380.f, 40.f}}, "Paused",
           28);
   auto& menu = root.game_object().add_component<Pause_Menu>();
   menu.dialog = Ref<GameObject>(dialog);
   Ref<Pause_Menu> m(menu);
-  ui.button("Pause_Resume", dialog.transform(),
-            {{0.5f, 0.f}, {-140.f, 24.f}, {128.f, 46.f}, {0.5f, 0.f}}, "Resume", Key::None, [m] {
-              if (Pause_Menu* p = m.get()) p->resume();
-            });
-  // the settings screen opens over the dialog, so the game stays held while it is open
-  ui.button("Pause_Settings", dialog.transform(),
-            {{0.5f, 0.f}, {0.f, 24.f}, {128.f, 46.f}, {0.5f, 0.f}}, "Settings", Key::None,
-            [settings_screen] {
-              if (GameObject* s = settings_screen.get()) s->set_active(true);
-            });
-  ui.button(
-      "Pause_Quit", dialog.transform(), {{0.5f, 0.f}, {140.f, 24.f}, {128.f, 46.f}, {0.5f, 0.f}},
-      "Quit", Key::None,
-      [m] {
-        if (Pause_Menu* p = m.get()) p->quit();
-      },
-      kQuietButton);
+  Ref<UI_Manager> s(screens);
+  struct Entry {
+    const char* name;
+    const char* label;
+    std::function<void()> action;
+    Vec4 colour;
+  };
+  const Entry entries[] = {
+      {"Pause_Resume", "Resume",
+       [m] {
+         if (Pause_Menu* p = m.get()) p->resume();
+       },
+       kButton},
+      // the nest view is played, not paused
+      {"Pause_Nest_View", "Nest view",
+       [m, s] {
+         if (Pause_Menu* p = m.get()) p->resume();
+         if (UI_Manager* u = s.get()) u->change_ui();
+       },
+       kButton},
+      {"Pause_Settings", "Settings",
+       [s] {
+         if (UI_Manager* u = s.get()) u->show_settings_ui();
+       },
+       kButton},
+      {"Pause_Save_Leave", "Save and leave",
+       [s] {
+         if (UI_Manager* u = s.get()) u->show_save_diag();
+       },
+       kButton},
+      {"Pause_Quit", "Quit",
+       [m] {
+         if (Pause_Menu* p = m.get()) p->quit();
+       },
+       kQuietButton},
+  };
+  float y = -78.f;
+  for (const Entry& e : entries) {
+    ui.button(e.name, dialog.transform(), {{0.5f, 1.f}, {0.f, y}, {260.f, 42.f}}, e.label,
+              Key::None, e.action, e.colour);
+    y -= 50.f;
+  }
 }
 
 void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Manager& cameras,
-                  const Ref<GameObject>& settings_screen) {
+                  UI_Manager& screens) {
   const SpeciesLook& species = kSpecies[static_cast<size_t>(world.species)];
   UiBuilder ui{scene};
   GameObject& screen = scene.create("Player_Screen");
@@ -393,7 +420,7 @@ void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Ma
             {{0.5f, 0.f}, {0.f, 20.f}, {220.f, 46.f}, {0.5f, 0.f}}, "Respawn", Key::Return,
             on_brain(&Player_Brain::die_button_clicked));
   brain.die_diag = Ref<GameObject>(death);
-  pause_dialog(ui, root, settings_screen);
+  pause_dialog(ui, root, screens);
 }
 
 // --- cameras and the zone environment -------------------------------------------------------
@@ -474,9 +501,15 @@ void build_player(Scene& scene, GameWorld& world) {
   GameObject& bite = build::object(scene, "Bite");
   brain->attack_effect =
       Ref<AudioSource>(bite.add_component<AudioSource>(std::string(AudioClips::kBite)));
-  const GameSettings settings = build_game_settings(scene, world, cameras, {&ambience, &bite});
+  UI_Manager& screens = add_ui_manager(scene);
+  const GameSettings settings =
+      build_game_settings(scene, world, cameras, {&ambience, &bite}, [s = Ref<UI_Manager>(screens)] {
+        if (UI_Manager* u = s.get()) u->show_settings_ui();
+      });
+  screens.settings_ui = settings.screen;
 
-  build_screen(scene, world, *brain, cameras, settings.screen);
+  build_screen(scene, world, *brain, cameras, screens);
+  build_game_screens(scene, world, cameras, screens);
   build_player_action_hud(scene, world, *brain);
 }
 

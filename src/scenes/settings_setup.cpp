@@ -17,7 +17,8 @@
 namespace myrmex {
 
 GameSettings build_game_settings(Scene& scene, GameWorld& world, Camera_Manager& cameras,
-                                 std::initializer_list<GameObject*> effects) {
+                                 std::initializer_list<GameObject*> effects,
+                                 std::function<void()> back) {
   GameSettings built;
   GameObject& manager_object = build::object(scene, "Performance_manager");
   auto& manager = manager_object.add_component<Performance_manager>();
@@ -42,9 +43,11 @@ GameSettings build_game_settings(Scene& scene, GameWorld& world, Camera_Manager&
   canvas.sort_order = 30;  // over the player's screen and its pause dialog
   canvas.expand = true;
   Ref<GameObject> shown(screen);
-  build_settings_screen(scene, screen.transform(), manager, [shown] {
-    if (GameObject* s = shown.get()) s->set_active(false);
-  });
+  if (!back)
+    back = [shown] {
+      if (GameObject* s = shown.get()) s->set_active(false);
+    };
+  build_settings_screen(scene, screen.transform(), manager, std::move(back));
   screen.set_active(false);
   built.screen = shown;
   return built;

@@ -2,6 +2,8 @@
 // The game scene's graphics and sound settings: the effect sounds under one parent, the
 // Performance_manager over the terrain and the player cameras, and the settings screen.
 
+#include <functional>
+
 #include "engine/core/scene.h"
 
 namespace myrmex {
@@ -17,8 +19,10 @@ struct GameSettings {
 };
 
 // `effects` are the objects whose AudioSource the sound toggle switches, in order; they move
-// under the sound parent and start at the manager's "on" volumes.
+// under the sound parent and start at the manager's "on" volumes. The screen's Back button runs
+// `back` when given (the screens' switch), else it hides the screen.
 GameSettings build_game_settings(Scene& scene, GameWorld& world, Camera_Manager& cameras,
-                                 std::initializer_list<GameObject*> effects);
+                                 std::initializer_list<GameObject*> effects,
+                                 std::function<void()> back = {});
 
 }  // namespace myrmex

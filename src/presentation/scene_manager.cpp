@@ -1,0 +1,92 @@
+#include "presentation/scene_manager.h"
+
+#include <exception>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/ui/graphic.h"
+#include "persistence/data_manager.h"
+#include "persistence/game_info.h"
+#include "presentation/ant_selector.h"
+
+namespace myrmex {
+
+namespace {
+
+void show(const Ref<GameObject>& object, bool shown) {
+  if (GameObject* o = object.get()) o->set_active(shown);
+}
+
+// The game scenes a save may name; a file naming another one is not a game of ours.
+constexpr int kFirstGameScene = 1;
+constexpr int kLastGameScene = 3;
+
+}  // namespace
+
+void Scene_Manager::start() {
+  show(Load_Screen, false);
+  show(selector_canvas, false);
+}
+
+void Scene_Manager::tell(const std::string& message) {
+  if (Text* text = txt_error.get()) {
+    text->text = message;
+    text->game_object().set_active(!message.empty());
+  }
+}
+
+void Scene_Manager::load_new_scene() {
+  if (!info) return;
+  if (info->new_game) {
+    show(selector_canvas, true);
+    show(player_camvs, false);
+    return;
+  }
+  int index = 0;
+  try {
+    index = data ? data->read_ant_species(info->save_path) : kFirstGameScene;
+  } catch (const std::exception& e) {
+    log_error("error: cannot read the scene of {}: {}", info->save_path, e.what());
+    tell("This game cannot be read.");
+    return;
+  }
+  if (index < kFirstGameScene || index > kLastGameScene) {
+    log_error("error: {} names scene {}, which is no game", info->save_path, index);
+    tell("This game cannot be read.");
+    return;
+  }
+  tell("");
+  load(index);
+}
+
+void Scene_Manager::back() {
+  show(selector_canvas, false);
+  show(player_camvs, true);
+}
+
+void Scene_Manager::load_secene_final() {
+  const int index = selector ? selector->current_index : 0;
+  show(selector_canvas, false);
+  load(index + 1);
+}
+
+void Scene_Manager::load(int scene_index) {
+  show(Load_Screen, true);
+  show(player_camvs, false);
+  show(selector_canvas, false);
+  if (Engine* engine = scene().engine()) engine->load(scene_index);
+}
+
+void Scene_Manager::visit_refs(RefVisitor& visit) {
+  visit(Load_Screen);
+  visit(selector_canvas);
+  visit(player_camvs);
+  visit(selector);
+  visit(info);
+  visit(data);
+  visit(txt_error);
+}
+
+}  // namespace myrmex

@@ -1,0 +1,80 @@
+#include "presentation/ui_manager.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/ui/graphic.h"
+#include "persistence/data_manager.h"
+#include "presentation/camera_manager.h"
+
+namespace myrmex {
+
+namespace {
+
+void show(const Ref<GameObject>& object, bool shown) {
+  if (GameObject* o = object.get()) o->set_active(shown);
+}
+
+bool shown(const Ref<GameObject>& object) {
+  return object && object->active_self();
+}
+
+}  // namespace
+
+void UI_Manager::start() {
+  show(nest_ui, false);
+  show(settings_ui, false);
+  show(save_dialog, false);
+}
+
+void UI_Manager::show_save_diag() {
+  if (Text* error = txt_save_error.get()) error->text.clear();
+  show(save_dialog, !shown(save_dialog));
+}
+
+void UI_Manager::save_yes() {
+  if (Data_Manager* manager = data.get()) {
+    // a game that was not written stays open: leaving now would lose it
+    if (const FileResult saved = manager->save_game(); !saved) {
+      if (Text* error = txt_save_error.get()) error->text = "Not saved: " + saved.error;
+      return;
+    }
+  }
+  go_to_menu();
+}
+
+void UI_Manager::save_no() {
+  go_to_menu();
+}
+
+void UI_Manager::go_to_menu() {
+  if (Engine* engine = scene().engine()) engine->load(kMenuScene);
+}
+
+void UI_Manager::show_settings_ui() {
+  const bool playing = shown(player_ui);
+  show(player_ui, !playing);
+  show(settings_ui, playing);
+}
+
+void UI_Manager::change_ui() {
+  const bool playing = shown(player_ui);
+  show(player_ui, !playing);
+  show(nest_ui, playing);
+  if (Camera_Manager* cameras = camera_manager.get()) cameras->set_nest_camera();
+  show(tck_canavs, !playing);
+}
+
+void UI_Manager::visit_refs(RefVisitor& visit) {
+  visit(player_ui);
+  visit(nest_ui);
+  visit(settings_ui);
+  visit(camera_manager);
+  visit(data);
+  visit(tck_canavs);
+  visit(save_dialog);
+  visit(txt_save_error);
+}
+
+}  // namespace myrmex

@@ -1,0 +1,101 @@
+#include "scenes/game_screens.h"
+
+#include "engine/core/transform.h"
+#include "engine/physics/layers.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
+#include "persistence/data_manager.h"
+#include "presentation/camera_manager.h"
+#include "presentation/ui_manager.h"
+#include "scenes/game_world.h"
+#include "scenes/hud_layout.h"
+#include "scenes/ui_builder.h"
+
+namespace myrmex {
+
+namespace {
+
+using namespace ui_colours;
+using hud::Anchor;
+
+std::function<void()> on(UI_Manager& screens, void (UI_Manager::*op)()) {
+  return [m = Ref<UI_Manager>(screens), op] {
+    if (UI_Manager* s = m.get()) (s->*op)();
+  };
+}
+
+GameObject& screen_canvas(Scene& scene, const char* name) {
+  GameObject& screen = scene.create(name);
+  screen.layer = layers::kUI;
+  Canvas& canvas = screen.add_component<Canvas>();
+  canvas.sort_order = 10;
+  canvas.expand = true;
+  return screen;
+}
+
+GameObject& build_nest_screen(UiBuilder& ui, Scene& scene, UI_Manager& screens) {
+  GameObject& screen = screen_canvas(scene, "Nest_Screen");
+  Transform& root = screen.transform();
+  GameObject& bar = ui.panel("Nest_Bar", root, hud::top_band(20.f, 50.f));
+  ui.text("Nest_Title", bar.transform(), RectTransform::stretched(4.f), "The nest from above", 24);
+  ui.button("Nest_Back", root, hud::at(Anchor::TopRight, {hud::kMargin, 20.f}, {190.f, 44.f}),
+            "Back", Key::N, on(screens, &UI_Manager::change_ui), kQuietButton);
+  return screen;
+}
+
+GameObject& build_settings_screen_host(UiBuilder& ui, Scene& scene, UI_Manager& screens) {
+  GameObject& screen = screen_canvas(scene, "Settings_Screen");
+  Transform& root = screen.transform();
+  GameObject& p = ui.titled_panel("Settings_Panel", root, "Settings",
+                                  hud::at(Anchor::Centre, {}, {760.f, 600.f}));
+  p.set_active(true);
+  ui.node("Settings_Content", p.transform(), {{0.5f, 0.5f}, {0.f, 10.f}, {720.f, 480.f}});
+  ui.button("Settings_Back", p.transform(), {{0.5f, 0.f}, {0.f, 30.f}, {200.f, 46.f}}, "Back",
+            Key::None, on(screens, &UI_Manager::show_settings_ui), kQuietButton);
+  return screen;
+}
+
+GameObject& build_save_dialog(UiBuilder& ui, Transform& root, UI_Manager& screens) {
+  GameObject& dialog =
+      ui.panel("Save_Dialog", root, hud::at(Anchor::Centre, {0.f, 40.f}, {520.f, 220.f}),
+               Vec4(0.10f, 0.09f, 0.07f, 0.95f));
+  ui.text("Save_Dialog_Text", dialog.transform(), {{0.5f, 1.f}, {0.f, -45.f}, {480.f, 50.f}},
+          "Save the colony before you leave?", 24);
+  Text& error =
+      ui.text("Save_Dialog_Error", dialog.transform(), {{0.5f, 1.f}, {0.f, -95.f}, {480.f, 40.f}},
+              "", 18, Vec4(1.f, 0.55f, 0.45f, 1.f));
+  screens.txt_save_error = Ref<Text>(error);
+  ui.button("Save_Yes", dialog.transform(), {{0.5f, 0.f}, {-165.f, 24.f}, {150.f, 46.f}}, "Save",
+            Key::None, on(screens, &UI_Manager::save_yes));
+  ui.button("Save_No", dialog.transform(), {{0.5f, 0.f}, {0.f, 24.f}, {150.f, 46.f}}, "Don't save",
+            Key::None, on(screens, &UI_Manager::save_no), kQuietButton);
+  ui.button("Save_Cancel", dialog.transform(), {{0.5f, 0.f}, {165.f, 24.f}, {150.f, 46.f}},
+            "Cancel", Key::None, on(screens, &UI_Manager::show_save_diag), kQuietButton);
+  return dialog;
+}
+
+}  // namespace
+
+UI_Manager& add_ui_manager(Scene& scene) {
+  return scene.create("UI_Manager").add_component<UI_Manager>();
+}
+
+void build_game_screens(Scene& scene, GameWorld& world, Camera_Manager& cameras,
+                        UI_Manager& screens) {
+  UiBuilder ui{scene};
+  screens.camera_manager = Ref<Camera_Manager>(cameras);
+  if (world.saver) screens.data = Ref<Data_Manager>(world.saver->get_component<Data_Manager>());
+  screens.nest_ui = Ref<GameObject>(build_nest_screen(ui, scene, screens));
+  screens.settings_ui = Ref<GameObject>(build_settings_screen_host(ui, scene, screens));
+  if (GameObject* player_screen = world.player_screen.get()) {
+    screens.player_ui = world.player_screen;
+    screens.save_dialog =
+        Ref<GameObject>(build_save_dialog(ui, player_screen->transform(), screens));
+    // the touchpad goes with the player's screen; the joystick is the flag the nest view turns
+    if (Transform* stick = player_screen->transform().find("Joystick"))
+      screens.tck_canavs = Ref<GameObject>(stick->game_object());
+  }
+}
+
+}  // namespace myrmex
