@@ -1,6 +1,6 @@
 #include "presentation/scene_manager.h"
 
-#include <exception>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -44,21 +44,15 @@ void Scene_Manager::load_new_scene() {
     show(player_camvs, false);
     return;
   }
-  int index = 0;
-  try {
-    index = data ? data->read_ant_species(info->save_path) : kFirstGameScene;
-  } catch (const std::exception& e) {
-    log_error("error: cannot read the scene of {}: {}", info->save_path, e.what());
-    tell("This game cannot be read.");
-    return;
-  }
-  if (index < kFirstGameScene || index > kLastGameScene) {
-    log_error("error: {} names scene {}, which is no game", info->save_path, index);
+  // the reader logs why a file names no scene
+  const std::optional<int> index = Data_Manager::read_ant_species(info->save_path);
+  if (!index || *index < kFirstGameScene || *index > kLastGameScene) {
+    if (index) log_error("error: {} names scene {}, which is no game", info->save_path, *index);
     tell("This game cannot be read.");
     return;
   }
   tell("");
-  load(index);
+  load(*index);
 }
 
 void Scene_Manager::back() {

@@ -72,6 +72,7 @@ void UI_Controller::check_saves() {
           text->text = shown_save_name(saves[i]);
     }
   }
+  log_info("the menu lists {} saved games", saves.size());
   show(save_games_panel, !saves.empty());
   show(new_game_panel, saves.empty());
   show(saves_btn, false);

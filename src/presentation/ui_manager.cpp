@@ -36,8 +36,8 @@ void UI_Manager::show_save_diag() {
 void UI_Manager::save_yes() {
   if (Data_Manager* manager = data.get()) {
     // a game that was not written stays open: leaving now would lose it
-    if (const FileResult saved = manager->save_game(); !saved) {
-      if (Text* error = txt_save_error.get()) error->text = "Not saved: " + saved.error;
+    if (!manager->save_game()) {
+      if (Text* error = txt_save_error.get()) error->text = "Not saved: " + manager->save_error;
       return;
     }
   }

@@ -239,9 +239,9 @@ GameObject& build_selector(UiBuilder& ui, Scene& scene, Scene_Manager& flow,
   selector.ant_list = models;
   for (const SpeciesLook& s : kSpecies) selector.ant_list_name.emplace_back(s.name);
   selector.txt_ant_name = Ref<Text>(name);
-  ui.button("Species_Prev", root, {{0.5f, 0.f}, {-360.f, 150.f}, {90.f, 60.f}}, "<", Key::Left,
+  ui.button("Species_Prev", root, {{0.5f, 0.f}, {-360.f, 150.f}, {150.f, 60.f}}, "<", Key::Left,
             on(selector, &Ant_Selector::prev), kQuietButton, 28);
-  ui.button("Species_Next", root, {{0.5f, 0.f}, {360.f, 150.f}, {90.f, 60.f}}, ">", Key::Right,
+  ui.button("Species_Next", root, {{0.5f, 0.f}, {360.f, 150.f}, {150.f, 60.f}}, ">", Key::Right,
             on(selector, &Ant_Selector::next), kQuietButton, 28);
   ui.button("Species_Play", root, {{0.5f, 0.f}, {110.f, 70.f}, {200.f, 50.f}}, "Play", Key::None,
             on(flow, &Scene_Manager::load_secene_final));
@@ -293,6 +293,7 @@ MenuScene build_menu_scene(Scene& scene, const std::filesystem::path& data_folde
   c.scene_manager = Ref<Scene_Manager>(flow);
   GameObject& saver = scene.create(Data_Manager::kObjectName);
   Data_Manager& data = saver.add_component<Data_Manager>();
+  data.data_folder = data_folder;
   c.data = Ref<Data_Manager>(data);
   flow.data = Ref<Data_Manager>(data);
 

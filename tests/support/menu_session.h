@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "persistence/game_info.h"
 #include "presentation/scene_manager.h"
@@ -47,6 +48,12 @@ struct MenuSession {
     const bool pressed = b && b->click();
     frames(1);
     return pressed;
+  }
+  void tap(Key key) {
+    scene().service<Input>().press_key(key);
+    frames(1);
+    scene().service<Input>().release_key(key);
+    frames(1);
   }
   bool shown(const std::string& name) { return object(name).active_in_hierarchy(); }
   // The save list's entries, after its first child (the hidden template).

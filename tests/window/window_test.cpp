@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -151,16 +152,22 @@ TEST(ScreenshotCommand, WritesAPictureOfTheScene) {
   EXPECT_GT(bottom.g, bottom.b);
 }
 
-// Until the menu exists scene 0 would open on an empty stage, and a window under 800x600 has no
-// room for the player's screen: play refuses both at once, before any window opens.
-TEST(PlayCommand, RefusesTheMenuSceneAndWindowsTooSmallForTheScreen) {
+// A window under 800x600 has no room for the player's screen: play refuses it before any window
+// opens. Without a scene, and with scene 0, play opens on the menu.
+TEST(PlayCommand, OpensTheMenuAndRefusesWindowsTooSmallForTheScreen) {
   test::TempFolder folder;
   const std::string data = " --data-dir " + (folder.path() / "data").string();
-  for (const char* refused :
-       {"play --scene 0", "play --width 799 --height 600", "play --width 1280 --height 599"})
+  for (const char* refused : {"play --width 799 --height 600", "play --width 1280 --height 599"})
     EXPECT_EQ(run_myrmex(std::string(refused) + " --seconds 1" + data), 2) << refused;
   EXPECT_EQ(run_myrmex("play --width 800 --height 600 --seconds 0.5 --demo" + data), 0)
       << "the smallest window opens";
+  for (const char* menu : {"play", "play --scene 0"}) {
+    std::filesystem::remove(folder.path() / "data" / "myrmex.log");
+    EXPECT_EQ(run_myrmex(std::string(menu) + " --seconds 0.5" + data), 0) << menu;
+    std::ifstream log(folder.path() / "data" / "myrmex.log");
+    const std::string lines((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(lines.find("the menu lists 0 saved games"), std::string::npos) << menu << lines;
+  }
 }
 
 TEST(ScreenshotCommand, FailsCleanlyWhenTheFileCannotBeWritten) {
