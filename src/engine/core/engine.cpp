@@ -2,6 +2,10 @@
 
 #include "engine/core/log.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace myrmex {
 
 Engine::~Engine() {
@@ -38,7 +42,13 @@ void Engine::switch_scene(int index) {
   remove_dead(kept_);
   if (scene_)
     for (auto& kept : kept_) scene_->move_to(*kept, *next);
+  const bool replaced = scene_ != nullptr;
   scene_ = std::move(next);  // the old scene is torn down here
+#if defined(__GLIBC__)
+  // A game scene is tens of megabytes in small pieces; handing the freed pages back keeps a
+  // process that goes from game to menu and back at the size of the scene it shows.
+  if (replaced) malloc_trim(0);
+#endif
   scene_index_ = index;
   builders_[index](*scene_);
 }
