@@ -25,11 +25,11 @@ std::function<void()> on(UI_Manager& screens, void (UI_Manager::*op)()) {
   };
 }
 
-GameObject& screen_canvas(Scene& scene, const char* name) {
+GameObject& screen_canvas(Scene& scene, const char* name, int sort_order = 10) {
   GameObject& screen = scene.create(name);
   screen.layer = layers::kUI;
   Canvas& canvas = screen.add_component<Canvas>();
-  canvas.sort_order = 10;
+  canvas.sort_order = sort_order;
   canvas.expand = true;
   return screen;
 }
@@ -56,11 +56,13 @@ GameObject& build_settings_screen_host(UiBuilder& ui, Scene& scene, UI_Manager& 
   return screen;
 }
 
-GameObject& build_save_dialog(UiBuilder& ui, Transform& root, UI_Manager& screens) {
+// Over the pause dialog it opens from, and over the player's screen: a canvas of its own.
+GameObject& build_save_dialog(UiBuilder& ui, Scene& scene, UI_Manager& screens) {
+  Transform& root = screen_canvas(scene, "Save_Dialog_Screen", 30).transform();
   GameObject& dialog =
-      ui.panel("Save_Dialog", root, hud::at(Anchor::Centre, {0.f, 40.f}, {520.f, 220.f}),
-               Vec4(0.10f, 0.09f, 0.07f, 0.95f));
-  ui.text("Save_Dialog_Text", dialog.transform(), {{0.5f, 1.f}, {0.f, -45.f}, {480.f, 50.f}},
+      ui.panel("Save_Dialog", root, hud::at(Anchor::Centre, {0.f, 20.f}, {520.f, 280.f}),
+               Vec4(0.10f, 0.09f, 0.07f, 1.f));
+  ui.text("Save_Dialog_Text", dialog.transform(), {{0.5f, 1.f}, {0.f, -70.f}, {480.f, 50.f}},
           "Save the colony before you leave?", 24);
   Text& error =
       ui.text("Save_Dialog_Error", dialog.transform(), {{0.5f, 1.f}, {0.f, -95.f}, {480.f, 40.f}},
@@ -88,10 +90,9 @@ void build_game_screens(Scene& scene, GameWorld& world, Camera_Manager& cameras,
   if (world.saver) screens.data = Ref<Data_Manager>(world.saver->get_component<Data_Manager>());
   screens.nest_ui = Ref<GameObject>(build_nest_screen(ui, scene, screens));
   screens.settings_ui = Ref<GameObject>(build_settings_screen_host(ui, scene, screens));
+  screens.save_dialog = Ref<GameObject>(build_save_dialog(ui, scene, screens));
   if (GameObject* player_screen = world.player_screen.get()) {
     screens.player_ui = world.player_screen;
-    screens.save_dialog =
-        Ref<GameObject>(build_save_dialog(ui, player_screen->transform(), screens));
     // the touchpad goes with the player's screen; the joystick is the flag the nest view turns
     if (Transform* stick = player_screen->transform().find("Joystick"))
       screens.tck_canavs = Ref<GameObject>(stick->game_object());

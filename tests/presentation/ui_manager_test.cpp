@@ -77,7 +77,9 @@ TEST_F(UiManagerTest, TheSaveDialogTogglesAndCancelCloses) {
   scene_->find_component<Pause_Menu>()->pause();
   ASSERT_TRUE(press("Pause_Dialog/Pause_Save_Leave"));
   EXPECT_TRUE(s.save_dialog->active_self());
-  ASSERT_TRUE(press("Save_Dialog/Save_Cancel"));
+  Transform* cancel = s.save_dialog->transform().find("Save_Cancel");
+  ASSERT_NE(cancel, nullptr);
+  ASSERT_TRUE(cancel->game_object().get_component<Button>()->click());
   EXPECT_FALSE(s.save_dialog->active_self());
 }
 

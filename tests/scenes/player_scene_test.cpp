@@ -119,10 +119,10 @@ TEST(PlayerInTheScene, TheScreenShowsWhatTheStartShowsWithKeysOnTheButtons) {
   for (Button* button : w.scene.find_components<Button>(true)) {
     if (!button->transform().is_child_of(w.world.player_screen->transform())) continue;
     // the character keys work with their panel shut and Esc belongs to the pause dialog:
-    // neither is the button's own shortcut; the save dialog opens from the pause dialog
+    // neither is the button's own shortcut
     const Transform& parent = *button->transform().parent();
     if (parent.game_object().name == "Character_Panel" ||
-        parent.game_object().name == "Pause_Dialog" || parent.game_object().name == "Save_Dialog")
+        parent.game_object().name == "Pause_Dialog")
       continue;
     const Key_Shortcut* key = button->game_object().get_component<Key_Shortcut>();
     ASSERT_NE(key, nullptr) << button->game_object().name;

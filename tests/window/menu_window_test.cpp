@@ -176,6 +176,7 @@ TEST(MenuWindow, ANewGamePlayedSavedAndContinuedThroughTheMenusButtons) {
   w.frames(2);
   w.key(SDLK_ESCAPE);
   w.click("Pause_Save_Leave");
+  w.shoot("game_save_dialog");
   const ColonyReport saved = counts(w.scene());
   EXPECT_GT(saved.foragers + saved.soldiers, 0);
   w.click("Save_Yes");
