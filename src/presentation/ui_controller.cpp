@@ -37,6 +37,7 @@ void UI_Controller::start() {
     if (Image* image = saves_btn->get_component<Image>()) btn_color = image->color;
   // nothing is chosen yet, whatever the info kept from the last game
   if (start_game) start_game->interactable = false;
+  if (txt_selected_game) txt_selected_game->text = kNothingChosen;
   check_saves();
   show(stettings_panel, false);
   show(info_box, false);
@@ -102,7 +103,7 @@ void UI_Controller::clear_selection() {
   }
   if (start_game) start_game->interactable = false;
   if (txt_save_name) txt_save_name->text.clear();
-  if (txt_selected_game) txt_selected_game->text.clear();
+  if (txt_selected_game) txt_selected_game->text = kNothingChosen;
 }
 
 void UI_Controller::delete_selected_save_game() {

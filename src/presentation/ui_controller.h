@@ -24,6 +24,7 @@ class Text;
 class UI_Controller final : public ComponentOf<UI_Controller> {
  public:
   static constexpr Vec4 kSelectedColour{0.f, 1.f, 0.f, 1.f};
+  static constexpr const char* kNothingChosen = "Choose a game";
 
   Ref<Data_Manager> data;
   Ref<Scene_Manager> scene_manager;

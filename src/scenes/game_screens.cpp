@@ -44,18 +44,6 @@ GameObject& build_nest_screen(UiBuilder& ui, Scene& scene, UI_Manager& screens) 
   return screen;
 }
 
-GameObject& build_settings_screen_host(UiBuilder& ui, Scene& scene, UI_Manager& screens) {
-  GameObject& screen = screen_canvas(scene, "Settings_Screen");
-  Transform& root = screen.transform();
-  GameObject& p = ui.titled_panel("Settings_Panel", root, "Settings",
-                                  hud::at(Anchor::Centre, {}, {760.f, 600.f}));
-  p.set_active(true);
-  ui.node("Settings_Content", p.transform(), {{0.5f, 0.5f}, {0.f, 10.f}, {720.f, 480.f}});
-  ui.button("Settings_Back", p.transform(), {{0.5f, 0.f}, {0.f, 30.f}, {200.f, 46.f}}, "Back",
-            Key::None, on(screens, &UI_Manager::show_settings_ui), kQuietButton);
-  return screen;
-}
-
 // Over the pause dialog it opens from, and over the player's screen: a canvas of its own.
 GameObject& build_save_dialog(UiBuilder& ui, Scene& scene, UI_Manager& screens) {
   Transform& root = screen_canvas(scene, "Save_Dialog_Screen", 30).transform();
@@ -89,7 +77,6 @@ void build_game_screens(Scene& scene, GameWorld& world, Camera_Manager& cameras,
   screens.camera_manager = Ref<Camera_Manager>(cameras);
   if (world.saver) screens.data = Ref<Data_Manager>(world.saver->get_component<Data_Manager>());
   screens.nest_ui = Ref<GameObject>(build_nest_screen(ui, scene, screens));
-  screens.settings_ui = Ref<GameObject>(build_settings_screen_host(ui, scene, screens));
   screens.save_dialog = Ref<GameObject>(build_save_dialog(ui, scene, screens));
   if (GameObject* player_screen = world.player_screen.get()) {
     screens.player_ui = world.player_screen;

@@ -16,10 +16,12 @@
 #include "player/animator_object.h"
 #include "presentation/ant_selector.h"
 #include "presentation/on_destroy_manager.h"
+#include "presentation/performance_manager.h"
 #include "presentation/scene_manager.h"
 #include "presentation/select_save.h"
 #include "presentation/ui_controller.h"
 #include "scenes/build_helpers.h"
+#include "scenes/settings_screen.h"
 #include "scenes/species.h"
 #include "scenes/ui_builder.h"
 
@@ -201,17 +203,18 @@ void build_new_game_panel(UiBuilder& ui, Transform& root, UI_Controller& c) {
   c.new_game_panel = Ref<GameObject>(p);
 }
 
-GameObject& build_settings_panel(UiBuilder& ui, Transform& root, UI_Controller& c,
-                                 MenuScene& menu) {
-  GameObject& p = ui.titled_panel("Settings_Panel", root, "Settings",
-                                  {{0.5f, 0.5f}, {0.f, 0.f}, {760.f, 600.f}});
-  GameObject& content =
-      ui.node("Settings_Content", p.transform(), {{0.5f, 0.5f}, {0.f, 10.f}, {720.f, 480.f}});
-  menu.settings_content = Ref<GameObject>(content);
-  ui.button("Settings_Back_Button", p.transform(), {{0.5f, 0.f}, {0.f, 30.f}, {200.f, 46.f}},
-            "Back", Key::None, on(c, &UI_Controller::show_start_panel), kQuietButton);
-  c.stettings_panel = Ref<GameObject>(p);
-  return p;
+// The settings' own screen, with no terrain or cameras to set: it keeps the stored values.
+GameObject& build_settings_panel(Scene& scene, Transform& root, UI_Controller& c) {
+  GameObject& holder = scene.create("Menu_Settings", &root);
+  holder.layer = layers::kUI;
+  holder.add_component<RectTransform>(RectTransform::stretched());
+  // over the save list, which stays open beside the start panel
+  holder.add_component<Image>(Vec4(kBackdrop.r, kBackdrop.g, kBackdrop.b, 0.8f));
+  Performance_manager& manager = holder.add_component<Performance_manager>();
+  c.stettings_panel = Ref<GameObject>(holder);
+  build_settings_screen(scene, holder.transform(), manager,
+                        on(c, &UI_Controller::show_start_panel));
+  return holder;
 }
 
 void build_about_panel(UiBuilder& ui, Transform& root, UI_Controller& c) {
@@ -300,7 +303,7 @@ MenuScene build_menu_scene(Scene& scene, const std::filesystem::path& data_folde
   build_start_panel(ui, root, c);
   build_saves_panel(ui, root, c, flow);
   build_new_game_panel(ui, root, c);
-  build_settings_panel(ui, root, c, menu);
+  build_settings_panel(scene, root, c);
   build_about_panel(ui, root, c);
 
   flow.player_camvs = Ref<GameObject>(main);

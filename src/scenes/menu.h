@@ -21,7 +21,6 @@ struct MenuScene {
   Ref<UI_Controller> ui;
   Ref<Scene_Manager> scene_manager;
   Ref<GameObject> main_screen;
-  Ref<GameObject> settings_content;  // where the settings screen's widgets go
 };
 
 MenuScene build_menu_scene(Scene& scene, const std::filesystem::path& data_folder);

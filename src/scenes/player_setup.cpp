@@ -502,10 +502,11 @@ void build_player(Scene& scene, GameWorld& world) {
   brain->attack_effect =
       Ref<AudioSource>(bite.add_component<AudioSource>(std::string(AudioClips::kBite)));
   UI_Manager& screens = add_ui_manager(scene);
-  const GameSettings settings =
-      build_game_settings(scene, world, cameras, {&ambience, &bite}, [s = Ref<UI_Manager>(screens)] {
-        if (UI_Manager* u = s.get()) u->show_settings_ui();
-      });
+  const GameSettings settings = build_game_settings(scene, world, cameras, {&ambience, &bite},
+                                                    [s = Ref<UI_Manager>(screens)] {
+                                                      if (UI_Manager* u = s.get())
+                                                        u->show_settings_ui();
+                                                    });
   screens.settings_ui = settings.screen;
 
   build_screen(scene, world, *brain, cameras, screens);

@@ -193,7 +193,7 @@ TEST(MenuPanels, ButtonsShowAndHideThePanels) {
   ASSERT_TRUE(menu.click("Settings_Button"));
   EXPECT_TRUE(menu.shown("Settings_Panel"));
   EXPECT_FALSE(menu.shown("Start_Panel"));
-  ASSERT_TRUE(menu.click("Settings_Back_Button"));
+  ASSERT_TRUE(menu.click("Settings_Back"));
   EXPECT_FALSE(menu.shown("Settings_Panel"));
   EXPECT_TRUE(menu.shown("Start_Panel"));
   ASSERT_TRUE(menu.click("About_Button"));

@@ -2,7 +2,10 @@
 
 #include "engine/core/log.h"
 
-#if defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__)
+// the checked build's allocator (its header comes with clang only)
+extern "C" void __sanitizer_purge_allocator();
+#elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
@@ -44,7 +47,10 @@ void Engine::switch_scene(int index) {
     for (auto& kept : kept_) scene_->move_to(*kept, *next);
   const bool replaced = scene_ != nullptr;
   scene_ = std::move(next);  // the old scene is torn down here
-#if defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__)
+  // the checked build's allocator keeps its own free lists and quarantine
+  if (replaced) __sanitizer_purge_allocator();
+#elif defined(__GLIBC__)
   // A game scene is tens of megabytes in small pieces; handing the freed pages back keeps a
   // process that goes from game to menu and back at the size of the scene it shows.
   if (replaced) malloc_trim(0);
