@@ -13,6 +13,8 @@
 #include "app/colony_bench.h"
 #include "app/command_line_values.h"
 #include "app/headless_run.h"
+#include "app/save_check_command.h"
+#include "app/saved_game.h"
 #include "app/window_app.h"
 #include "engine/core/log.h"
 #include "engine/files/data_folder.h"
@@ -38,6 +40,15 @@ const CLI::Validator kScene = myrmex::cli::whole(0, 3);
 constexpr int kLargestWorldSize = static_cast<int>(myrmex::Loader::kWorldSizes.size()) - 1;
 const CLI::Validator kWorldSize = myrmex::cli::whole(0, kLargestWorldSize);
 const std::string kSizeHelp = "World size of a new game: 0.." + std::to_string(kLargestWorldSize);
+
+// A game's name becomes a file name in the data folder.
+const CLI::Validator kGameName(
+    [](const std::string& name) -> std::string {
+      return !name.empty() && myrmex::DataFolder::is_safe_name(myrmex::save_file_name(name))
+                 ? ""
+                 : "a game's name must make a file name in the data folder (not empty, no '/')";
+    },
+    "NAME");
 
 }  // namespace
 
@@ -71,6 +82,12 @@ int main(int argc, char** argv) {
                   "Print a colony report every this many simulated seconds")
       ->check(kSeconds);
   run->add_option("--csv", run_options.csv, "Write the colony reports to this CSV file");
+  run->add_option("--save", run_options.save, "Save the world to this file at the end");
+  run->add_option("--save-every", run_options.save_every,
+                  "With --save: save also every this many simulated seconds")
+      ->check(kSeconds);
+  run->add_option("--load", run_options.load,
+                  "Continue the game saved in this file (for --seconds after its load)");
 
   myrmex::PlayOptions play_options;
   CLI::App* play = app.add_subcommand("play", "Open the game window (the default)");
@@ -90,6 +107,12 @@ int main(int argc, char** argv) {
   play->add_option("--seconds", play_options.seconds,
                    "Close the window after this many seconds (0: never)")
       ->check(kSeconds);
+  play->add_option("--save-name", play_options.save_name,
+                   "The game's name: F5 saves it to NAME_savegame.dat in the data folder")
+      ->check(kGameName);
+  play->add_option("--continue", play_options.continue_name,
+                   "Continue the game saved under this name (F5 saves it there again)")
+      ->check(kGameName);
 
   myrmex::ScreenshotOptions shot_options;
   CLI::App* shot =
@@ -118,7 +141,12 @@ int main(int argc, char** argv) {
   shot->add_option("--show", shot_options.show,
                    "A hidden scene object shown for the picture (e.g. Settings_Screen)");
 
-  for (CLI::App* command : {run, play, shot}) add_data_dir(command);
+  std::string checked_file;
+  CLI::App* check = app.add_subcommand(
+      "save-check", "Tell what a save file holds and every line a load would skip (exit 1)");
+  check->add_option("FILE", checked_file, "The save file")->required();
+
+  for (CLI::App* command : {run, play, shot, check}) add_data_dir(command);
 
   myrmex::ColonyBenchOptions bench_options;
   CLI::App* bench = app.add_subcommand("bench", "Measure the game");
@@ -151,17 +179,40 @@ int main(int argc, char** argv) {
   }
 
   // A new game's choices mean something only in a game scene.
-  if (*run && run_options.scene < 1 &&
+  if (*run && run_options.scene < 1 && run_options.load.empty() &&
       (run_options.size >= 0 || run_options.sandbox || run_options.report_every > 0.0 ||
        !run_options.csv.empty()))
-    return usage_error("--size, --sandbox, --report-every and --csv need --scene 1..3");
+    return usage_error("--size, --sandbox, --report-every and --csv need --scene 1..3 or --load");
   if (*play && play_options.scene < 1 && (play_options.size >= 0 || play_options.sandbox))
     return usage_error("--size and --sandbox need --scene 1..3");
+  // A saved game brings its own scene, world and mode.
+  if (*run && !run_options.load.empty() &&
+      (run->count("--scene") > 0 || run_options.size >= 0 || run_options.sandbox))
+    return usage_error(
+        "--load takes its scene, size and mode from the file: drop --scene, "
+        "--size and --sandbox");
+  if (*run && !run_options.save.empty() && run_options.scene < 1 && run_options.load.empty())
+    return usage_error("--save needs a game: --scene 1..3 or --load");
+  if (*run && run_options.save_every > 0.0 && run_options.save.empty())
+    return usage_error("--save-every needs --save");
+  if (*play && !play_options.continue_name.empty()) {
+    if (play->count("--scene") > 0 || play_options.size >= 0 || play_options.sandbox || demo)
+      return usage_error(
+          "--continue takes its scene, size and mode from the save: drop "
+          "--scene, --size, --sandbox and --demo");
+    if (play->count("--save-name") > 0)
+      return usage_error("--continue saves under the name it continues: drop --save-name");
+  }
+  if (*play && demo && play->count("--save-name") > 0)
+    return usage_error("--save-name needs a game scene, not the demo");
 
   if (*shot && !shot_options.camera.empty() && shot_options.scene < 1)
     return usage_error("--camera needs --scene 1..3");
   if (*shot && !shot_options.build.empty() && shot_options.scene < 1)
     return usage_error("--build needs --scene 1..3");
+
+  // save-check only reads the file it is given: no data folder, no log file.
+  if (*check) return myrmex::run_save_check(checked_file);
 
   const bool data_dir_given = std::any_of(data_dir_options.begin(), data_dir_options.end(),
                                           [](const CLI::Option* o) { return o->count() > 0; });

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "app/demo_scene.h"
 #include "app/frame_breakdown.h"
 #include "app/lineup_scene.h"
+#include "app/saved_game.h"
+#include "colony/colony_report.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/files/data_folder.h"
 #include "engine/files/settings_store.h"
 #include "engine/render/quality.h"
 #include "persistence/game_info.h"
@@ -68,6 +73,33 @@ void finish_loading(Engine& engine, render::FrontEnd& front) {
   }
 }
 
+// The game the window plays: the scene to open and the save file F5 writes (and, for a
+// continued game, the one it loads).
+struct WindowGame {
+  int scene = 1;
+  std::filesystem::path save_file;
+  bool continued = false;
+};
+
+// Empty when the saved game cannot be opened at all; a first line that does not parse is left
+// to the load, which shows it on the loading screen.
+std::optional<WindowGame> choose_window_game(const PlayOptions& options) {
+  WindowGame game;
+  game.scene = options.scene;
+  const std::string& name =
+      options.continue_name.empty() ? options.save_name : options.continue_name;
+  game.save_file = options.data_folder / save_file_name(name);
+  if (options.continue_name.empty()) return game;
+  game.continued = true;
+  const SavedGameScene saved = saved_game_scene(game.save_file);
+  if (!saved.readable) {
+    std::fprintf(stderr, "myrmex: cannot continue %s: %s\n", name.c_str(), saved.error.c_str());
+    return std::nullopt;
+  }
+  if (saved.scene > 0) game.scene = saved.scene;
+  return game;
+}
+
 }  // namespace
 
 int run_window(const PlayOptions& options) {
@@ -76,9 +108,13 @@ int run_window(const PlayOptions& options) {
                  render::kMinWindowWidth, render::kMinWindowHeight, options.width, options.height);
     return 2;
   }
+  const std::optional<WindowGame> game = choose_window_game(options);
+  if (!game) return 1;
   Engine engine(options.seed);
   engine.services().get<QualitySettings>().set_level(kDemoQuality);
   use_settings_store(engine, options.data_folder);
+  if (!options.data_folder.empty())
+    engine.services().set(std::make_shared<DataFolder>(options.data_folder));
   try {
     render::FrontEndOptions front_options;
     front_options.window.width = options.width;
@@ -88,9 +124,14 @@ int run_window(const PlayOptions& options) {
                                           ? std::filesystem::path("screenshots")
                                           : options.data_folder / "screenshots";
     render::FrontEnd front(engine, front_options);
-    engine.load(register_scenes_for(engine, front, options.scene, options.data_folder));
-    if (options.scene > 0 && (options.size >= 0 || options.sandbox))
-      choose_new_game(*engine.scene(), options.size, options.sandbox ? 1 : 0);
+    engine.load(register_scenes_for(engine, front, game->scene, options.data_folder));
+    if (game->scene > 0) {
+      if (game->continued)
+        choose_saved_game(*engine.scene(), game->save_file);
+      else
+        choose_new_game(*engine.scene(), options.size, options.sandbox ? 1 : 0).save_path =
+            game->save_file.string();
+    }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const auto started = last;
@@ -101,6 +142,8 @@ int run_window(const PlayOptions& options) {
     auto period_start = started;
     uint64_t period_frames = 0;
     double period_render = 0.0;
+    bool load_reported = !game->continued;
+    std::string load_failed;
     while (front.pump_events()) {
       const auto now = Clock::now();
       const float wall = std::chrono::duration<float>(now - last).count();
@@ -130,6 +173,13 @@ int run_window(const PlayOptions& options) {
         if (auto lines = overlay.add_frame(*engine.scene(), render, wall))
           front.set_overlay(*lines);
       ++frames;
+      if (!load_reported && engine.scene() && world_loaded(*engine.scene())) {
+        load_reported = true;
+        load_failed = load_failure(*engine.scene());
+        if (load_failed.empty())
+          log_info("continued {}: {}", game->save_file.string(),
+                   census_line(take_colony_report(*engine.scene())));
+      }
       if (options.seconds > 0.0 &&
           std::chrono::duration<double>(now - started).count() >= options.seconds)
         break;
@@ -138,6 +188,11 @@ int run_window(const PlayOptions& options) {
     log_info("{} frames in {:.1f} s ({:.1f} per second), drawing {:.0f} % of the time", frames,
              seconds, seconds > 0.0 ? frames / seconds : 0.0,
              seconds > 0.0 ? 100.0 * render_seconds / seconds : 0.0);
+    if (!load_failed.empty()) {
+      std::fprintf(stderr, "myrmex: cannot continue %s: %s\n", options.continue_name.c_str(),
+                   load_failed.c_str());
+      return 1;
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "myrmex: cannot open the window: %s\n", e.what());
     return 1;

@@ -19,6 +19,8 @@ struct PlayOptions {
   int size = -1;         // index into Loader::kWorldSizes; -1: the scene's own counts
   bool sandbox = false;  // the new game's mode
   std::filesystem::path data_folder;
+  std::string save_name = "quick";  // F5 saves the game to <data folder>/NAME_savegame.dat
+  std::string continue_name;        // a saved game to continue (and save to); empty: a new one
 };
 
 struct ScreenshotOptions {

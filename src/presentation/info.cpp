@@ -1,5 +1,7 @@
 #include "presentation/info.h"
 
+#include <algorithm>
+
 #include "engine/core/state_hash.h"
 #include "engine/ui/graphic.h"
 
@@ -7,11 +9,23 @@ namespace myrmex {
 
 void Info::start() {
   current_message_list.push_back(kWelcome);
-  start_routine(ticker());
+  ticker_ = start_routine(ticker());
 }
 
 void Info::Add_new_Message(int i) {
   current_message_list.push_back(i);
+}
+
+void Info::show_now(int i, std::initializer_list<int> replaces) {
+  std::erase_if(current_message_list, [&](int posted) {
+    return std::find(replaces.begin(), replaces.end(), posted) != replaces.end();
+  });
+  Add_new_Message(i);
+  current_index = static_cast<int>(current_message_list.size()) - 1;
+  if (txt) txt->text = current_text();
+  // the next message comes a whole showing later
+  stop_routine(ticker_);
+  ticker_ = start_routine(ticker());
 }
 
 std::string Info::current_text() const {
@@ -37,8 +51,14 @@ void Info::hash_state(StateHasher& hasher) const {
 }
 
 std::vector<std::string> standard_messages(std::string_view welcome) {
-  return {std::string(welcome), "", "The queen has laid an egg.",
-          "An egg has hatched into a larva.", "A new member of the colony has emerged."};
+  return {std::string(welcome),
+          "",
+          "The queen has laid an egg.",
+          "An egg has hatched into a larva.",
+          "A new member of the colony has emerged.",
+          "Game saved.",
+          "The game could not be saved: your last save is kept.",
+          "The game can be saved once it has loaded."};
 }
 
 }  // namespace myrmex

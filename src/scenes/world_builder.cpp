@@ -6,6 +6,11 @@
 #include "engine/navigation/navigation_world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "persistence/data_manager.h"
+#include "persistence/loader.h"
+#include "presentation/info.h"
+#include "presentation/load_failure.h"
+#include "presentation/quick_save.h"
 #include "scenes/species.h"
 
 namespace myrmex {
@@ -55,6 +60,18 @@ void WorldBuilder::show_progress(float progress, const char* status) {
   if (status_) status_->text = status;
 }
 
+void WorldBuilder::watch_the_load(Loader& loader) {
+  Data_Manager* data = loader.data.get();
+  if (!data) return;
+  Load_Failure& failure = game_object().add_component<Load_Failure>();
+  failure.loader = Ref<Loader>(loader);
+  failure.screen = screen_;
+  Quick_Save& save = data->game_object().add_component<Quick_Save>();
+  save.data = Ref<Data_Manager>(*data);
+  save.loader = Ref<Loader>(loader);
+  if (world_.info) save.msg_system = world_.info->get_component<Info>();
+}
+
 Routine WorldBuilder::build() {
   Scene& s = scene();
   world_.species = std::clamp(options.species, 0, static_cast<int>(kSpecies.size()) - 1);
@@ -75,7 +92,8 @@ Routine WorldBuilder::build() {
   NavBuildReport report = navigation.build_from_scene();
   navigation_seconds_ = report.seconds;
   navigation_from_cache_ = report.from_cache;
-  build_loader(s, world_);
+  Loader& loader = build_loader(s, world_);
+  watch_the_load(loader);
   show_progress(1.f, "");
   co_await next_frame();
   if (screen_) screen_->set_active(false);

@@ -10,6 +10,7 @@
 namespace myrmex {
 
 class Image;
+class Loader;
 class Text;
 
 class WorldBuilder final : public ComponentOf<WorldBuilder> {
@@ -35,6 +36,8 @@ class WorldBuilder final : public ComponentOf<WorldBuilder> {
  private:
   Routine build();
   void show_progress(float progress, const char* status);
+  // The loading screen comes back if the saved game fails to load; F5 saves the game.
+  void watch_the_load(Loader& loader);
 
   GameWorld world_;
   float progress_ = 0.f;
