@@ -41,6 +41,16 @@ set(cases
   "bench colony --warmup inf => not a finite number"
   "bench colony --dt nan => not a finite number"
   "bench => subcommand"
+  "run --load x_savegame.dat --scene 1 => --load takes its scene"
+  "run --load x_savegame.dat --size 1 => --load takes its scene"
+  "run --scene 1 --save-every 5 => --save-every needs --save"
+  "run --save x_savegame.dat => --save needs a game"
+  "play --continue a/b => a game's name"
+  "play --save-name a/b => a game's name"
+  "play --continue x --scene 2 => --continue takes its scene"
+  "play --continue x --save-name y => drop --save-name"
+  "play --demo --save-name y => --save-name needs a game scene"
+  "save-check => FILE is required"
   "bench colony --csv /no/such/folder/f.csv => CSV"
 )
 foreach(case IN LISTS cases)
