@@ -50,6 +50,7 @@ set(cases
   "play --continue x --scene 2 => --continue takes its scene"
   "play --continue x --save-name y => drop --save-name"
   "play --demo --save-name y => --save-name needs a game scene"
+  "play --save-name y => --save-name names a game"
   "save-check => FILE is required"
   "bench colony --csv /no/such/folder/f.csv => CSV"
 )

@@ -205,6 +205,9 @@ int main(int argc, char** argv) {
   }
   if (*play && demo && play->count("--save-name") > 0)
     return usage_error("--save-name needs a game scene, not the demo");
+  if (*play && play_options.scene < 1 && play->count("--save-name") > 0)
+    return usage_error(
+        "--save-name names a game started with --scene 1..3 (the menu names its own)");
 
   if (*shot && !shot_options.camera.empty() && shot_options.scene < 1)
     return usage_error("--camera needs --scene 1..3");

@@ -96,7 +96,8 @@ std::optional<WindowGame> choose_window_game(const PlayOptions& options) {
     std::fprintf(stderr, "myrmex: cannot continue %s: %s\n", name.c_str(), saved.error.c_str());
     return std::nullopt;
   }
-  if (saved.scene > 0) game.scene = saved.scene;
+  // a file whose first line does not parse still opens a game scene, to show why it fails
+  game.scene = saved.scene > 0 ? saved.scene : 1;
   return game;
 }
 
