@@ -450,16 +450,19 @@ bool Ant_Brain::is_busy() const {
   return !state_list.empty() && state != kWalkAround;
 }
 
+Random& Ant_Brain::draws() {
+  return scene().random();
+}
+
 Vec3 Ant_Brain::pick_nest_chamber(float /*radius*/) {
   if (!colony) return transform().position();
   const auto& chambers = colony->nest_chambers;
   if (chambers.empty()) return colony->nest_entrance_pos;
-  return chambers[static_cast<size_t>(
-      scene().random().range(0, static_cast<int>(chambers.size())))];
+  return chambers[static_cast<size_t>(draws().range(0, static_cast<int>(chambers.size())))];
 }
 
 Vec3 Ant_Brain::pick_dest_in_area(float radius, Vec3 center_pos) {
-  Random& random = scene().random();
+  Random& random = draws();
   const float dx = random.range(-radius, radius);
   const float dz = random.range(-radius, radius);
   Vec3 dest(center_pos.x + dx, 0.f, center_pos.z + dz);

@@ -26,6 +26,7 @@ class Ant_Behaviour;
 class Image;
 class Info;
 class Carrying_Object;
+class Random;
 
 // The state codes: the values of `state` and of the entries of `state_list` (Ant_Brain::kSleep).
 struct Ant_States {
@@ -183,6 +184,9 @@ class Ant_Brain : public ComponentOf<Ant_Brain>,
 
   // The motor the states drive. An insect's brain answers with its own kind of motor.
   virtual AntCore& core() { return ant_core; }
+  // Where its walks draw their targets from: the scene's stream for an ant. Creatures that are no
+  // ants draw from one of their own, so that adding them changes no ant's walk.
+  virtual Random& draws();
 
   // Queue operations: each sets its parameter fields and appends its code.
   void walk_around();

@@ -94,7 +94,7 @@ void AntCore::perfom_stop() {
 }
 
 Vec3 AntCore::selct_random_dest() {
-  Random& random = scene().random();
+  Random& random = ant_brain ? ant_brain->draws() : scene().random();
   Vec3 dest;
   dest.x = nest_pos.x + random.range(Minx, Maxx);
   dest.z = nest_pos.z + random.range(Miny, Maxy);

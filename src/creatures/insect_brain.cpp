@@ -3,6 +3,7 @@
 #include "agents/ant_behaviour.h"
 #include "colony/ant_colony.h"
 #include "colony/larva_brain.h"
+#include "creatures/creature_draws.h"
 #include "creatures/insect_core.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -35,6 +36,10 @@ void Insect_Brain::visit_refs(RefVisitor& visit) {
   Ant_Brain::visit_refs(visit);
   visit(carrying_object);
   visit(img);
+}
+
+Random& Insect_Brain::draws() {
+  return creature_draws(scene());
 }
 
 void Insect_Brain::start() {
@@ -90,7 +95,7 @@ void Insect_Brain::insect_caste_timer_step() {
   cast_change_timer -= frame_time();
   if (cast_change_timer > 0.f) return;
   if (ant_brain) ant_brain->decide_to_change_caste();
-  cast_change_timer = static_cast<float>(scene().random().range(300, 350));
+  cast_change_timer = static_cast<float>(draws().range(300, 350));
 }
 
 void Insect_Brain::update_params() {

@@ -28,6 +28,7 @@ class Insect_Brain : public ComponentOf<Insect_Brain, Ant_Brain> {
   void start() override;
   void tick() override;
   AntCore& core() override { return insect_core; }
+  Random& draws() override;
   void update_params() override;
   void update_state(int st = 0) override;
   void Die() override;

@@ -38,7 +38,8 @@ void Carrying_Object::start() {
   GameObject& self = game_object();
   insect_brain = self.get_component<Insect_Brain>();
   nav_agent = self.get_component<NavMeshAgent>();
-  dest_dist = scene().random().range(kMinDestDist, kMaxDestDist);
+  Random& random = insect_brain ? insect_brain->draws() : scene().random();
+  dest_dist = random.range(kMinDestDist, kMaxDestDist);
 }
 
 void Carrying_Object::became_food_source() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "creatures/creature_draws.h"
 #include "creatures/insect_behaviour.h"
 #include "creatures/insect_brain.h"
 #include "creatures/insect_core.h"
@@ -295,6 +296,22 @@ TEST(InsectLife, ItWandersAroundItsHomePoint) {
   EXPECT_GT(test::horizontal(p, InsectRig::kHome), 1.f) << "it walks";
   EXPECT_LT(test::horizontal(p, InsectRig::kHome), 60.f);
   EXPECT_EQ(rig.insect.state, 1);
+}
+
+TEST(InsectLife, InsectsDrawOnAStreamOfTheirOwn) {
+  // a meadow with insects must give the colony the same draws as one without them
+  InsectRig rig;
+  rig.brain.is_updating = false;  // nothing but the insects draws from here on
+  Random scene_stream = rig.scene.random();
+  Random insect_stream = creature_draws(rig.scene);
+  // a second one starts (its body draws its arrival radius), and both wander for a while
+  GameObject& second = rig.scene.instantiate(
+      rig.insect_object, InsectRig::kHome + Vec3(30.f, 0.f, 0.f), kQuatIdentity);
+  const Vec3 start = second.transform().position();
+  rig.seconds(30.f);
+  EXPECT_GT(test::horizontal(second.transform().position(), start), 1.f) << "it walked";
+  EXPECT_NE(creature_draws(rig.scene).next_u64(), insect_stream.next_u64()) << "they drew";
+  EXPECT_EQ(rig.scene.random().next_u64(), scene_stream.next_u64()) << "but not the scene's";
 }
 
 TEST(InsectLife, HeldByThePlayerItStandsIdle) {

@@ -58,6 +58,7 @@ Scene::Scene(uint64_t seed, ObjectRegistry* registry, Engine* engine)
     : own_registry_(registry ? nullptr : std::make_unique<ObjectRegistry>()),
       registry_(registry ? registry : own_registry_.get()),
       engine_(engine),
+      seed_(seed),
       random_(seed) {}
 
 Scene::~Scene() {

@@ -99,6 +99,9 @@ class Scene {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
+  // The seed the scene's random source started from; a system that keeps a stream of its own
+  // derives it from this, so its draws leave the scene's stream alone.
+  uint64_t seed() const { return seed_; }
   ObjectRegistry& registry() { return *registry_; }
   Engine* engine() const { return engine_; }
   // Engine-wide services (the engine's, or this scene's own when it stands alone).
@@ -179,6 +182,7 @@ class Scene {
   ObjectRegistry* registry_;
   Engine* engine_;
   Time time_;
+  uint64_t seed_;
   Random random_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
