@@ -60,8 +60,11 @@ void build_colony(Scene& scene, GameWorld& world);
 // "Game_Info" object asks for a saved one (needs the templates; add it once the navigation mesh
 // exists, or the ants cannot reach it).
 Loader& build_loader(Scene& scene, GameWorld& world);
+// The insects that live on the meadow from the start (needs the templates and the navigation
+// mesh, or they stay off it).
+void place_insects(Scene& scene, const GameWorld& world);
 // A living copy of the insect template `insect` at home on the terrain at `home`'s x and z (needs
-// the navigation mesh, or it stays off it). The game scenes' insects come from their spawners.
+// the navigation mesh, or it stays off it).
 GameObject* place_insect(Scene& scene, const GameWorld& world, const std::string& insect,
                          Vec3 home);
 // The ticker writes the player's message line; larvae label themselves for the player's camera

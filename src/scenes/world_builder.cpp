@@ -94,6 +94,7 @@ Routine WorldBuilder::build() {
   navigation_from_cache_ = report.from_cache;
   Loader& loader = build_loader(s, world_);
   watch_the_load(loader);
+  place_insects(s, world_);
   show_progress(1.f, "");
   co_await next_frame();
   if (screen_) screen_->set_active(false);

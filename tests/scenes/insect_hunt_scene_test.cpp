@@ -44,8 +44,15 @@ TEST(InsectHunt, ForagersKillAMantisCarryItHomeAndStoreItsProtein) {
   ASSERT_TRUE(builder && builder->done());
   AntColony& colony = *builder->world().colony->get_component<AntColony>();
   ASSERT_GT(colony.fouragier_ant.size(), 10u) << "the foragers are out";
-  // the insects the player would meet leave the tally to the mantis
+  // the meadow's own insects, and those the player would meet, leave the tally to the mantis
   for (const Ref<GameObject>& spawner : builder->world().spawners) scene.destroy(spawner);
+  int living = 0;
+  for (Insect_Brain* insect : scene.find_components<Insect_Brain>())
+    if (!insect->is_template) {
+      scene.destroy(insect->game_object());
+      ++living;
+    }
+  EXPECT_GT(living, 0) << "the meadow has insects of its own";
   engine.frame(kFrameTime);
   const ColonyReport before = take_colony_report(scene);
 
