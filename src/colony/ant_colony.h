@@ -26,6 +26,8 @@ class AntColony final : public ComponentOf<AntColony> {
   // Insect kinds counted in killed_insect: 0 mantis, 1 spider, 2 scorpion, 3 wasp, 4 ladybug,
   // 5 enemy ant, 6 other.
   static constexpr size_t kInsectKinds = 7;
+  static constexpr std::array<const char*, kInsectKinds> kInsectKindNames = {
+      "mantis", "spider", "scorpion", "wasp", "ladybug", "enemy ant", "other"};
 
   float food_carbon = 0.f;
   float water_level = 0.f;

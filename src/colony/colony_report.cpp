@@ -26,6 +26,27 @@ int posted(const Info& info, int message) {
       std::count(info.current_message_list.begin(), info.current_message_list.end(), message));
 }
 
+// One column per insect kind, named after it ("kills_enemy_ant").
+std::string kill_columns() {
+  std::string columns;
+  for (const char* kind : AntColony::kInsectKindNames) {
+    std::string name = kind;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    columns += ",kills_" + name;
+  }
+  return columns;
+}
+
+std::string kill_list(const ColonyReport& r, const char* separator, bool named) {
+  std::string out;
+  for (size_t k = 0; k < r.kills_by_kind.size(); ++k) {
+    if (k) out += separator;
+    if (named) out += std::string(AntColony::kInsectKindNames[k]) + " ";
+    out += std::to_string(r.kills_by_kind[k]);
+  }
+  return out;
+}
+
 }  // namespace
 
 ColonyReport take_colony_report(const Scene& scene) {
@@ -52,6 +73,8 @@ ColonyReport take_colony_report(const Scene& scene) {
   r.stored_berry = alive(colony->berry_list);
   r.stored_protein = alive(colony->protein_list);
   r.stored_food = alive(colony->food);
+  static_assert(std::tuple_size_v<decltype(r.kills_by_kind)> == AntColony::kInsectKinds);
+  std::copy(colony->killed_insect.begin(), colony->killed_insect.end(), r.kills_by_kind.begin());
   r.kills = std::accumulate(colony->killed_insect.begin(), colony->killed_insect.end(), 0);
   if (const Info* info = scene.find_component<Info>()) {
     r.eggs_laid = posted(*info, Info::kEggLaid);
@@ -64,7 +87,8 @@ ColonyReport take_colony_report(const Scene& scene) {
 std::string colony_report_csv_header() {
   return "time,foragers,nest_ants,soldiers,males,princesses,queen_alive,queen_energy,eggs,"
          "larvae,pupae,stored_apple,stored_berry,stored_protein,stored_food,kills,eggs_laid,"
-         "larvae_hatched,adults_emerged";
+         "larvae_hatched,adults_emerged" +
+         kill_columns();
 }
 
 std::string to_csv_row(const ColonyReport& r) {
@@ -74,7 +98,10 @@ std::string to_csv_row(const ColonyReport& r) {
                 r.queen_alive ? 1 : 0, static_cast<double>(r.queen_energy), r.eggs, r.larvae,
                 r.pupae, r.stored_apple, r.stored_berry, r.stored_protein, r.stored_food, r.kills,
                 r.eggs_laid, r.larvae_hatched, r.adults_emerged);
-  return line;
+  std::string row = line;
+  row += ',';
+  row += kill_list(r, ",", false);
+  return row;
 }
 
 void print_colony_report(std::ostream& out, const ColonyReport& r) {
@@ -83,12 +110,13 @@ void print_colony_report(std::ostream& out, const ColonyReport& r) {
                 "colony at %.1f s: ants %d foragers, %d nest ants, %d soldiers, %d males, "
                 "%d princesses; queen %s (energy %.2f)\n"
                 "  brood: %d eggs, %d larvae, %d pupae (so far %d laid, %d hatched, %d emerged)\n"
-                "  stored food: %d apple, %d berry, %d protein (%d items); kills %d\n",
+                "  stored food: %d apple, %d berry, %d protein (%d items)\n"
+                "  kills %d: ",
                 r.time, r.foragers, r.nest_ants, r.soldiers, r.males, r.princesses,
                 r.queen_alive ? "alive" : "none", static_cast<double>(r.queen_energy), r.eggs,
                 r.larvae, r.pupae, r.eggs_laid, r.larvae_hatched, r.adults_emerged, r.stored_apple,
                 r.stored_berry, r.stored_protein, r.stored_food, r.kills);
-  out << line;
+  out << line << kill_list(r, ", ", true) << '\n';
 }
 
 }  // namespace myrmex

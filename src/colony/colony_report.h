@@ -3,6 +3,7 @@
 // kind, its kills, and the brood events the message ticker has seen. The headless run prints it
 // and writes it as CSV.
 
+#include <array>
 #include <ostream>
 #include <string>
 
@@ -27,7 +28,8 @@ struct ColonyReport {
   int stored_protein = 0;
   int stored_food = 0;  // every stored item, of any kind
   int kills = 0;
-  int eggs_laid = 0;  // ticker messages posted so far
+  std::array<int, 7> kills_by_kind{};  // the colony's counters, in its order of insect kinds
+  int eggs_laid = 0;                   // ticker messages posted so far
   int larvae_hatched = 0;
   int adults_emerged = 0;
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iostream>
+#include <sstream>
 
 #include "colony/ant_colony.h"
 #include "colony/colony_report.h"
@@ -81,11 +83,15 @@ TEST(InsectHunt, ForagersKillAMantisCarryItHomeAndStoreItsProtein) {
   const ColonyReport after = take_colony_report(scene);
   std::printf("mantis died at %.0f s, became food at %.0f s, %zu carriers at most\n", died_at,
               source_at, most_carriers);
-  print_colony_report(std::cout, after);
+  std::ostringstream report;
+  print_colony_report(report, after);
+  std::cout << report.str();
 
   ASSERT_GE(died_at, 0.0) << "the foragers killed it";
   EXPECT_EQ(colony.killed_insect[0], 1) << "one mantis on the colony's tally";
   EXPECT_EQ(after.kills, before.kills + 1);
+  EXPECT_NE(report.str().find("kills 1: mantis 1, spider 0,"), std::string::npos)
+      << "the report names the kind";
   EXPECT_GE(most_carriers, 2u) << "carried by a group";
   ASSERT_GE(source_at, 0.0) << "it reached the entrance";
   EXPECT_LE(glm::distance(source_place, entrance), 10.f + 0.5f) << "a protein source at home";
