@@ -13,6 +13,7 @@
 
 #include "app/csv_file.h"
 #include "app/frame_breakdown.h"
+#include "creatures/insect_brain.h"
 #include "engine/core/engine.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/physics/physics_world.h"
@@ -63,9 +64,27 @@ bool run_until(Engine& engine, float dt, int limit, Done done) {
   return done();
 }
 
-}  // namespace
+// The figures two meadows are compared by.
+struct BenchFigures {
+  double median = 0.0, mean = 0.0, p95 = 0.0;
+  uint64_t hash = 0;
+  int insects = 0;
+};
 
-int run_colony_bench(const ColonyBenchOptions& options) {
+// Takes the living insects off the meadow (the templates stay).
+void remove_insects(Scene& scene) {
+  for (Insect_Brain* insect : scene.find_components<Insect_Brain>(true))
+    if (!insect->is_template) scene.destroy(insect->game_object());
+}
+
+int count_insects(const Scene& scene) {
+  int n = 0;
+  for (const Insect_Brain* insect : scene.find_components<Insect_Brain>())
+    if (!insect->is_template && !insect->is_dead) ++n;
+  return n;
+}
+
+int bench_colony(const ColonyBenchOptions& options, bool insects, BenchFigures& figures) {
   // a bad CSV path fails before the minutes of populating and warming up
   std::ofstream csv;
   if (!open_csv(options.csv, "frame,simulated_seconds,ms", csv)) return 2;
@@ -89,6 +108,7 @@ int run_colony_bench(const ColonyBenchOptions& options) {
     std::fprintf(stderr, "myrmex: scene %d has no world with a loader\n", options.scene);
     return 1;
   }
+  if (!insects) remove_insects(*scene);
   // Split like the world sizes: seven foragers to three nest ants.
   Loader& loader = *scene->find_component<Loader>();
   loader.n_foruaier = static_cast<int>(std::lround(options.ants * 0.7));
@@ -140,8 +160,11 @@ int run_colony_bench(const ColonyBenchOptions& options) {
   const double median = percentile(frame_ms, 0.5);
   const double p95 = percentile(frame_ms, 0.95);
   const int ants = std::max(1, options.ants);
+  figures = {median, wall * 1000.0 / frames, p95, measured_hash, count_insects(*scene)};
   std::printf("colony bench: scene %d, %d ants (%d foragers, %d nest ants), dt %.4f s\n",
               options.scene, options.ants, loader.n_foruaier, loader.n_nest, dt);
+  std::printf("insects alive at the end: %d%s\n", figures.insects,
+              insects ? "" : " (the meadow's own were taken off)");
   std::printf("frames: %d measured after %.1f s of warm-up, wall %.2f s\n", frames, options.warmup,
               wall);
   // The crowd steps every other frame at 60 a second: the mean shows what the median hides.
@@ -167,6 +190,32 @@ int run_colony_bench(const ColonyBenchOptions& options) {
                 share.seconds * 1000.0 / profiled_frames,
                 total > 0.0 ? 100.0 * share.seconds / total : 0.0);
   return close_csv(options.csv, csv) ? 0 : 1;
+}
+
+}  // namespace
+
+int run_colony_bench(const ColonyBenchOptions& options) {
+  BenchFigures alive, none;
+  if (options.insects != BenchInsects::both)
+    return bench_colony(options, options.insects == BenchInsects::alive, alive);
+  std::printf("--- with the meadow's insects\n");
+  if (const int rc = bench_colony(options, true, alive); rc != 0) return rc;
+  ColonyBenchOptions bare = options;
+  bare.csv.clear();
+  std::printf("--- without insects\n");
+  if (const int rc = bench_colony(bare, false, none); rc != 0) return rc;
+  auto change = [](double with, double without) {
+    return without > 0.0 ? 100.0 * (with - without) / without : 0.0;
+  };
+  std::printf("insects alive vs none (%d vs %d insects), ms per frame:\n", alive.insects,
+              none.insects);
+  std::printf("  median %.3f vs %.3f (%+.1f %%)\n", alive.median, none.median,
+              change(alive.median, none.median));
+  std::printf("  mean   %.3f vs %.3f (%+.1f %%)\n", alive.mean, none.mean,
+              change(alive.mean, none.mean));
+  std::printf("  p95    %.3f vs %.3f (%+.1f %%)\n", alive.p95, none.p95,
+              change(alive.p95, none.p95));
+  return 0;
 }
 
 }  // namespace myrmex

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -166,6 +167,14 @@ int main(int argc, char** argv) {
   colony_bench->add_option("--dt", bench_options.frame_time, "Fixed frame time in seconds")
       ->check(kFrameTime);
   colony_bench->add_option("--csv", bench_options.csv, "Write every measured frame's time here");
+  colony_bench
+      ->add_option("--insects", bench_options.insects,
+                   "The meadow's insects: alive, none, or both in turn, side by side")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, myrmex::BenchInsects>{{"alive", myrmex::BenchInsects::alive},
+                                                      {"none", myrmex::BenchInsects::none},
+                                                      {"both", myrmex::BenchInsects::both}},
+          CLI::ignore_case));
   add_data_dir(colony_bench);
 
   try {
