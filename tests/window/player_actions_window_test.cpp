@@ -21,113 +21,14 @@
 #include "render/front_end.h"
 #include "scenes/scene_registry.h"
 #include "scenes/world_builder.h"
-#include "window/test_window.h"
+#include "window/action_window.h"
 #include "world/food_source_generator.h"
 
 namespace myrmex::render {
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-constexpr float kFrame = 1.f / 60.f;
-
-struct ActionWindow {
-  ActionWindow() {
-    register_scenes(engine, {});
-    front = std::make_unique<FrontEnd>(engine, myrmex::test::test_window_options(kWidth, kHeight));
-    engine.load(1);
-    for (int i = 0; i < 600; ++i) {
-      frame();
-      if (builder() && builder()->done()) break;
-    }
-    frames(150);  // the colony moves in
-  }
-  Scene& scene() { return *engine.scene(); }
-  WorldBuilder* builder() { return scene().find_component<WorldBuilder>(); }
-  GameObject& player() { return *scene().find("player"); }
-  Player_Brain& brain() { return *player().get_component<Player_Brain>(); }
-  void frame() {
-    front->pump_events();
-    engine.frame(kFrame);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-  }
-  uint32_t window_id() { return SDL_GetWindowID(front->window().sdl_window()); }
-  void key(SDL_Keycode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = window_id();
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = code;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
-  void tap(SDL_Keycode code) {
-    key(code, true);
-    frame();
-    key(code, false);
-    frame();
-  }
-  // A left click at a screen point (origin bottom-left), the pointer moved there a frame before.
-  void click(Vec2 screen) {
-    const int x = static_cast<int>(screen.x), y = kHeight - static_cast<int>(screen.y);
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = window_id();
-    move.motion.x = x;
-    move.motion.y = y;
-    ASSERT_EQ(SDL_PushEvent(&move), 1);
-    frame();
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = window_id();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-      ASSERT_EQ(SDL_PushEvent(&e), 1);
-      frame();
-    }
-  }
-  void shoot(const std::string& name) {
-    RgbaImage image = front->capture(kWidth, kHeight, kFrame);
-    const std::filesystem::path folder = MYRMEX_SCREENS_DIR;
-    std::filesystem::create_directories(folder);
-    write_png(folder / (name + ".png"), image);
-  }
-  // Steers by the arrow keys: left/right towards the target, up while facing it.
-  bool walk_to(Vec3 target, float within, int max_frames = 60 * 30) {
-    bool held[3] = {false, false, false};
-    const SDL_Keycode keys[3] = {SDLK_UP, SDLK_LEFT, SDLK_RIGHT};
-    auto hold = [&](int k, bool down) {
-      if (held[k] != down) key(keys[k], down);
-      held[k] = down;
-    };
-    for (int i = 0; i < max_frames; ++i) {
-      const Vec3 p = player().transform().position();
-      const Vec3 f = player().transform().forward();
-      const Vec2 to(target.x - p.x, target.z - p.z);
-      float error = glm::degrees(std::atan2(to.x, to.y) - std::atan2(f.x, f.z));
-      error -= 360.f * std::round(error / 360.f);
-      if (glm::length(to) < within && std::abs(error) < 10.f) {
-        for (int k = 0; k < 3; ++k) hold(k, false);
-        frames(3);
-        return true;
-      }
-      hold(0, std::abs(error) < 35.f && glm::length(to) >= within);
-      hold(1, error < -6.f);
-      hold(2, error > 6.f);
-      frame();
-    }
-    for (int k = 0; k < 3; ++k) hold(k, false);
-    return false;
-  }
-
-  Engine engine;
-  std::unique_ptr<FrontEnd> front;
-};
+using test_session::ActionWindow;
+using test_session::kFrame;
 
 TEST(PlayerActionsWindow, FocusOnAFruitAPieceHeldAndAClickedAntsPanel) {
   ActionWindow w;
