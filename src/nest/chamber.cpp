@@ -30,6 +30,14 @@ void Chamber::initiate(bool activate) {
   set_active();
 }
 
+void Chamber::restore(bool finished) {
+  is_active = finished;
+  if (!finished) return;
+  for (const Ref<GameObject>& r : rock)
+    if (GameObject* stone = r.get()) scene().destroy(*stone);
+  set_active();
+}
+
 void Chamber::set_active() {
   is_active = true;
   if (!colony) return;

@@ -27,6 +27,9 @@ class Chamber final : public ComponentOf<Chamber> {
   void start() override;
   // Finished at once (the rocks turn to dirt and go) or left closed.
   void initiate(bool activate);
+  // A piece rebuilt from a save: a finished one loses its rocks without throwing their dirt
+  // again, since the dirt of that time was saved with the world.
+  void restore(bool finished);
   void set_active();
   // A rock is done: it goes, and the piece is finished.
   void remove_wall(GameObject& current_rock);

@@ -275,8 +275,7 @@ GameObject* Loader::generate_nest(const std::string& name, bool is_active, Vec3 
   remember_rotation(piece, rot);
   auto* chamber = piece.get_component<Chamber>();
   chamber->is_template = false;
-  chamber->is_active = is_active;
-  chamber->initiate(is_active);
+  chamber->restore(is_active);
   if (Nest_Info* list = chamber->colony ? chamber->colony->nest_info.get() : nullptr)
     list->chmaber_list.emplace_back(piece);
   if (auto* link = piece.get_component<NavMeshLink>()) {

@@ -372,6 +372,32 @@ TEST(SaveGame, ReloadingTheChambersRebuildsThoseStillListed) {
   EXPECT_EQ(rig.count("Cave"), 2u);
 }
 
+// Dirt thrown when a piece was finished was saved with the world; reading the finished piece
+// back must not throw it again, or every load would scatter more of it.
+TEST(SaveReader, AFinishedPieceReadBackThrowsNoDirt) {
+  SaveRig rig;
+  GameObject& dirt = rig.make_template("loose_dirt");
+  const GameObject* cave = rig.scene.find_including_inactive("Cave");
+  ASSERT_NE(cave, nullptr);
+  for (const Ref<GameObject>& rock : cave->get_component<Chamber>()->rock)
+    rock->get_component<DirtBlock>()->dirt_pice = Ref<GameObject>(dirt);
+
+  ASSERT_TRUE(rig.data.load_save_text("2;0\nn;60;-5;10;Cave;0;0;0;True\n"));
+  rig.seconds(SaveRig::kStep);
+  ASSERT_EQ(rig.nest.chmaber_list.size(), 5u);
+  const auto* loaded = rig.nest.chmaber_list[4]->get_component<Chamber>();
+  EXPECT_TRUE(loaded->is_active);
+  for (const Ref<GameObject>& rock : loaded->rock)
+    EXPECT_FALSE(rock) << "a finished piece keeps no rock";
+  EXPECT_EQ(rig.count("loose_dirt"), 0u);
+
+  // Finished at once as a sandbox build does, the same piece throws its rocks' dirt.
+  GameObject& built = rig.scene.instantiate(*cave, {80.f, -5.f, 10.f}, math::from_euler({}));
+  built.get_component<Chamber>()->initiate(true);
+  rig.seconds(SaveRig::kStep);
+  EXPECT_EQ(rig.count("loose_dirt"), 2u * Chamber::kDirtWhenFinishedAtOnce);
+}
+
 // Angles through a float quaternion and back may change in their seventh digit; a loaded wall or
 // piece is written with the angles it was read with until it turns.
 TEST(SaveReader, LoadedAnglesAreWrittenBackAsReadUntilTheObjectTurns) {
