@@ -15,6 +15,7 @@
 #include "engine/render/mesh_library.h"
 #include "engine/terrain/terrain.h"
 #include "engine/terrain/terrain_collider.h"
+#include "engine/terrain/terrain_detail.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "nest/nest_info.h"
@@ -269,6 +270,24 @@ void build_world_edge(Scene& scene) {
   for (const Wall& w : walls) edge.add_component<BoxCollider>(w.extent, w.centre);
 }
 
+namespace {
+
+// The trees are drawn where the terrain's detail placement puts them; their trunks stand in the
+// world too, so that nothing walks through a tree. One object holds every trunk.
+void plant_tree_trunks(Scene& scene, const Terrain& terrain) {
+  GameObject& trunks = build::object(scene, "Tree_Trunks", nullptr, {}, layers::kDefault, "tree");
+  for (const DetailInstance& tree : terrain_trees(terrain)) {
+    // about the drawn trunk's girth low down, where walkers meet it; the capsule's foot sinks a
+    // little, so that it stands on sloping ground without a gap on the low side
+    const float radius = kTrunkBaseRadius * 0.8f * tree.scale;
+    const float height = kTrunkHeight * 0.6f * tree.scale;
+    trunks.add_component<CapsuleCollider>(radius, height,
+                                          tree.position + Vec3(0.f, height * 0.5f - radius, 0.f));
+  }
+}
+
+}  // namespace
+
 Ref<GameObject> build_terrain(Scene& scene, uint32_t seed) {
   GameObject& o = build::object(scene, "Terrain", nullptr, {}, layers::kTerrain, "terrain");
   Terrain& terrain = o.add_component<Terrain>();
@@ -277,6 +296,10 @@ Ref<GameObject> build_terrain(Scene& scene, uint32_t seed) {
   terrain.set_heights(n, shape.heightmap(n, layout::kTerrainSize),
                       {layout::kTerrainSize, 600.f, layout::kTerrainSize});
   o.add_component<TerrainCollider>();
+  terrain.plant_free_below_z = layout::kPlantFreeBelowZ;
+  terrain.plant_clearings = {
+      {Vec2(layout::kNestEntrance.x, layout::kNestEntrance.z), layout::kEntranceClearing}};
+  plant_tree_trunks(scene, terrain);
   build_nest_hill(scene, shape, seed);
   build_world_edge(scene);
   // the front end colours the ground itself (grass, bare earth on slopes)

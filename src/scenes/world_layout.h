@@ -17,6 +17,10 @@ inline constexpr Vec3 kNestPoint{468.92f, 121.207f,
                                  -11.495f};  // fixed point in the queen's chamber
 inline constexpr float kNestFloor = 121.f;
 
+// Plants keep off the nest's bank along the near edge and the clearing round the entrance.
+inline constexpr float kPlantFreeBelowZ = 25.f;
+inline constexpr float kEntranceClearing = 15.f;
+
 // The hill beyond the terrain's near edge, over the nest, falls to this height at its rim.
 inline constexpr float kNestHillRim = 96.f;
 

@@ -16,6 +16,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/terrain/terrain.h"
+#include "engine/terrain/terrain_detail.h"
 #include "engine/ui/widgets.h"
 #include "persistence/game_info.h"
 #include "persistence/loader.h"
@@ -196,6 +197,39 @@ TEST(PlayerWalkByKeys, TheWorldsEdgeStopsThePlayerAboveTheGround) {
     EXPECT_TRUE(on_land || on_hill) << e.x << ", " << e.z << " went to " << p.x << ", " << p.z;
     EXPECT_GT(lowest, 0.f) << e.x << ", " << e.z;
   }
+}
+
+// The trees the meadow shows stand in the world: walking at one, the player stops at its trunk
+// instead of passing through it.
+TEST(PlayerWalkByKeys, TheTreesItSeesStopThePlayerAtTheirTrunks) {
+  Game g(-1, false);
+  const Terrain& terrain = *g.world.terrain->get_component<Terrain>();
+  DetailView view;  // what the renderer draws around a spot on the meadow
+  view.camera = Vec3(500.f, 0.f, 300.f);
+  view.tree_distance = 150.f;
+  view.grass_distance = 0.f;
+  std::vector<DetailInstance> drawn;
+  gather_terrain_detail(terrain, view, drawn);
+  int tried = 0;
+  for (const DetailInstance& tree : drawn) {
+    if (tree.kind != DetailKind::Tree || tried == 4) continue;
+    ++tried;
+    const float trunk = kTrunkBaseRadius * tree.scale;  // the drawn trunk's foot
+    const float from_z = tree.position.z - 5.f;
+    g.stand_at(tree.position.x, from_z, 0.f);  // facing +z, the trunk dead ahead
+    g.frames(0.3f);
+    g.hold(Key::W, true);
+    float nearest = 1e9f;
+    for (int i = 0; i < 180; ++i) {
+      g.scene.frame(kFrame);
+      const Vec3 p = g.position();
+      nearest = std::min(nearest, glm::length(Vec2(p.x - tree.position.x, p.z - tree.position.z)));
+    }
+    g.let_go();
+    EXPECT_GT(nearest, trunk) << "walked into the tree at " << tree.position.x << ", "
+                              << tree.position.z;
+  }
+  EXPECT_EQ(tried, 4) << "trees on the meadow";
 }
 
 TEST(PlayerWalkByKeys, APlayerBelowTheWorldIsBroughtBackToItsStart) {

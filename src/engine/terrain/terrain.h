@@ -11,6 +11,12 @@
 
 namespace myrmex {
 
+// A round patch of the terrain where no plants grow (x and z in world metres).
+struct PlantClearing {
+  Vec2 centre{0.f};
+  float radius = 0.f;
+};
+
 class Terrain : public ComponentOf<Terrain> {
  public:
   Terrain();
@@ -41,6 +47,10 @@ class Terrain : public ComponentOf<Terrain> {
   float detail_object_density = 1.f;
   bool draw_trees = true;
   bool draw_heightmap = true;
+  // Where the trees, bushes and grass of terrain_detail.h keep off: the band below this z, and
+  // the clearings.
+  float plant_free_below_z = -1e30f;
+  std::vector<PlantClearing> plant_clearings;
 
   void hash_state(StateHasher& hasher) const override;
 

@@ -10,9 +10,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/terrain/terrain.h"
-#include "render/terrain_detail.h"
+#include "engine/terrain/terrain_detail.h"
 
-namespace myrmex::render {
+namespace myrmex {
 namespace {
 
 constexpr float kSize = 1000.f;
@@ -29,6 +29,9 @@ struct Ground {
         heights.push_back(height(x * kSize / (kResolution - 1), z * kSize / (kResolution - 1)));
     terrain = &scene.create("Terrain").add_component<Terrain>();
     terrain->set_heights(kResolution, std::move(heights), Vec3(kSize, 600.f, kSize));
+    // the game's nest bank and entrance clearing
+    terrain->plant_free_below_z = 25.f;
+    terrain->plant_clearings = {{Vec2(481.f, 18.f), 15.f}};
   }
   std::vector<DetailInstance> gather(const DetailView& view) const {
     std::vector<DetailInstance> out;
@@ -143,9 +146,9 @@ TEST(TerrainDetail, KeepsOffTheNestBankAndTheEntrance) {
     EXPECT_GE(d.position.z, 25.f);
     EXPECT_GT(flat_distance(d.position, {481.f, 0.f, 18.f}), 15.f);
   }
-  EXPECT_FALSE(detail_allowed_at(600.f, 24.f));
-  EXPECT_FALSE(detail_allowed_at(481.f, 32.f));
-  EXPECT_TRUE(detail_allowed_at(481.f, 34.f));
+  EXPECT_FALSE(detail_allowed_at(*ground.terrain, 600.f, 24.f));
+  EXPECT_FALSE(detail_allowed_at(*ground.terrain, 481.f, 32.f));
+  EXPECT_TRUE(detail_allowed_at(*ground.terrain, 481.f, 34.f));
 }
 
 TEST(TerrainDetail, LeavesSteepGroundBare) {
@@ -160,12 +163,24 @@ TEST(TerrainDetail, LeavesSteepGroundBare) {
   EXPECT_GT(on_flat, 100u);
 }
 
-TEST(TerrainDetail, FarCutsOfPlantsCostLess) {
-  for (int detail = 0; detail > kCoarsestPlantDetail; --detail) {
-    EXPECT_LT(make_tree_mesh(detail - 1).triangle_count(), make_tree_mesh(detail).triangle_count());
-    EXPECT_LT(make_bush_mesh(detail - 1).triangle_count(), make_bush_mesh(detail).triangle_count());
+// The whole terrain's trees, which get trunks in the world, are the trees any view draws.
+TEST(TerrainDetail, TheWholeTerrainsTreesHoldEveryTreeAViewDraws) {
+  const Ground ground;
+  std::set<Key> everywhere = keys(terrain_trees(*ground.terrain));
+  size_t trees = 0;
+  for (Vec3 eye : {Vec3(100.f, 5.f, 900.f), Vec3(481.f, 5.f, 40.f), Vec3(700.f, 5.f, 300.f)}) {
+    for (const DetailInstance& d : ground.gather(view_from(eye))) {
+      if (d.kind != DetailKind::Tree) continue;
+      ++trees;
+      EXPECT_TRUE(everywhere.count(*keys({d}).begin())) << d.position.x << ", " << d.position.z;
+    }
+  }
+  EXPECT_GT(trees, 20u);
+  for (const DetailInstance& d : terrain_trees(*ground.terrain)) {
+    EXPECT_EQ(d.kind, DetailKind::Tree);
+    EXPECT_TRUE(detail_allowed_at(*ground.terrain, d.position.x, d.position.z));
   }
 }
 
 }  // namespace
-}  // namespace myrmex::render
+}  // namespace myrmex
