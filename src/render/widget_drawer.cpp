@@ -322,7 +322,7 @@ void WidgetDrawer::draw_image(ImDrawList& list, Scene& scene, const Image& image
 
 void WidgetDrawer::draw_text(ImDrawList& list, const Text& text, float scale) {
   if (text.text.empty()) return;
-  const float size = std::max(6.f, static_cast<float>(text.font_size) * scale);
+  const float size = text.pixel_size(scale);
   ImFont* font = font_for(size);
   const Rect r = text.screen_rect();
   const float top = static_cast<float>(height_);

@@ -131,19 +131,20 @@ void held_object_panel(Hud& pieces, Player_Brain& brain) {
 }
 
 // Within the panel's 300 x 260: its title, four lines about the ant, the four commands in two
-// rows and the patrol's range.
+// rows and the patrol's range. The lines are spaced for the larger size text is set at on a
+// small window.
 void interaction_panel(Hud& pieces, Player_Brain& brain) {
   GameObject* panel = brain.intertact_panel.get();
   if (!panel) return;
   Transform& p = panel->transform();
   auto line = [&](const char* name, float y) {
     return Ref<Text>(
-        pieces.text(name, p, {{0.f, 1.f}, {14.f, y}, {272.f, 20.f}, {0.f, 1.f}}, "", 16));
+        pieces.text(name, p, {{0.f, 1.f}, {14.f, y}, {272.f, 22.f}, {0.f, 1.f}}, "", 16));
   };
   brain.txt_health = line("Ant_Health", -42.f);
-  brain.txt_enegy = line("Ant_Energy", -62.f);
-  brain.txt_caste = line("Ant_Caste", -82.f);
-  brain.txt_state = line("Ant_State", -102.f);
+  brain.txt_enegy = line("Ant_Energy", -65.f);
+  brain.txt_caste = line("Ant_Caste", -88.f);
+  brain.txt_state = line("Ant_State", -111.f);
 
   auto& commands = panel->add_component<Ant_Panel>();
   commands.player = Ref<Player_Brain>(brain);
@@ -152,7 +153,7 @@ void interaction_panel(Hud& pieces, Player_Brain& brain) {
   auto cell = [](int column, int row) {
     return RectTransform(
         {0.f, 1.f},
-        {10.f + 145.f * static_cast<float>(column), -128.f - 42.f * static_cast<float>(row)},
+        {10.f + 145.f * static_cast<float>(column), -140.f - 42.f * static_cast<float>(row)},
         {136.f, 36.f}, {0.f, 1.f});
   };
   auto first_label = [](Button& b) {
@@ -170,7 +171,7 @@ void interaction_panel(Hud& pieces, Player_Brain& brain) {
   });
   brain.txt_btn_feed = first_label(queen);
   GameObject& range_row = pieces.ui.panel("Ant_Patrol_Range", p,
-                                          {{0.5f, 1.f}, {0.f, -216.f}, {280.f, 30.f}, {0.5f, 1.f}},
+                                          {{0.5f, 1.f}, {0.f, -226.f}, {280.f, 30.f}, {0.5f, 1.f}},
                                           Vec4(0.5f, 0.46f, 0.41f, 0.9f));
   Slider& range = range_row.add_component<Slider>();
   range.set_min_value(5.f);
@@ -178,11 +179,11 @@ void interaction_panel(Hud& pieces, Player_Brain& brain) {
   range.set_whole_numbers(true);
   range.set_value(10.f);
   Text& range_label =
-      pieces.text("Ant_Patrol_Range_Label", range_row.transform(), RectTransform::stretched(6.f),
-                  "Patrol range: 10 m (drag)", 15, kTextDark, TextAlignment::MiddleCenter);
+      pieces.text("Ant_Patrol_Range_Label", range_row.transform(), RectTransform::stretched(4.f),
+                  "Patrol range 10 m (drag)", 15, kTextDark, TextAlignment::MiddleCenter);
   range.on_value_changed.add([t = Ref<Text>(range_label)](float v) {
     if (Text* words = t.get())
-      words->text = "Patrol range: " + std::to_string(static_cast<int>(v)) + " m (drag)";
+      words->text = "Patrol range " + std::to_string(static_cast<int>(v)) + " m (drag)";
   });
   pieces.button("Ant_Patrol_Button", p, cell(1, 1), "Patrol here", Key::M,
                 [c, r = Ref<Slider>(range)] {

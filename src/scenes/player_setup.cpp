@@ -176,7 +176,7 @@ void needs_bar(UiBuilder& ui, Transform& parent, const char* name, const char* l
   auto& shown = bar_object.add_component<Health_Bar>();
   shown.player = Ref<Player_Brain>(brain);
   shown.level = level;
-  ui.text(std::string(name) + "_Label", back.transform(), RectTransform::stretched(6.f), label, 16,
+  ui.text(std::string(name) + "_Label", back.transform(), RectTransform::stretched(4.f), label, 16,
           kTextDark, TextAlignment::MiddleLeft);
 }
 
@@ -328,7 +328,7 @@ void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Ma
   stick_image.sprite = "circle";
   stick.add_component<OnScreenStick>("Joystick");
   GameObject& pad =
-      ui.panel("Touchpad", root, hud::at(Anchor::BottomLeft, {290.f, 35.f}, {300.f, 170.f}),
+      ui.panel("Touchpad", root, hud::at(Anchor::BottomLeft, {290.f, 55.f}, {300.f, 170.f}),
                Vec4(1.f, 1.f, 1.f, 0.12f));
   pad.add_component<OnScreenStick>("Touchpad");
   ui.text("Touchpad_Label", pad.transform(), RectTransform::stretched(8.f),
@@ -390,9 +390,10 @@ void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Ma
   Text& hint_text = ui.text("Hint_Text", hints.transform(), RectTransform::stretched(), "", 20,
                             Vec4(1.f, 0.93f, 0.70f, 1.f));
   hints.add_component<Hint_Line>().txt = Ref<Text>(hint_text);
-  // under the sticks, clear of the action buttons
-  ui.text("Controls_Hint", root, hud::at(Anchor::BottomLeft, {40.f, 6.f}, {780.f, 24.f}),
-          "W/S walk   A/D turn   right drag or L: look   wheel: zoom   V: camera   Esc: pause", 15,
+  // under the sticks, clear of the action buttons; two short lines, so that on a small window,
+  // where the text is set larger than the layout's scale, each still fits the band
+  ui.text("Controls_Hint", root, hud::at(Anchor::BottomLeft, {40.f, 4.f}, {700.f, 44.f}),
+          "W/S walk   A/D turn   right drag or L: look\nwheel: zoom   V: camera   Esc: pause", 15,
           Vec4(1.f, 1.f, 1.f, 0.75f), TextAlignment::MiddleLeft);
 
   // panels the actions and the trails open, and the dialogs: in the middle, over the rest

@@ -68,16 +68,16 @@ bool inside(const Rect& inner, const Rect& outer) {
 constexpr float kCharWidth = 0.58f;
 constexpr float kLineHeight = 1.15f;
 // Whether `words` at `size` fits `box` (reference units) as the drawer wraps it.
-bool fits(const std::string& words, int size, Vec2 box) {
+bool fits(const std::string& words, float size, Vec2 box) {
   size_t longest_line = 0, lines = 0, start = 0;
   while (start <= words.size()) {
     const size_t end = std::min(words.find('\n', start), words.size());
-    const float width = static_cast<float>(end - start) * kCharWidth * static_cast<float>(size);
+    const float width = static_cast<float>(end - start) * kCharWidth * size;
     lines += static_cast<size_t>(std::max(1.f, std::ceil(width / box.x)));
     longest_line = std::max(longest_line, end - start);
     start = end + 1;
   }
-  return static_cast<float>(lines) * kLineHeight * static_cast<float>(size) <= box.y + 1.f;
+  return static_cast<float>(lines) * kLineHeight * size <= box.y + 1.f;
 }
 
 class PlayerScreenTest : public test::SharedGameWorld<PlayerScreenTest, 1> {
@@ -145,22 +145,37 @@ TEST_F(PlayerScreenTest, NothingOverlapsOrLeavesTheScreenFromTheSmallestWindowTo
   }
 }
 
-// Every line of text fits its box: the controls line, button captions, and every message the
-// ticker can show on its line.
-TEST_F(PlayerScreenTest, TextsFitTheirBoxesWithoutBeingCut) {
+// Every line of text fits its box at every window size, at the size it is set at there (on a
+// small window no text is set below the readable minimum): the controls line, button captions,
+// and every message the ticker can show on its line.
+TEST_F(PlayerScreenTest, TextsStayReadableAndFitTheirBoxesAtEveryWindowSize) {
   show_every_play_piece();
   piece("Fly_Buttons").set_active(true);
-  for (Text* text : scene_->find_components<Text>(true)) {
-    if (!text->transform().is_child_of(world_->player_screen->transform())) continue;
-    const Rect box = RectTransform::rect_of(text->game_object());
-    EXPECT_TRUE(fits(text->text, text->font_size, box.size))
-        << text->game_object().name << ": \"" << text->text << "\" in " << box.size.x << "x"
-        << box.size.y;
+  Screen& screen = scene_->service<Screen>();
+  for (const WindowSize& size : kSizes) {
+    screen.width = size.width;
+    screen.height = size.height;
+    const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
+    // the size a text is set at there, in reference units
+    auto units = [](const Text& text) {
+      const Canvas* canvas = Canvas::root_of(text.game_object());
+      const float scale = canvas ? canvas->scale_factor() : 1.f;
+      const float pixels = text.pixel_size(scale);
+      EXPECT_GE(pixels, Text::kMinReadablePixels);
+      return pixels / scale;
+    };
+    for (Text* text : scene_->find_components<Text>(true)) {
+      if (!text->transform().is_child_of(world_->player_screen->transform())) continue;
+      const Rect box = RectTransform::rect_of(text->game_object());
+      EXPECT_TRUE(fits(text->text, units(*text), box.size))
+          << text->game_object().name << ": \"" << text->text << "\" in " << box.size.x << "x"
+          << box.size.y << " at " << at;
+    }
+    const Text& ticker = *piece("Info_Back/Info_Text").get_component<Text>();
+    const Rect line = RectTransform::rect_of(ticker.game_object());
+    for (const std::string& message : world_->info->get_component<Info>()->messages)
+      EXPECT_TRUE(fits(message, units(ticker), line.size)) << message << " at " << at;
   }
-  const Text& ticker = *piece("Info_Back/Info_Text").get_component<Text>();
-  const Rect line = RectTransform::rect_of(ticker.game_object());
-  for (const std::string& message : world_->info->get_component<Info>()->messages)
-    EXPECT_TRUE(fits(message, ticker.font_size, line.size)) << message;
 }
 
 // The fly buttons used to sit under the open character panel; the keys 1-4 worked only while

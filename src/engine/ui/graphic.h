@@ -2,6 +2,7 @@
 // Drawn widgets: Image (a coloured rectangle or a named sprite, optionally filled in part) and
 // Text. A graphic with raycast_target catches pointer presses over its rectangle.
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/component.h"
@@ -64,9 +65,17 @@ class Text final : public ComponentOf<Text, Graphic> {
     font_size = size;
   }
 
+  // Below this a line of text cannot be read on a small window, whatever its canvas scale says.
+  static constexpr float kMinReadablePixels = 12.f;
+
   std::string text;
   int font_size = 24;  // reference units
   TextAlignment alignment = TextAlignment::MiddleCenter;
+
+  // The size it is set at, in pixels, on a canvas of `scale` pixels per reference unit.
+  float pixel_size(float scale) const {
+    return std::max(kMinReadablePixels, static_cast<float>(font_size) * scale);
+  }
 };
 
 }  // namespace myrmex
