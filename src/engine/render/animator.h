@@ -6,6 +6,8 @@
 // worked out when read, so that thousands of idle animators cost nothing per frame.
 
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,42 +16,77 @@
 
 namespace myrmex {
 
-// A controller's named values, in one block sorted by name. A creature's controller holds about a
-// dozen and its driver sets several each frame: a scan of a few short names beats walking a
-// tree whose nodes lie all over the heap.
+// A controller's named values, sorted by name. A creature's controller holds about a dozen and
+// its driver sets several each frame: a scan of a few short names beats walking a tree whose
+// nodes lie all over the heap. Every simulated creature has one, so an entry is a few bytes: the
+// names sit one after another in one string, and an entry keeps where its name starts.
 template <class T>
 class ParameterTable {
  public:
   struct Entry {
-    std::string name;
+    std::string_view name;
     T value;
   };
 
-  const T* find(std::string_view name) const { return slot(entries_, name); }
+  const T* find(std::string_view name) const {
+    const Slot* found = slot(*this, name);
+    return found ? &found->value : nullptr;
+  }
   void set(std::string_view name, T value) {
-    if (T* found = slot(entries_, name)) {
-      *found = value;
+    if (Slot* found = slot(*this, name)) {
+      found->value = value;
       return;
     }
-    const auto at = std::lower_bound(
-        entries_.begin(), entries_.end(), name,
-        [](const Entry& e, std::string_view n) { return std::string_view(e.name) < n; });
-    entries_.insert(at, Entry{std::string(name), value});
+    if (names_.size() + name.size() > kMaxNames)
+      throw std::length_error("an animator's parameter names are too long");
+    const Slot added{static_cast<uint16_t>(names_.size()), static_cast<uint16_t>(name.size()),
+                     value};
+    names_.append(name);
+    const auto at =
+        std::lower_bound(slots_.begin(), slots_.end(), name,
+                         [this](const Slot& s, std::string_view n) { return name_of(s) < n; });
+    slots_.insert(at, added);
   }
 
-  bool empty() const { return entries_.empty(); }
-  size_t size() const { return entries_.size(); }
-  auto begin() const { return entries_.begin(); }
-  auto end() const { return entries_.end(); }
+  bool empty() const { return slots_.empty(); }
+  size_t size() const { return slots_.size(); }
+
+  class Iterator {
+   public:
+    Iterator(const ParameterTable* table, size_t index) : table_(table), index_(index) {}
+    Entry operator*() const {
+      const Slot& s = table_->slots_[index_];
+      return {table_->name_of(s), s.value};
+    }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    const ParameterTable* table_;
+    size_t index_;
+  };
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, slots_.size()}; }
 
  private:
-  template <class Entries>
-  static auto slot(Entries& entries, std::string_view name) -> decltype(&entries.front().value) {
-    for (auto& e : entries)
-      if (std::string_view(e.name) == name) return &e.value;
+  static constexpr size_t kMaxNames = UINT16_MAX;
+  struct Slot {
+    uint16_t at;    // where the name starts in names_
+    uint16_t size;  // its length
+    T value;
+  };
+  std::string_view name_of(const Slot& s) const { return {names_.data() + s.at, s.size}; }
+  template <class Table>
+  static auto slot(Table& table, std::string_view name) -> decltype(&table.slots_.front()) {
+    for (auto& s : table.slots_)
+      if (s.size == name.size() && table.name_of(s) == name) return &s;
     return nullptr;
   }
-  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;
+  std::string names_;
 };
 
 class Animator final : public ComponentOf<Animator> {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +77,15 @@ TEST(Animator, ParameterTableAnswersLikeASortedMap) {
   }
   for (const char* unknown : {"wal", "walks", "attack1", "Idle", "run"})
     EXPECT_EQ(table.find(unknown), nullptr) << unknown;
+
+  // A copy reads its own names; names past what an entry can point at are refused whole.
+  const ParameterTable<bool> copy = table;
+  table.set("walk", true);
+  EXPECT_EQ(*copy.find("walk"), false);
+  EXPECT_THROW(table.set(std::string(70000, 'x'), true), std::length_error);
+  EXPECT_EQ(table.size(), expected.size());
+  EXPECT_EQ(table.find(std::string(70000, 'x')), nullptr);
+  EXPECT_TRUE(*table.find("walk"));
 }
 
 }  // namespace
