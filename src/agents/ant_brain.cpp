@@ -110,6 +110,31 @@ void Ant_Brain::tick() {
   // Off while something is held; on again once the hands are empty, or a forager would never
   // touch food or a trail again after its first load.
   if (collider) collider->set_enabled(!current_object_in_mandibula);
+  if (!current_object_in_mandibula) put_away_mandible();
+}
+
+Transform& Ant_Brain::mandible() {
+  if (Transform* point = mandidel_transform.get()) return *point;
+  GameObject& point = scene().create("mandible_point", &transform());
+  point.layer = game_object().layer;
+  point.transform().set_local_position(mandible_offset);
+  mandidel_transform = point.transform();
+  mandible_made = true;
+  return point.transform();
+}
+
+Vec3 Ant_Brain::mandible_position() const {
+  if (const Transform* point = mandidel_transform.get()) return point->position();
+  return transform().child_position(mandible_offset);
+}
+
+void Ant_Brain::put_away_mandible() {
+  if (!mandible_made) return;
+  Transform* point = mandidel_transform.get();
+  if (point && point->child_count() > 0) return;
+  if (point) scene().destroy(point->game_object());
+  mandidel_transform = {};
+  mandible_made = false;
 }
 
 void Ant_Brain::trail_step() {

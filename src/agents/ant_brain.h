@@ -99,6 +99,11 @@ struct Ant_Brain_Settings {
   Ref<GameObject> egg;
   Ref<Transform> mandidel_transform;
   Ref<Transform> abdomen;
+  // Where the mandible and abdomen points stand on the body when the template gives no point
+  // objects: the mandible point is made while something is held, the abdomen's pose is read.
+  Vec3 mandible_offset{0.f};
+  Vec3 abdomen_offset{0.f};
+  bool mandible_made = false;  // mandidel_transform is such a made point (a copy's is its own)
   Ref<GameObject> render_obj;
   Ref<Transform> player;
   Ref<Info> msg_system;
@@ -237,6 +242,10 @@ class Ant_Brain : public ComponentOf<Ant_Brain>,
   void set_velocity(float v);
   void update_limits();
   bool has_object_in_mandibula() const;
+  // The point held things hang from: the template's, or one made on the body at mandible_offset.
+  Transform& mandible();
+  // Where that point is, made or not: to the bit where a made point would stand.
+  Vec3 mandible_position() const;
   bool is_busy() const;
   static constexpr int kCarryState = kCarryWithGroup;
   static constexpr int kSleepState = kSleep;
@@ -262,6 +271,8 @@ class Ant_Brain : public ComponentOf<Ant_Brain>,
   void take_piece();
   void trail_step();
   void caste_timer_step();
+  // A made mandible point goes once nothing hangs from it.
+  void put_away_mandible();
 
   // One frame of each state code.
   void run_stop();

@@ -32,7 +32,7 @@ void Ant_Brain::travel(Vec3 target, float min_dist, bool force_agent) {
 
 void Ant_Brain::hold(GameObject* obj) {
   current_object_in_mandibula = obj;
-  core().take_object(obj, mandidel_transform.get());
+  core().take_object(obj, obj ? &mandible() : mandidel_transform.get());
 }
 
 void Ant_Brain::take_piece() {
@@ -41,10 +41,8 @@ void Ant_Brain::take_piece() {
   if (!source) return;
   source->eat_piece();
   if (!source->food_piece) return;
-  const Transform* mouth = mandidel_transform.get();
   GameObject& piece =
-      scene().instantiate(*source->food_piece, mouth ? mouth->position() : transform().position(),
-                          transform().rotation());
+      scene().instantiate(*source->food_piece, mandible_position(), transform().rotation());
   hold(&piece);
 }
 
@@ -350,7 +348,12 @@ void Ant_Brain::run_lay_egg() {
   if (animator) animator->animate_string = "attack0";
   egg_timer -= frame_time();
   if (egg_timer > 0.f) return;
-  if (!is_male) core().lay_eeg(egg.get(), abdomen.get());
+  if (!is_male) {
+    const Transform* point = abdomen.get();
+    core().lay_eeg(egg.get(),
+                   point ? point->position() : transform().child_position(abdomen_offset),
+                   point ? point->rotation() : transform().child_rotation());
+  }
   enegy_level -= 0.2f;
   advance();
 }
@@ -359,7 +362,8 @@ void Ant_Brain::run_pick_up() {
   core().perfom_grab();
   grab_object_timer -= frame_time();
   if (grab_object_timer > 0.f) return;
-  core().take_object(current_object_in_mandibula.get(), mandidel_transform.get());
+  GameObject* held = current_object_in_mandibula.get();
+  core().take_object(held, held ? &mandible() : mandidel_transform.get());
   grab_object_timer = grab_object_time;
   advance();
 }

@@ -375,10 +375,10 @@ void AntCore::release_object(GameObject* obj) {
   }
 }
 
-void AntCore::lay_eeg(const GameObject* egg_template, Transform* abdomen) {
-  if (!egg_template || !abdomen) return;
-  GameObject& egg = scene().instantiate(*egg_template, abdomen->position() + Vec3(0.f, 2.f, 0.f),
-                                        abdomen->rotation());
+void AntCore::lay_eeg(const GameObject* egg_template, Vec3 abdomen, Quat abdomen_rotation) {
+  if (!egg_template) return;
+  GameObject& egg =
+      scene().instantiate(*egg_template, abdomen + Vec3(0.f, 2.f, 0.f), abdomen_rotation);
   // the layer starts a hatch timer of its own, beside the one the egg starts itself
   if (auto* brood = egg.get_component<Egg>()) {
     brood->is_template = false;

@@ -57,7 +57,8 @@ class AntCore {
   void perfom_eat();
   void take_object(GameObject* obj, Transform* trans);
   void release_object(GameObject* obj);
-  void lay_eeg(const GameObject* egg_template, Transform* abdomen);
+  // The egg appears 2 m above the abdomen point, turned as it is.
+  void lay_eeg(const GameObject* egg_template, Vec3 abdomen, Quat abdomen_rotation);
   void set_pheromon(const GameObject* pheromon, Vec3 pos, GameObject* pointer, float life_time);
   void set_pheromon_to_enemy(const GameObject* pheromon, GameObject* pointer, float life_time);
 

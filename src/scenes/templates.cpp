@@ -62,8 +62,15 @@ struct Maker {
   }
 };
 
-// A walking creature's body: an animated model, an upright capsule, and the points its
-// mandibles hold things at and its abdomen lays from.
+// Where on a creature `length` long its mandibles hold things and its abdomen lays from.
+Vec3 mandible_at(float length) {
+  return {0.f, length * 0.18f, length * 0.55f};
+}
+Vec3 abdomen_at(float length) {
+  return {0.f, length * 0.15f, -length * 0.5f};
+}
+
+// A walking creature's body: an animated model and an upright capsule.
 GameObject& creature(Maker& m, const std::string& name, const std::string& model, Vec4 colour,
                      float length, int layer, std::string tag = "Untagged") {
   GameObject& o = m.add(name, layer, std::move(tag));
@@ -78,22 +85,21 @@ GameObject& creature(Maker& m, const std::string& name, const std::string& model
   walk.radius = std::min(0.2f * length, 0.6f);
   walk.height = 0.3f * length;
   o.add_component<NavMeshAgent>(walk);
-  build::point(o, "mandible_point", {0.f, length * 0.18f, length * 0.55f});
-  build::point(o, "abdomen_point", {0.f, length * 0.15f, -length * 0.5f});
   return o;
 }
 
 // An ant's mind: its brain (inert until its creator switches it on), its rule set and the
-// driver that poses its model.
+// driver that poses its model. Its mandible and abdomen points are places on its body, not
+// objects: thousands of ants would each carry two more objects only ever read.
 template <class Brain = Ant_Brain, class Rules = Ant_Behaviour>
-Brain& give_brain(Maker& m, GameObject& o) {
+Brain& give_brain(Maker& m, GameObject& o, float length) {
   if (!o.get_component<Animator_Object>()) o.add_component<Animator_Object>();
   Brain& brain = o.add_component<Brain>();
   if (m.world.terrain) brain.terrain = m.world.terrain->get_component<Terrain>();
   if (m.world.colony) brain.colony = m.world.colony->get_component<AntColony>();
   if (m.world.info) brain.msg_system = m.world.info->get_component<Info>();
-  brain.mandidel_transform = o.transform().find("mandible_point");
-  brain.abdomen = o.transform().find("abdomen_point");
+  brain.mandible_offset = mandible_at(length);
+  brain.abdomen_offset = abdomen_at(length);
   brain.render_obj = Ref<GameObject>(o);
   o.add_component<Rules>();
   return brain;
@@ -102,12 +108,12 @@ Brain& give_brain(Maker& m, GameObject& o) {
 void ants(Maker& m, const SpeciesLook& s) {
   const float l = s.worker_length;
   const std::string model = s.eight_legs ? "spider" : "ant";
-  give_brain(m, creature(m, std::string(s.worker_name), model, s.body, l, layers::kAnts));
+  give_brain(m, creature(m, std::string(s.worker_name), model, s.body, l, layers::kAnts), l);
   GameObject& soldier =
       creature(m, "Ant_soldier", model, s.body * 0.85f + Vec4(0.f, 0.f, 0.f, 0.15f), l * 1.25f,
                layers::kAnts);
   soldier.get_component<SkinnedMeshRenderer>()->mesh = model + "_soldier";
-  give_brain(m, soldier).is_soldier = true;
+  give_brain(m, soldier, l * 1.25f).is_soldier = true;
   for (const char* winged : {"Ant_queen", "Ant_male", "Ant_princess"}) {
     bool male = std::string(winged) == "Ant_male";
     float size = male ? l * 0.9f : l * 1.6f;
@@ -117,13 +123,13 @@ void ants(Maker& m, const SpeciesLook& s) {
     build::renderer(wings, "wings", {0.85f, 0.88f, 0.95f, 0.45f},
                     Vec3(size * 0.5f, 0.05f, size * 0.5f));
     if (male) {
-      give_brain(m, o).is_male = true;
+      give_brain(m, o, size).is_male = true;
       continue;
     }
     // the queen and the princesses keep their wings until a colony takes them in
     // the player walking up to her meets this and may feed her
     o.add_component<SphereCollider>(size * 0.8f).is_trigger = true;
-    auto& queen = give_brain<Ant_Queen_Brain, Ant_Behaviour_Queen>(m, o);
+    auto& queen = give_brain<Ant_Queen_Brain, Ant_Behaviour_Queen>(m, o, size);
     queen.wing = Ref<GameObject>(wings);
     queen.is_winged = true;
   }
@@ -365,8 +371,9 @@ void insects(Maker& m) {
     o.add_component<Insect_Behaviour>();
     if (m.world.terrain) brain.terrain = m.world.terrain->get_component<Terrain>();
     brain.colony = colony;
-    brain.mandidel_transform = o.transform().find("mandible_point");
-    brain.abdomen = o.transform().find("abdomen_point");
+    // insects are few: their points are objects
+    brain.mandidel_transform = build::point(o, "mandible_point", mandible_at(l)).transform();
+    brain.abdomen = build::point(o, "abdomen_point", abdomen_at(l)).transform();
     brain.render_obj = Ref<GameObject>(o);
     brain.is_updating = true;  // a living copy ticks at once
     brain.insect_kind = k.kind;

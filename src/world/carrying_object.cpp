@@ -151,8 +151,7 @@ void Carrying_Object::place_carriers() {
     const Vec3 p = point->position();
     Transform& at = ant->transform();
     const Ant_Brain* brain = ant->get_component<Ant_Brain>();
-    const Transform* mouth = brain ? brain->mandidel_transform.get() : nullptr;
-    const Vec3 m = mouth ? mouth->position() - at.position() : kVecZero;
+    const Vec3 m = brain ? brain->mandible_position() - at.position() : kVecZero;
     Vec3 placed{p.x - m.x, 0.f, p.z - m.z};
     const Terrain* ground = brain ? brain->terrain.get() : terrain.get();
     if (is_in_nest)

@@ -15,6 +15,13 @@ struct LiveAnt : AntRig {
     start_at(at);
     brain.is_updating = true;
   }
+  // As the game's ants are made: no point objects, only where on the body they would stand.
+  void use_body_points() {
+    brain.mandidel_transform = {};
+    brain.abdomen = {};
+    brain.mandible_offset = {0.f, 0.2f, 0.5f};
+    brain.abdomen_offset = {0.f, 0.15f, -0.5f};
+  }
 };
 
 TEST(AntBrainNeeds, InertBrainDoesNothing) {
@@ -312,6 +319,8 @@ TEST(AntBrainStates, EggLayingByMalesAndFemales) {
   for (bool male : {false, true}) {
     SCOPED_TRACE(male);
     LiveAnt rig;
+    rig.use_body_points();
+    rig.ant.transform().set_rotation(math::from_euler({0.f, 90.f, 0.f}));
     rig.rules.on_idle = [](Ant_Brain& a) { a.Sleep(100.f); };
     GameObject& egg_template = test::make_object(rig.scene, "Egg", {0.f, -500.f, 0.f});
     egg_template.tag = "egg";
@@ -324,9 +333,18 @@ TEST(AntBrainStates, EggLayingByMalesAndFemales) {
     rig.seconds(0.9f);
     EXPECT_TRUE(rig.scene.find_all_with_tag("egg").empty()) << "not yet";
     EXPECT_EQ(rig.animation(), "attack0");
+    const size_t parts = rig.ant.transform().child_count();
     rig.seconds(0.2f);
-    EXPECT_EQ(rig.scene.find_all_with_tag("egg").size(), male ? 0u : 1u);
+    const std::vector<GameObject*> eggs = rig.scene.find_all_with_tag("egg");
+    ASSERT_EQ(eggs.size(), male ? 0u : 1u);
     EXPECT_NEAR(rig.brain.enegy_level, 0.8f, 1e-5f);
+    EXPECT_EQ(rig.ant.transform().child_count(), parts) << "the abdomen is read, not made";
+    if (male) continue;
+    // 2 m over the abdomen, which lies behind an ant turned to face +x
+    const Vec3 laid = eggs[0]->transform().position() - rig.ant.transform().position();
+    EXPECT_NEAR(laid.x, -0.5f, 1e-4f);
+    EXPECT_NEAR(laid.y, 2.15f, 1e-4f);
+    EXPECT_NEAR(laid.z, 0.f, 1e-4f);
   }
 }
 
@@ -349,33 +367,75 @@ TEST(AntBrainStates, StatesWhoseObjectIsGoneEnd) {
   }
 }
 
+// With the template's mandible point and with one made on the body while something is held.
 TEST(AntBrainStates, PickingUpHoldingAndDelivering) {
+  for (bool body_point : {false, true}) {
+    SCOPED_TRACE(body_point);
+    LiveAnt rig;
+    if (body_point) rig.use_body_points();
+    rig.rules.on_idle = [](Ant_Brain& a) { a.Sleep(100.f); };
+    Ant_Brain& b = rig.brain;
+    const size_t parts = rig.ant.transform().child_count();
+    GameObject& food = rig.piece("Apple piece", true, {501.f, 0.f, 500.f});
+    rig.colony.food.emplace_back(&food);
+    rig.colony.apple_list.emplace_back(&food);
+    GameObject& larva = test::make_object(rig.scene, "larva", {502.f, 0.f, 500.f});
+    Larva_Brain& larva_brain = larva.add_component<Larva_Brain>();
+    b.state = -1;
+    b.grab_food(&food);
+    b.feed(&larva);
+    b.release_mandibuale_and_remove();
+    rig.seconds(2.9f);
+    EXPECT_EQ(b.state, 24);
+    EXPECT_FALSE(b.has_object_in_mandibula());
+    rig.seconds(0.2f);
+    EXPECT_TRUE(b.has_object_in_mandibula());
+    ASSERT_NE(b.mandidel_transform.get(), nullptr);
+    EXPECT_EQ(food.transform().parent(), b.mandidel_transform.get());
+    EXPECT_EQ(b.mandidel_transform->parent(), &rig.ant.transform());
+    EXPECT_EQ(rig.ant.transform().child_count(), parts + (body_point ? 1 : 0));
+    EXPECT_LT(glm::distance(food.transform().position(), b.mandible_position()), 1e-4f);
+    EXPECT_LT(glm::distance(b.mandible_position(),
+                            rig.ant.transform().transform_point({0.f, 0.2f, 0.5f})),
+              1e-4f);
+    EXPECT_FALSE(b.collider->enabled()) << "no collider while holding";
+    EXPECT_EQ(larva_brain.food, 2.f) << "fed in the next frame";
+    rig.seconds(1.1f);
+    EXPECT_TRUE(rig.colony.food.empty());
+    EXPECT_TRUE(rig.colony.apple_list.empty());
+    EXPECT_FALSE(b.has_object_in_mandibula()) << "delivered and destroyed";
+    EXPECT_EQ(b.state, 18);
+    EXPECT_TRUE(b.collider->enabled()) << "empty-handed, it touches things again";
+    EXPECT_EQ(rig.ant.transform().child_count(), parts) << "a made point goes with the load";
+    EXPECT_EQ(static_cast<bool>(b.mandidel_transform), !body_point);
+  }
+}
+
+// A made point stays while anything still hangs from it, though the tracked load is gone.
+TEST(AntBrainStates, AMadeMandiblePointStaysWhileSomethingHangsFromIt) {
   LiveAnt rig;
+  rig.use_body_points();
   rig.rules.on_idle = [](Ant_Brain& a) { a.Sleep(100.f); };
   Ant_Brain& b = rig.brain;
-  GameObject& food = rig.piece("Apple piece", true, {501.f, 0.f, 500.f});
-  rig.colony.food.emplace_back(&food);
-  rig.colony.apple_list.emplace_back(&food);
-  GameObject& larva = test::make_object(rig.scene, "larva", {502.f, 0.f, 500.f});
-  Larva_Brain& larva_brain = larva.add_component<Larva_Brain>();
+  GameObject& first = test::make_object(rig.scene, "first", {501.f, 0.f, 500.f});
+  GameObject& second = test::make_object(rig.scene, "second", {501.f, 0.f, 501.f});
   b.state = -1;
-  b.grab_food(&food);
-  b.feed(&larva);
-  b.release_mandibuale_and_remove();
-  rig.seconds(2.9f);
-  EXPECT_EQ(b.state, 24);
-  EXPECT_FALSE(b.has_object_in_mandibula());
-  rig.seconds(0.2f);
-  EXPECT_TRUE(b.has_object_in_mandibula());
-  EXPECT_EQ(food.transform().parent(), b.mandidel_transform.get());
-  EXPECT_FALSE(b.collider->enabled()) << "no collider while holding";
-  EXPECT_EQ(larva_brain.food, 2.f) << "fed in the next frame";
-  rig.seconds(1.1f);
-  EXPECT_TRUE(rig.colony.food.empty());
-  EXPECT_TRUE(rig.colony.apple_list.empty());
-  EXPECT_FALSE(b.has_object_in_mandibula()) << "delivered and destroyed";
-  EXPECT_EQ(b.state, 18);
-  EXPECT_TRUE(b.collider->enabled()) << "empty-handed, it touches things again";
+  b.get_grabbale_object(&first);
+  b.grab_object_list.emplace_back(&second);
+  b.state_list.push_back(Ant_Brain::kPickUpNext);
+  rig.seconds(6.5f);
+  Transform* point = b.mandidel_transform.get();
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->child_count(), 2u);
+  b.current_object_in_mandibula = {};  // taken off its books, not out of its mandibles
+  rig.frames(2);
+  EXPECT_EQ(b.mandidel_transform.get(), point);
+  first.transform().set_parent(nullptr);
+  second.transform().set_parent(nullptr);
+  rig.frames(2);
+  EXPECT_FALSE(b.mandidel_transform);
+  EXPECT_EQ(rig.ant.transform().find("mandible_point"), rig.ant.transform().child(0))
+      << "only the rig's own point is left";
 }
 
 TEST(AntBrainStates, FeedingWithAFoodItemThatVanishedDropsItsStaleEntry) {

@@ -33,7 +33,7 @@ TEST(EggHatching, AnEggLaidByAnAntHatchesAfterTheShorterOfItsTwoTimers) {
     core.init({}, {}, {}, Ref<GameObject>(queen), Ref<AntColony>(rig.colony), {});
     Random draws = rig.scene.random();
     const double laid_at = rig.scene.time().time;
-    core.lay_eeg(rig.egg_template, &queen.transform());
+    core.lay_eeg(rig.egg_template, queen.transform().position(), queen.transform().rotation());
     // the layer's timer starts at once, the egg's own one with its first frame
     const float by_layer = draws.range(Egg::kMinHatchSeconds, Egg::kMaxHatchSeconds);
     const float by_egg = draws.range(Egg::kMinHatchSeconds, Egg::kMaxHatchSeconds);

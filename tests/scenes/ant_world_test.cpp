@@ -31,8 +31,13 @@ TEST(AntWorld, AntCopiesCarryBrainsWiredToTheirOwnBodies) {
     EXPECT_NE(ant.get_component<Ant_Behaviour>(), nullptr);
     EXPECT_NE(ant.get_component<Animator_Object>(), nullptr);
     EXPECT_FALSE(brain->is_updating) << "inert until its creator switches it on";
-    EXPECT_EQ(brain->mandidel_transform.get(), ant.transform().find("mandible_point"));
-    EXPECT_EQ(brain->abdomen.get(), ant.transform().find("abdomen_point"));
+    // the mandibles ahead of the body and the abdomen behind it, as places on the body: a
+    // point object is made only while something is held
+    EXPECT_FALSE(brain->mandidel_transform);
+    EXPECT_FALSE(brain->abdomen);
+    EXPECT_EQ(ant.transform().find("mandible_point"), nullptr);
+    EXPECT_GT(brain->mandible_offset.z, 0.f);
+    EXPECT_LT(brain->abdomen_offset.z, 0.f);
     EXPECT_EQ(brain->render_obj.get(), &ant);
     EXPECT_EQ(brain->terrain.get(), world.terrain->get_component<Terrain>());
     EXPECT_EQ(brain->colony.get(), world.colony->get_component<AntColony>());

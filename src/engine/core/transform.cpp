@@ -97,6 +97,13 @@ Mat4 Transform::world_to_local() const {
 Vec3 Transform::transform_point(Vec3 local) const {
   return Vec3(local_to_world() * Vec4(local, 1.f));
 }
+Vec3 Transform::child_position(Vec3 local) const {
+  // the product a child's update_world takes
+  return Vec3((local_to_world() * local_matrix(local, kQuatIdentity, Vec3(1.f)))[3]);
+}
+Quat Transform::child_rotation() const {
+  return glm::normalize(rotation() * kQuatIdentity);
+}
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
   return Vec3(world_to_local() * Vec4(world, 1.f));
 }

@@ -61,6 +61,10 @@ class Transform final : public ComponentOf<Transform> {
   const Mat4& local_to_world() const;
   Mat4 world_to_local() const;
   Vec3 transform_point(Vec3 local) const;
+  // The world position and rotation of a child standing at `local`, not turned or scaled, to the
+  // bit: a point on a body that is only ever read need not be an object.
+  Vec3 child_position(Vec3 local) const;
+  Quat child_rotation() const;
   Vec3 inverse_transform_point(Vec3 world) const;
   Vec3 transform_direction(Vec3 local) const { return rotation() * local; }
   Vec3 inverse_transform_direction(Vec3 world) const { return glm::inverse(rotation()) * world; }

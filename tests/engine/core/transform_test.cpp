@@ -67,6 +67,29 @@ TEST_F(Rig, RootMatrixIsTheSameReadDirtyOrBroughtUpToDate) {
   }
 }
 
+// A point that is only read stands where a child at the same place would, to the bit, on a root
+// and on a nested parent, turned and scaled: a body's points need not be objects.
+TEST_F(Rig, ChildPoseIsAChildsPoseToTheBit) {
+  const Vec3 offsets[] = {{0.f, 0.18f, 0.55f}, {0.f, 0.15f, -0.5f}, {-3.1f, 7.f, 0.013f}};
+  for (int step = 0; step < 3; ++step) {
+    parent->set_position_and_rotation({1.5f * step + 0.1f, -2.3f, 471.7f},
+                                      math::from_euler({10.f * step + 3.f, 33.3f, -7.f}));
+    child->set_local_rotation(math::from_euler({0.f, 17.f * step, 5.f}));
+    for (Transform* body : {parent, child}) {
+      for (Vec3 offset : offsets) {
+        Transform& point = scene.create("point", body).transform();
+        point.set_local_position(offset);
+        const Vec3 at = point.position();
+        const Quat turned = point.rotation();
+        const Vec3 read = body->child_position(offset);
+        const Quat read_turn = body->child_rotation();
+        EXPECT_EQ(std::memcmp(&at, &read, sizeof at), 0) << "step " << step;
+        EXPECT_EQ(std::memcmp(&turned, &read_turn, sizeof turned), 0) << "step " << step;
+      }
+    }
+  }
+}
+
 TEST_F(Rig, PointsAndDirectionsRoundTrip) {
   const Vec3 points[] = {{0.f, 0.f, 0.f}, {1.f, -2.f, 3.f}, {-50.f, 7.f, 0.25f}};
   for (Vec3 p : points) {
