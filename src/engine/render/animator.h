@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/component.h"
 
@@ -18,8 +18,9 @@ namespace myrmex {
 
 // A controller's named values, sorted by name. A creature's controller holds about a dozen and
 // its driver sets several each frame: a scan of a few short names beats walking a tree whose
-// nodes lie all over the heap. Every simulated creature has one, so an entry is a few bytes: the
-// names sit one after another in one string, and an entry keeps where its name starts.
+// nodes lie all over the heap. Every simulated creature has one, so it is small: the entries (a
+// name's place and length, and the value) in one block and the names one after another in
+// another, each block exactly as long as it needs. A new name makes both anew; names are few.
 template <class T>
 class ParameterTable {
  public:
@@ -28,28 +29,50 @@ class ParameterTable {
     T value;
   };
 
+  ParameterTable() = default;
+  ParameterTable(const ParameterTable& other) { *this = other; }
+  ParameterTable& operator=(const ParameterTable& other) {
+    if (this == &other) return *this;
+    slots_ = copy_of(other.slots_.get(), other.count_);
+    names_ = copy_of(other.names_.get(), other.names_size_);
+    count_ = other.count_;
+    names_size_ = other.names_size_;
+    return *this;
+  }
+  ParameterTable(ParameterTable&&) noexcept = default;
+  ParameterTable& operator=(ParameterTable&&) noexcept = default;
+
   const T* find(std::string_view name) const {
-    const Slot* found = slot(*this, name);
+    const Slot* found = slot(name);
     return found ? &found->value : nullptr;
   }
   void set(std::string_view name, T value) {
-    if (Slot* found = slot(*this, name)) {
-      found->value = value;
+    if (const Slot* found = slot(name)) {
+      slots_[static_cast<size_t>(found - slots_.get())].value = value;
       return;
     }
-    if (names_.size() + name.size() > kMaxNames)
+    if (names_size_ + name.size() > kMaxNames || count_ == kMaxNames)
       throw std::length_error("an animator's parameter names are too long");
-    const Slot added{static_cast<uint16_t>(names_.size()), static_cast<uint16_t>(name.size()),
-                     value};
-    names_.append(name);
-    const auto at =
-        std::lower_bound(slots_.begin(), slots_.end(), name,
-                         [this](const Slot& s, std::string_view n) { return name_of(s) < n; });
-    slots_.insert(at, added);
+    const Slot* first = slots_.get();
+    const size_t at = static_cast<size_t>(
+        std::lower_bound(first, first + count_, name,
+                         [this](const Slot& s, std::string_view n) { return name_of(s) < n; }) -
+        first);
+    auto slots = std::make_unique<Slot[]>(count_ + 1u);
+    std::copy(first, first + at, slots.get());
+    slots[at] = {names_size_, static_cast<uint16_t>(name.size()), value};
+    std::copy(first + at, first + count_, slots.get() + at + 1);
+    auto names = std::make_unique<char[]>(names_size_ + name.size());
+    std::copy(names_.get(), names_.get() + names_size_, names.get());
+    std::copy(name.begin(), name.end(), names.get() + names_size_);
+    slots_ = std::move(slots);
+    names_ = std::move(names);
+    ++count_;
+    names_size_ = static_cast<uint16_t>(names_size_ + name.size());
   }
 
-  bool empty() const { return slots_.empty(); }
-  size_t size() const { return slots_.size(); }
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return count_; }
 
   class Iterator {
    public:
@@ -69,7 +92,7 @@ class ParameterTable {
     size_t index_;
   };
   Iterator begin() const { return {this, 0}; }
-  Iterator end() const { return {this, slots_.size()}; }
+  Iterator end() const { return {this, count_}; }
 
  private:
   static constexpr size_t kMaxNames = UINT16_MAX;
@@ -78,15 +101,23 @@ class ParameterTable {
     uint16_t size;  // its length
     T value;
   };
-  std::string_view name_of(const Slot& s) const { return {names_.data() + s.at, s.size}; }
-  template <class Table>
-  static auto slot(Table& table, std::string_view name) -> decltype(&table.slots_.front()) {
-    for (auto& s : table.slots_)
-      if (s.size == name.size() && table.name_of(s) == name) return &s;
+  template <class U>
+  static std::unique_ptr<U[]> copy_of(const U* from, size_t count) {
+    if (count == 0) return nullptr;
+    auto copy = std::make_unique<U[]>(count);
+    std::copy(from, from + count, copy.get());
+    return copy;
+  }
+  std::string_view name_of(const Slot& s) const { return {names_.get() + s.at, s.size}; }
+  const Slot* slot(std::string_view name) const {
+    for (size_t i = 0; i < count_; ++i)
+      if (slots_[i].size == name.size() && name_of(slots_[i]) == name) return &slots_[i];
     return nullptr;
   }
-  std::vector<Slot> slots_;
-  std::string names_;
+  std::unique_ptr<Slot[]> slots_;
+  std::unique_ptr<char[]> names_;
+  uint16_t count_ = 0;
+  uint16_t names_size_ = 0;
 };
 
 class Animator final : public ComponentOf<Animator> {
