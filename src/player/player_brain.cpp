@@ -14,13 +14,6 @@ namespace myrmex {
 
 namespace {
 
-void set_shown(const Ref<GameObject>& object, bool shown) {
-  if (object) object->set_active(shown);
-}
-template <class C>
-void set_shown(const Ref<C>& component, bool shown) {
-  if (component) component->game_object().set_active(shown);
-}
 void toggle(const Ref<GameObject>& object) {
   if (object) object->set_active(!object->active_self());
 }

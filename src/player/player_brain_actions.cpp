@@ -52,14 +52,6 @@ bool is_tick(const GameObject& creature) {
   return creature.name == kTickModel || named_below(creature.transform(), kTickModel);
 }
 
-void set_shown(const Ref<GameObject>& object, bool on) {
-  if (object) object->set_active(on);
-}
-template <class C>
-void set_shown(const Ref<C>& component, bool on) {
-  if (component) component->game_object().set_active(on);
-}
-
 void set_interactable(const Ref<Button>& button, bool on) {
   if (button) button->interactable = on;
 }

@@ -29,21 +29,6 @@ namespace myrmex {
 
 namespace {
 
-bool shown(const Ref<GameObject>& object) {
-  return object && object->active_self();
-}
-template <class C>
-bool shown(const Ref<C>& component) {
-  return component && component->game_object().active_self();
-}
-void set_shown(const Ref<GameObject>& object, bool on) {
-  if (object) object->set_active(on);
-}
-template <class C>
-void set_shown(const Ref<C>& component, bool on) {
-  if (component) component->game_object().set_active(on);
-}
-
 // The label of a button: the text of its first child.
 Text* label_of(const Button& button) {
   Transform* first = button.transform().child(0);

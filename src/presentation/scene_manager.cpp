@@ -15,10 +15,6 @@ namespace myrmex {
 
 namespace {
 
-void show(const Ref<GameObject>& object, bool shown) {
-  if (GameObject* o = object.get()) o->set_active(shown);
-}
-
 // The game scenes a save may name; a file naming another one is not a game of ours.
 constexpr int kFirstGameScene = 1;
 constexpr int kLastGameScene = 3;
@@ -26,8 +22,8 @@ constexpr int kLastGameScene = 3;
 }  // namespace
 
 void Scene_Manager::start() {
-  show(Load_Screen, false);
-  show(selector_canvas, false);
+  set_shown(Load_Screen, false);
+  set_shown(selector_canvas, false);
 }
 
 void Scene_Manager::tell(const std::string& message) {
@@ -40,8 +36,8 @@ void Scene_Manager::tell(const std::string& message) {
 void Scene_Manager::load_new_scene() {
   if (!info) return;
   if (info->new_game) {
-    show(selector_canvas, true);
-    show(player_camvs, false);
+    set_shown(selector_canvas, true);
+    set_shown(player_camvs, false);
     return;
   }
   // the reader logs why a file names no scene
@@ -56,20 +52,20 @@ void Scene_Manager::load_new_scene() {
 }
 
 void Scene_Manager::back() {
-  show(selector_canvas, false);
-  show(player_camvs, true);
+  set_shown(selector_canvas, false);
+  set_shown(player_camvs, true);
 }
 
 void Scene_Manager::load_secene_final() {
   const int index = selector ? selector->current_index : 0;
-  show(selector_canvas, false);
+  set_shown(selector_canvas, false);
   load(index + 1);
 }
 
 void Scene_Manager::load(int scene_index) {
-  show(Load_Screen, true);
-  show(player_camvs, false);
-  show(selector_canvas, false);
+  set_shown(Load_Screen, true);
+  set_shown(player_camvs, false);
+  set_shown(selector_canvas, false);
   if (Engine* engine = scene().engine()) engine->load(scene_index);
 }
 

@@ -19,18 +19,6 @@
 
 namespace myrmex {
 
-namespace {
-
-void show(const Ref<GameObject>& object, bool shown) {
-  if (GameObject* o = object.get()) o->set_active(shown);
-}
-
-bool shown(const Ref<GameObject>& object) {
-  return object && object->active_self();
-}
-
-}  // namespace
-
 void UI_Controller::start() {
   if (!info) info = Ref<Game_Info>(find_or_make_game_info(scene()));
   if (saves_btn)
@@ -39,13 +27,13 @@ void UI_Controller::start() {
   if (start_game) start_game->interactable = false;
   if (txt_selected_game) txt_selected_game->text = kNothingChosen;
   check_saves();
-  show(stettings_panel, false);
-  show(info_box, false);
-  show(about_panel, false);
+  set_shown(stettings_panel, false);
+  set_shown(info_box, false);
+  set_shown(about_panel, false);
 }
 
 void UI_Controller::check_saves() {
-  show(saves_btn, true);
+  set_shown(saves_btn, true);
   saves.clear();
   if (GameObject* content = saves_content.get()) {
     std::vector<Transform*> old(content->transform().children().begin() + 1,
@@ -74,9 +62,9 @@ void UI_Controller::check_saves() {
     }
   }
   log_info("the menu lists {} saved games", saves.size());
-  show(save_games_panel, !saves.empty());
-  show(new_game_panel, saves.empty());
-  show(saves_btn, false);
+  set_shown(save_games_panel, !saves.empty());
+  set_shown(new_game_panel, saves.empty());
+  set_shown(saves_btn, false);
 }
 
 void UI_Controller::set_save_path(int i) {
@@ -140,10 +128,10 @@ void UI_Controller::changeMode2(const Dropdown& dropdown) {
 void UI_Controller::start_saved_game() {
   const auto path = save_path_for(folder, typed_name());
   if (!path) {
-    show(info_box, true);
+    set_shown(info_box, true);
     return;
   }
-  show(info_box, false);
+  set_shown(info_box, false);
   if (!info) return;
   info->save_path = path->string();
   info->new_game = true;
@@ -153,27 +141,27 @@ void UI_Controller::start_saved_game() {
 }
 
 void UI_Controller::show_start_panel() {
-  show(start_panel, true);
-  show(stettings_panel, false);
+  set_shown(start_panel, true);
+  set_shown(stettings_panel, false);
 }
 
 void UI_Controller::show_settings_panel() {
-  show(start_panel, false);
-  show(stettings_panel, true);
+  set_shown(start_panel, false);
+  set_shown(stettings_panel, true);
 }
 
 void UI_Controller::show_about_panel() {
-  show(start_panel, !shown(start_panel));
-  show(about_panel, !shown(about_panel));
+  set_shown(start_panel, !shown(start_panel));
+  set_shown(about_panel, !shown(about_panel));
 }
 
 void UI_Controller::show_game_save_panel() {
-  show(start_panel, false);
+  set_shown(start_panel, false);
 }
 
 void UI_Controller::show_new_game() {
-  show(new_game_panel, true);
-  show(save_games_panel, false);
+  set_shown(new_game_panel, true);
+  set_shown(save_games_panel, false);
 }
 
 void UI_Controller::Quit() {

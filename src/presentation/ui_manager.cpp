@@ -10,27 +10,15 @@
 
 namespace myrmex {
 
-namespace {
-
-void show(const Ref<GameObject>& object, bool shown) {
-  if (GameObject* o = object.get()) o->set_active(shown);
-}
-
-bool shown(const Ref<GameObject>& object) {
-  return object && object->active_self();
-}
-
-}  // namespace
-
 void UI_Manager::start() {
-  show(nest_ui, false);
-  show(settings_ui, false);
-  show(save_dialog, false);
+  set_shown(nest_ui, false);
+  set_shown(settings_ui, false);
+  set_shown(save_dialog, false);
 }
 
 void UI_Manager::show_save_diag() {
   if (Text* error = txt_save_error.get()) error->text.clear();
-  show(save_dialog, !shown(save_dialog));
+  set_shown(save_dialog, !shown(save_dialog));
 }
 
 void UI_Manager::save_yes() {
@@ -54,16 +42,16 @@ void UI_Manager::go_to_menu() {
 
 void UI_Manager::show_settings_ui() {
   const bool playing = shown(player_ui);
-  show(player_ui, !playing);
-  show(settings_ui, playing);
+  set_shown(player_ui, !playing);
+  set_shown(settings_ui, playing);
 }
 
 void UI_Manager::change_ui() {
   const bool playing = shown(player_ui);
-  show(player_ui, !playing);
-  show(nest_ui, playing);
+  set_shown(player_ui, !playing);
+  set_shown(nest_ui, playing);
   if (Camera_Manager* cameras = camera_manager.get()) cameras->set_nest_camera();
-  show(tck_canavs, !playing);
+  set_shown(tck_canavs, !playing);
 }
 
 void UI_Manager::visit_refs(RefVisitor& visit) {

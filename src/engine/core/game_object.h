@@ -100,4 +100,20 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Show or hide a referenced object, or the object of a referenced component, if it still exists.
+inline bool shown(const Ref<GameObject>& object) {
+  return object && object->active_self();
+}
+template <class C>
+bool shown(const Ref<C>& component) {
+  return component && component->game_object().active_self();
+}
+inline void set_shown(const Ref<GameObject>& object, bool on) {
+  if (object) object->set_active(on);
+}
+template <class C>
+void set_shown(const Ref<C>& component, bool on) {
+  if (component) component->game_object().set_active(on);
+}
+
 }  // namespace myrmex
