@@ -19,6 +19,7 @@
 #include "scenes/scene_registry.h"
 #include "scenes/world_builder.h"
 #include "window/test_window.h"
+#include "window/window_events.h"
 
 namespace myrmex::render::test_session {
 
@@ -49,14 +50,7 @@ struct ActionWindow {
     for (int i = 0; i < n; ++i) frame();
   }
   uint32_t window_id() { return SDL_GetWindowID(front->window().sdl_window()); }
-  void key(SDL_Keycode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = window_id();
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = code;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
+  void key(SDL_Keycode code, bool down) { myrmex::test::push_key(window_id(), code, down); }
   void tap(SDL_Keycode code) {
     key(code, true);
     frame();
@@ -66,23 +60,10 @@ struct ActionWindow {
   // A left click at a screen point (origin bottom-left), the pointer moved there a frame before.
   void click(Vec2 screen) {
     const int x = static_cast<int>(screen.x), y = kHeight - static_cast<int>(screen.y);
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = window_id();
-    move.motion.x = x;
-    move.motion.y = y;
-    ASSERT_EQ(SDL_PushEvent(&move), 1);
+    myrmex::test::push_mouse_move(window_id(), x, y);
     frame();
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = window_id();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-      ASSERT_EQ(SDL_PushEvent(&e), 1);
+    for (bool down : {true, false}) {
+      myrmex::test::push_mouse_button(window_id(), SDL_BUTTON_LEFT, down, x, y);
       frame();
     }
   }

@@ -23,6 +23,7 @@
 #include "scenes/world_builder.h"
 #include "support/temp_folder.h"
 #include "window/test_window.h"
+#include "window/window_events.h"
 
 namespace myrmex::render {
 namespace {
@@ -50,23 +51,9 @@ struct MenuWindow {
   Uint32 window_id() { return SDL_GetWindowID(front->window().sdl_window()); }
   void push_click(Vec2 screen) {
     const int x = static_cast<int>(screen.x), y = kHeight - static_cast<int>(screen.y);
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = window_id();
-    move.motion.x = x;
-    move.motion.y = y;
-    ASSERT_EQ(SDL_PushEvent(&move), 1);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = window_id();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-      ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
+    myrmex::test::push_mouse_move(window_id(), x, y);
+    for (bool down : {true, false})
+      myrmex::test::push_mouse_button(window_id(), SDL_BUTTON_LEFT, down, x, y);
   }
   // Clicks the middle of a shown widget, found by name as the player finds it on the screen.
   void click(const std::string& name) {
@@ -95,13 +82,8 @@ struct MenuWindow {
     frames(2);
   }
   void key(SDL_Keycode code) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.key.windowID = window_id();
-      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.key.keysym.sym = code;
-      ASSERT_EQ(SDL_PushEvent(&e), 1);
+    for (bool down : {true, false}) {
+      myrmex::test::push_key(window_id(), code, down);
       frames(1);
     }
   }

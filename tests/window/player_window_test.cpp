@@ -28,6 +28,7 @@
 #include "scenes/world_builder.h"
 #include "scenes/world_layout.h"
 #include "window/test_window.h"
+#include "window/window_events.h"
 
 namespace myrmex::render {
 namespace {
@@ -58,14 +59,8 @@ struct GameWindow {
   void frames(int n) {
     for (int i = 0; i < n; ++i) frame();
   }
-  void key(SDL_Keycode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(front->window().sdl_window());
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = code;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
+  Uint32 window_id() { return SDL_GetWindowID(front->window().sdl_window()); }
+  void key(SDL_Keycode code, bool down) { myrmex::test::push_key(window_id(), code, down); }
   void tap(SDL_Keycode code) {
     key(code, true);
     frame();
@@ -74,45 +69,21 @@ struct GameWindow {
   }
   void click(Vec2 screen) {
     const int x = static_cast<int>(screen.x), y = kHeight - static_cast<int>(screen.y);
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = SDL_GetWindowID(front->window().sdl_window());
-    move.motion.x = x;
-    move.motion.y = y;
-    ASSERT_EQ(SDL_PushEvent(&move), 1);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = move.motion.windowID;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-      ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
+    myrmex::test::push_mouse_move(window_id(), x, y);
+    for (bool down : {true, false})
+      myrmex::test::push_mouse_button(window_id(), SDL_BUTTON_LEFT, down, x, y);
     frame();
   }
   void mouse(Uint32 type, Vec2 screen, Uint8 button = SDL_BUTTON_LEFT) {
     const int x = static_cast<int>(screen.x), y = kHeight - static_cast<int>(screen.y);
-    SDL_Event e{};
-    e.type = type;
     if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = SDL_GetWindowID(front->window().sdl_window());
-      e.motion.x = x;
-      e.motion.y = y;
-      e.motion.state = buttons;
-    } else {
-      e.button.windowID = SDL_GetWindowID(front->window().sdl_window());
-      e.button.button = button;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-      const Uint32 mask = SDL_BUTTON(button);
-      buttons = type == SDL_MOUSEBUTTONDOWN ? buttons | mask : buttons & ~mask;
+      myrmex::test::push_mouse_move(window_id(), x, y, buttons);
+      return;
     }
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    const bool down = type == SDL_MOUSEBUTTONDOWN;
+    myrmex::test::push_mouse_button(window_id(), button, down, x, y);
+    const Uint32 mask = SDL_BUTTON(button);
+    buttons = down ? buttons | mask : buttons & ~mask;
   }
   // Where a screen object lies, in window pixels.
   Rect rect_of(const std::string& name) {

@@ -29,6 +29,7 @@
 #include "scenes/world_builder.h"
 #include "support/temp_folder.h"
 #include "window/test_window.h"
+#include "window/window_events.h"
 
 namespace myrmex::render {
 namespace {
@@ -71,12 +72,7 @@ struct SaveWindow {
     for (int i = 0; i < n; ++i) frame();
   }
   void key(SDL_Keycode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(front->window().sdl_window());
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = code;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    myrmex::test::push_key(SDL_GetWindowID(front->window().sdl_window()), code, down);
   }
   void press(SDL_Keycode code) {
     key(code, true);
