@@ -15,7 +15,7 @@
 namespace myrmex {
 
 void DirtBlock::start() {
-  start_vector = transform().position();
+  if (!start_held_) start_vector = transform().position();
   start_pos = glm::dot(gub_direction, start_vector);
   if (auto* obstacle = game_object().get_component<NavMeshObstacle>()) obstacle->set_enabled(true);
 }
@@ -41,6 +41,12 @@ void DirtBlock::calculate_start_pos(Vec3 pos) {
     start_vector = pos;
     start_pos = glm::dot(gub_direction, pos);
   });
+}
+
+void DirtBlock::hold_saved_start(Vec3 pos) {
+  start_vector = pos;
+  start_pos = glm::dot(gub_direction, pos);
+  start_held_ = true;
 }
 
 float DirtBlock::end_value() const {

@@ -35,6 +35,9 @@ class DirtBlock final : public ComponentOf<DirtBlock> {
   void set_grub_direction(const Transform& chamber_trafo);
   // After 1 s, takes `pos` as the start (a saved rock coming back).
   void calculate_start_pos(Vec3 pos);
+  // Takes `pos` as the start at once and keeps it through start(), so that a rock loaded part-dug
+  // shows and saves its progress from the first frame.
+  void hold_saved_start(Vec3 pos);
   // One dig step by an ant.
   void grub();
   // One dig step by the player: from now on the thrown-out dirt is booked with `colony`, which
@@ -48,6 +51,8 @@ class DirtBlock final : public ComponentOf<DirtBlock> {
   void hash_state(StateHasher& hasher) const override;
 
  private:
+  bool start_held_ = false;
+
   float end_value() const;
   float progress() const;
   // Moves the rock one step on and hands it to its chamber when it is done.

@@ -292,8 +292,7 @@ GameObject* Loader::generate_nest(const std::string& name, bool is_active, Vec3 
     stone->transform().set_local_position(at);
     if (is_zero(start)) continue;
     if (auto* block = stone->get_component<DirtBlock>()) {
-      // held at once too, so that a save before the rock has started keeps it
-      block->start_vector = start;
+      block->hold_saved_start(start);
       block->calculate_start_pos(start);
     }
   }

@@ -119,6 +119,22 @@ TEST(SaveReader, ASavedWorldComesBackAsItWasSaved) {
   EXPECT_TRUE(rig.nest.chmaber_list[5]->get_component<Chamber>()->is_active);
 }
 
+// A rock dug part-way is saved with where it started; a save in the first second after the load
+// must not take where it stands now as its start, or the dig progress is lost.
+TEST(SaveReader, APartlyDugRockKeepsItsSavedStartFromTheFirstFrame) {
+  constexpr const char* kRock = "n;50;-5;10;Cave;0;180;0;False;0;0;3;50;-5;8;2;0;0;48;-5;10\n";
+  SaveRig rig;
+  ASSERT_TRUE(rig.data.load_save_text(std::string("2;0\n") + kRock));
+  const Chamber* piece = rig.nest.chmaber_list.back()->get_component<Chamber>();
+  const DirtBlock* rock = piece->rock[0]->get_component<DirtBlock>();
+  for (float seconds : {0.25f, 0.5f, 1.5f}) {
+    rig.seconds(seconds);
+    EXPECT_EQ(rock->start_vector, Vec3(50.f, -5.f, 8.f)) << "after " << seconds << " s more";
+    EXPECT_GT(rock->get_build_process(), 0.f) << "after " << seconds << " s more";
+    EXPECT_NE(rig.data.save_text().find(kRock), std::string::npos) << "after " << seconds << " s";
+  }
+}
+
 // A save that fails leaves the previous one whole, says why, and never claims to have saved.
 TEST(SaveGame, AFailedSaveKeepsThePreviousSaveAndSaysSo) {
   test::TempFolder temp;
