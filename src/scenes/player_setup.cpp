@@ -58,6 +58,8 @@ constexpr float kBodyRadius = 0.3f;
 // drawn by the high view only
 constexpr int kPlayerMarkerLayer = layers::kTransparentFX;
 constexpr float kBodyHeight = 0.9f;
+constexpr float kTouchRadius = 0.6f;  // the player's touch, around its head
+constexpr float kTouchReachAhead = 0.3f;
 const Vec3 kStartOffset{0.f, 0.f, 3.f};  // on the meadow just outside the entrance
 constexpr Key kFlyUpKey = Key::R;
 constexpr float kBelowTheWorld = 20.f;  // how far below the ground a player has left the world
@@ -124,6 +126,10 @@ GameObject& build_body(Scene& scene, GameWorld& world, Player_Brain*& brain_out,
   build::renderer(marker, "cone", {1.f, 0.85f, 0.1f, 1.f}, Vec3(0.7f, 0.9f, 0.7f));
   // the colony's ants walk past and through the player: they never push it
   controller.passes_layers = Layers::mask(layers::kAnts);
+  // an ant carries no trigger of its own, so the player's touch is what meets the ants it walks
+  // into and offers them for the interact button
+  player.add_component<SphereCollider>(kTouchRadius, Vec3(0.f, 0.f, kTouchReachAhead)).is_trigger =
+      true;
 
   Player_Movement& mover = player.add_component<Player_Movement>();
   mover.fly_up_key = kFlyUpKey;

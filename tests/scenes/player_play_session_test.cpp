@@ -1,7 +1,7 @@
 // A short game played by keys and the mouse alone, in the first species' scene: the player
 // walks to the first fruit, bites a piece off and eats it, bites another, carries it into the
 // queen's chamber and feeds a larva with it, then clicks a nest ant there, tells it to follow and
-// walks off with it in tow.
+// walks off with it in tow. Walking into an ant on the meadow offers it for the interact button.
 
 #include <gtest/gtest.h>
 
@@ -132,6 +132,30 @@ TEST(PlayerPlaySession, BiteEatCarryFeedALarvaAndTakeAnAntAlong) {
   EXPECT_LT(glm::distance(ant->transform().position(), s.player().transform().position()), 5.f)
       << "the ant followed";
   EXPECT_GT(glm::distance(ant->transform().position(), ant_was), 2.f) << "it walked";
+}
+
+// The colony's ants carry no trigger: the player's own touch must meet the ant it walks into.
+TEST(PlayerPlaySession, WalkingIntoAnAntOffersItForTheInteractButton) {
+  Session s;
+  Player_Brain& brain = s.brain();
+  bool offered = false;
+  s.after_frame = [&] {
+    const GameObject* f = brain.focused_object.get();
+    offered = offered || (f && f->get_component<Ant_Brain>() &&
+                          brain.interact_button->game_object().active_self());
+  };
+  for (int tries = 0; tries < 6 && !offered; ++tries) {
+    Ant_Brain* ant = nullptr;
+    float nearest = 1e9f;
+    for (const Ref<Ant_Brain>& a : s.colony().fouragier_ant) {
+      if (!a) continue;
+      const float d = glm::distance(a->transform().position(), s.player().transform().position());
+      if (d > 1.f && d < nearest) nearest = d, ant = a.get();
+    }
+    ASSERT_NE(ant, nullptr);
+    s.walk_to(ant->transform().position(), 0.8f, 10.f);
+  }
+  EXPECT_TRUE(offered);
 }
 
 }  // namespace
