@@ -46,6 +46,7 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
   r.center = to_vec(pose.getOrigin());
   r.axis = to_vec(pose.getBasis().getColumn(1));
   if (in_round_tree(e)) round_changed(slot_of(e));
+  watch[slot_of(e)].quick = false;  // until its shape and flags are read below
   if (e.twin) {
     // A still body does not feel a solid moving into it or away from under it.
     wake_bodies_near(*e.twin);
@@ -64,6 +65,11 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
   }
   Near& n = near[slot_of(e)];
   n.box = {to_vec(lo), to_vec(hi)};
+  Watch& w = watch[slot_of(e)];
+  w.quick = in_round_tree(e) && !e.joining && e.moved && !e.controller && !e.trigger &&
+            !e.in_grid && !e.twin && e.body < 0 && !e.collider->upright();
+  w.shape_origin = e.collider->shape_origin();
+  w.scale = e.scale;
   if (e.joining) {
     // filed at its first step
   } else if (e.mover() && !e.trigger) {
@@ -88,6 +94,21 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
   e.fat = true;
   if (e.batched) return;
   query_broadphase.setAabb(e.co.getBroadphaseHandle(), e.fat_min, e.fat_max, &query_dispatcher);
+}
+
+void PhysicsWorldImpl::place_quickly(int32_t slot, Watch& w) {
+  bump();
+  const Transform& t = *w.transform;
+  const btTransform pose(bt(t.rotation()), bt(t.transform_point(w.shape_origin)));
+  const auto i = static_cast<size_t>(slot);
+  round_poses[i] = pose;
+  w.version = t.version();
+  RoundShape& r = rounds[i];
+  r.center = to_vec(pose.getOrigin());
+  r.axis = to_vec(pose.getBasis().getColumn(1));
+  round_changed(slot);
+  const Vec3 reach = glm::abs(r.axis) * r.half + Vec3(r.radius);
+  near[i].box = {r.center - reach, r.center + reach};
 }
 
 void PhysicsWorldImpl::rebuild_shape(ColliderEntry& e) {
@@ -148,6 +169,7 @@ void PhysicsWorldImpl::insert(ColliderEntry& e) {
 }
 
 void PhysicsWorldImpl::withdraw(ColliderEntry& e) {
+  watch[slot_of(e)].quick = false;
   if (!e.in_bullet) return;
   if (in_round_tree(e)) round_changed(slot_of(e));
   for (RayMemo& memo : ray_memo)
@@ -305,6 +327,7 @@ void PhysicsWorldImpl::unwatch_transform(int32_t slot, bool transform_alive) {
 
 void PhysicsWorldImpl::settle(int32_t slot) {
   Watch& w = watch[slot];
+  w.quick = false;
   w.settle = kSettleSteps;
   if (w.settling) return;
   w.settling = true;
@@ -317,6 +340,10 @@ void PhysicsWorldImpl::check(int32_t i, bool full, bool look_at_version) {
   uint64_t version = look_at_version ? w.transform->version() : w.version;
   bool moved = version != w.version;
   if (!full && !moved) return;
+  if (!full && w.quick && glm::abs(w.transform->lossy_scale()) == w.scale) {
+    place_quickly(i, w);
+    return;
+  }
   bool trigger = full ? w.collider->is_trigger : w.trigger;
   int layer = full ? w.object->layer : w.layer;
   bool reshaped = full && w.collider->shape_revision() != w.shape_revision;

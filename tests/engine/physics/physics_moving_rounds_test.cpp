@@ -117,6 +117,42 @@ TEST(MovingRounds, AllHitRaysMeetEveryWalkerOnTheirWayOnce) {
   }
 }
 
+// A walker's move is taken from what the world last read of its shape: a change of shape or
+// scale made while it walks must show at the step after, not at the next poll of its settings.
+TEST(MovingRounds, AWalkerChangedWhileWalkingIsFoundWithItsNewShape) {
+  struct Case {
+    const char* name;
+    void (*change)(CapsuleCollider&);
+    Vec3 found_at;  // a point inside the changed shape, outside the old one
+  } const cases[] = {
+      {"centre raised",
+       [](CapsuleCollider& c) {
+         c.set_center({0.f, 2.5f, 0.f});
+       },
+       {0.f, 2.8f, 0.f}},
+      {"radius widened", [](CapsuleCollider& c) { c.set_radius(1.f); }, {0.8f, 0.5f, 0.f}},
+      {"scaled up",
+       [](CapsuleCollider& c) { c.transform().set_local_scale(Vec3(3.f)); },
+       {0.f, 2.8f, 0.f}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Crowd crowd;
+    auto& walker = static_cast<CapsuleCollider&>(crowd.walker({0.f, 0.f, 0.f}));
+    // Walking, step after step, the change made between two of them.
+    for (int i = 1; i <= 3; ++i) {
+      walker.transform().set_position({0.01f * static_cast<float>(i), 0.f, 0.f});
+      if (i == 2) k.change(walker);
+      crowd.step();
+    }
+    const Vec3 at = k.found_at + Vec3(0.03f, 0.f, 0.f);
+    EXPECT_TRUE(crowd.overlaps(at, Vec3(0.02f), walker));
+    auto hit = crowd.physics().raycast(at + Vec3(0.f, 0.f, -5.f), kVecForward, 10.f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, &walker);
+  }
+}
+
 TEST(MovingRounds, AControllerIsStoppedByAWalkerUnlessItPassesItsLayer) {
   for (const bool passes : {false, true}) {
     SCOPED_TRACE(passes ? "passing the walkers' layer" : "blocked");

@@ -167,6 +167,12 @@ struct Watch {
   // (-1: none).
   int32_t next_on_transform = -1;
   int32_t prev_on_transform = -1;
+  // A moving sphere or capsule of the round grid with nothing else to keep up (no grid, twin or
+  // body): a move is a new pose from these alone, without reading its entry or collider. Set by
+  // each full placing, cleared by whatever could change it.
+  bool quick = false;
+  Vec3 shape_origin{0.f};
+  Vec3 scale{1.f};
 };
 
 // Sphere or capsule as a segment with a radius, for the direct trigger test.
@@ -440,6 +446,8 @@ struct PhysicsWorldImpl {
 
   btTransform pose_of(const ColliderEntry& e) const;
   void place(ColliderEntry& e);
+  // place() for a collider whose watch is quick.
+  void place_quickly(int32_t slot, Watch& w);
   void rebuild_shape(ColliderEntry& e);
   void insert(ColliderEntry& e);
   void withdraw(ColliderEntry& e);
