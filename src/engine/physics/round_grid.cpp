@@ -18,21 +18,18 @@ void RoundGrid::add(RoundItem item) {
   item.top = item.center.y + std::abs(item.half_axis.y) + item.radius;
   item.bound = glm::length(item.half_axis) + item.radius;
   const float reach = std::abs(item.half_axis.x) + std::abs(item.half_axis.z) + item.radius;
-  const int64_t x0 = cell_of(item.center.x - reach), x1 = cell_of(item.center.x + reach);
-  const int64_t z0 = cell_of(item.center.z - reach), z1 = cell_of(item.center.z + reach);
   const bool first = shapes_.empty() && large_.empty();
   min_x_ = first ? item.center.x - reach : std::min(min_x_, item.center.x - reach);
   max_x_ = first ? item.center.x + reach : std::max(max_x_, item.center.x + reach);
   min_z_ = first ? item.center.z - reach : std::min(min_z_, item.center.z - reach);
   max_z_ = first ? item.center.z + reach : std::max(max_z_, item.center.z + reach);
-  if ((x1 - x0 + 1) * (z1 - z0 + 1) > kLargeCells) {
+  if (reach > cell_) {
     large_.push_back(item);
     return;
   }
-  const auto shape = static_cast<uint32_t>(shapes_.size());
+  filed_.push_back({key(cell_of(item.center.x), cell_of(item.center.z)), item.top,
+                    static_cast<uint32_t>(shapes_.size())});
   shapes_.push_back(item);
-  for (int64_t x = x0; x <= x1; ++x)
-    for (int64_t z = z0; z <= z1; ++z) filed_.push_back({key(x, z), item.top, shape});
 }
 
 void RoundGrid::build() {

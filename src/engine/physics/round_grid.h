@@ -3,6 +3,8 @@
 // a step: the only index of the crowd. A ray reads only the cells under its path, and a box
 // only the cells under it, their shapes from one array, instead of a tree of thousands of
 // overlapping boxes that would need upkeep at every step for the few queries that use it.
+// A shape is filed once, in the cell of its centre, and reaches at most one cell further: a
+// search reads the cells around those it passes over.
 
 #include <algorithm>
 #include <cmath>
@@ -29,12 +31,10 @@ class RoundGrid {
  public:
   explicit RoundGrid(float cell) : cell_(cell) {}
 
-  // Items are collected with add() and filed by build(); an item lies in every cell its
-  // bounds reach, unless it reaches over many cells: such a large one (a fruit's wide touch
-  // sphere) is kept aside and visited by every walk, which is cheaper than filing it in a
-  // hundred cells at every rebuild. Within a cell the highest come first, so that a ray going down
-  // stops at the first one whose top lies below its nearest hit (a crowd piled on one spot costs a
-  // few tests, not one per ant).
+  // Items are collected with add() and filed by build(). One that reaches further than a cell
+  // from its centre (a fruit's wide touch sphere) is kept aside and visited by every search.
+  // Within a cell the highest come first, so that a ray going down stops at the first one whose
+  // top lies below its nearest hit (a crowd piled on one spot costs a few tests, not one per ant).
   void clear();
   void add(RoundItem item);
   void build();
@@ -69,6 +69,15 @@ class RoundGrid {
            static_cast<uint32_t>(static_cast<int32_t>(z));
   }
   int64_t cell_of(float v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
+  // Visits the items filed in cell (x, z); false, to stop, when a downward ray's limit is above
+  // the rest.
+  template <class Visit>
+  void visit_cell(int64_t x, int64_t z, Visit&& visit) const {
+    const uint64_t cell = key(x, z);
+    const size_t bucket = bucket_of(cell);
+    for (uint32_t i = starts_[bucket]; i < starts_[bucket + 1]; ++i)
+      if (items_[i].cell == cell && !visit(items_[i])) return;
+  }
 
   // A shape's place in one cell; the shape itself is kept once, in shapes_.
   struct Filed {
@@ -79,7 +88,6 @@ class RoundGrid {
   float cell_;
   // What the filed shapes cover in x and z.
   float min_x_ = 0.f, max_x_ = -1.f, min_z_ = 0.f, max_z_ = -1.f;
-  static constexpr int64_t kLargeCells = 9;
   std::vector<RoundItem> large_;
   std::vector<RoundItem> shapes_;
   std::vector<Filed> filed_;      // as added
@@ -127,16 +135,19 @@ bool RoundGrid::walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit)
   const float delta_z = d.z != 0.f ? cell_ / std::abs(d.z) : kFar;
   float entered = first;
   const bool down = d.y < 0.f;
-  while (entered <= std::min(limit, last)) {
-    const uint64_t cell = key(x, z);
-    const size_t bucket = bucket_of(cell);
-    for (uint32_t i = starts_[bucket]; i < starts_[bucket + 1]; ++i) {
-      // A bucket's items, of whichever cell, are in falling order of their tops.
-      const Filed& f = items_[i];
-      if (down && (o.y - f.top) / -d.y > limit) break;
-      if (f.cell == cell) limit = std::min(limit, visit(shapes_[f.shape]));
-    }
-    if (next_x < next_z) {
+  auto visit_filed = [&](const Filed& f) {
+    // A cell's items are in falling order of their tops.
+    if (down && (o.y - f.top) / -d.y > limit) return false;
+    limit = std::min(limit, visit(shapes_[f.shape]));
+    return true;
+  };
+  // The cells around the first one; then, at each step, the row or column of cells that the
+  // step brings within one cell of the path.
+  for (int64_t i = -1; i <= 1; ++i)
+    for (int64_t j = -1; j <= 1; ++j) visit_cell(x + i, z + j, visit_filed);
+  while (true) {
+    const bool along_x = next_x < next_z;
+    if (along_x) {
       entered = next_x;
       next_x += delta_x;
       x += step_x;
@@ -144,6 +155,13 @@ bool RoundGrid::walk(Vec3 o, Vec3 d, float length, int max_cells, Visit&& visit)
       entered = next_z;
       next_z += delta_z;
       z += step_z;
+    }
+    if (entered > std::min(limit, last)) break;
+    for (int64_t i = -1; i <= 1; ++i) {
+      if (along_x)
+        visit_cell(x + step_x, z + i, visit_filed);
+      else
+        visit_cell(x + i, z + step_z, visit_filed);
     }
   }
   return true;
@@ -153,20 +171,20 @@ template <class Visit>
 void RoundGrid::gather(Vec3 lo, Vec3 hi, Visit&& visit) const {
   for (const RoundItem& item : large_) visit(item);
   if (items_.empty()) return;
-  const int64_t x0 = cell_of(lo.x), x1 = cell_of(hi.x);
-  const int64_t z0 = cell_of(lo.z), z1 = cell_of(hi.z);
+  // Shapes reach one cell beyond the one they are filed in.
+  const int64_t x0 = cell_of(lo.x) - 1, x1 = cell_of(hi.x) + 1;
+  const int64_t z0 = cell_of(lo.z) - 1, z1 = cell_of(hi.z) + 1;
   // A box over more cells than there are shapes reads them all instead.
   if ((x1 - x0 + 1) * (z1 - z0 + 1) > static_cast<int64_t>(shapes_.size())) {
     for (const RoundItem& item : shapes_) visit(item);
     return;
   }
   for (int64_t x = x0; x <= x1; ++x)
-    for (int64_t z = z0; z <= z1; ++z) {
-      const uint64_t cell = key(x, z);
-      const size_t bucket = bucket_of(cell);
-      for (uint32_t i = starts_[bucket]; i < starts_[bucket + 1]; ++i)
-        if (items_[i].cell == cell) visit(shapes_[items_[i].shape]);
-    }
+    for (int64_t z = z0; z <= z1; ++z)
+      visit_cell(x, z, [&](const Filed& f) {
+        visit(shapes_[f.shape]);
+        return true;
+      });
 }
 
 }  // namespace myrmex
