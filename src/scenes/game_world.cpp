@@ -25,6 +25,7 @@
 #include "presentation/camera_manager.h"
 #include "presentation/info.h"
 #include "scenes/build_helpers.h"
+#include "scenes/nest_hill.h"
 #include "scenes/species.h"
 #include "scenes/terrain_shape.h"
 #include "scenes/world_layout.h"
@@ -177,74 +178,6 @@ void build_food_generator(Scene& scene, GameWorld& world) {
 }
 
 }  // namespace
-
-// The hill the nest lies in, beyond the terrain's edge: drawn only (on the distant-terrain
-// layer), its faces look outwards, so it hides the nest from the surface and vanishes from
-// inside the nest and from the nest camera, which leaves that layer out.
-void build_nest_hill(Scene& scene, const TerrainShape& shape, uint32_t seed) {
-  constexpr float kHillOverTunnel = 0.6f;  // the hill's collider over the tunnel's roof, metres
-  const float x0 = 360.f, x1 = 580.f, z0 = -75.f, z1 = 3.f, step = 2.f;
-  auto height = [&](float x, float z) {
-    // beyond the edge the hill closes over the tunnel: no gully there
-    float edge = z > 0.f ? shape.height(x, z) : shape.land_height(x, 0.f);
-    // a crown over the chambers, sinking away beyond them
-    float dx = (x - 462.f) / 60.f, dz = (z + 16.f) / 34.f;
-    float crown = 132.f + 5.f * std::max(0.f, 1.f - dx * dx - dz * dz);
-    float fall =
-        std::clamp(std::min({(x - x0) / 50.f, (x1 - x) / 50.f, (z - z0) / 22.f}), 0.f, 1.f);
-    fall = fall * fall * (3.f - 2.f * fall);
-    // the crown rises out of the terrain's edge instead of standing on it like a wall
-    float rise = std::clamp(-z / 9.f, 0.f, 1.f);
-    rise = rise * rise * (3.f - 2.f * rise);
-    float top =
-        glm::mix(edge, std::max(edge, crown), rise) * fall + layout::kNestHillRim * (1.f - fall);
-    return z > 0.f ? edge - 0.3f * z : top;
-  };
-  auto mesh = std::make_shared<MeshGeometry>();
-  const int nx = static_cast<int>((x1 - x0) / step) + 1,
-            nz = static_cast<int>((z1 - z0) / step) + 1;
-  for (int iz = 0; iz < nz; ++iz)
-    for (int ix = 0; ix < nx; ++ix) {
-      float x = x0 + ix * step, z = z0 + iz * step;
-      mesh->vertices.push_back({x, height(x, z), z});
-    }
-  for (int iz = 0; iz + 1 < nz; ++iz)
-    for (int ix = 0; ix + 1 < nx; ++ix) {
-      auto i = static_cast<uint32_t>(iz * nx + ix);
-      auto n = static_cast<uint32_t>(nx);
-      mesh->indices.insert(mesh->indices.end(), {i, i + n, i + 1, i + 1, i + n, i + n + 1});
-    }
-  mesh->ground = true;
-  // its shape follows the land's seed, so the name does too
-  const std::string name = "nest_hill#" + std::to_string(seed);
-  scene.service<MeshLibrary>().add(name, mesh);
-  GameObject& hill = build::object(scene, "Nest_Hill", nullptr, {}, layers::kGround, "terrain");
-  // drawn as ground, so it is ground: the player walks over the crest onto it
-  auto shape_of_hill = std::make_shared<TriangleMesh>();
-  shape_of_hill->vertices = mesh->vertices;
-  // Beyond the terrain's edge only: the rows under the terrain are there to close the drawn seam.
-  // Over the entrance tunnel the first row falls into the cut above it and would pass through
-  // the tunnel; there it keeps above the tunnel's roof instead.
-  const std::vector<Vec3> tunnel = layout::entrance_tunnel_path();
-  for (Vec3& v : shape_of_hill->vertices) {
-    for (size_t i = 0; i + 1 < tunnel.size(); ++i) {
-      const Vec2 a(tunnel[i].x, tunnel[i].z), ab = Vec2(tunnel[i + 1].x, tunnel[i + 1].z) - a;
-      const float t = std::clamp(glm::dot(Vec2(v.x, v.z) - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
-      if (glm::length(Vec2(v.x, v.z) - (a + ab * t)) > layout::kTunnelWidth * 0.5f + step) continue;
-      const float roof = glm::mix(tunnel[i].y, tunnel[i + 1].y, t) + layout::kTunnelHeight;
-      v.y = std::max(v.y, roof + kHillOverTunnel);
-    }
-  }
-  for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
-    const auto first = mesh->indices.begin() + static_cast<std::ptrdiff_t>(i);
-    if (std::any_of(first, first + 3, [&](uint32_t k) { return mesh->vertices[k].z > step; }))
-      continue;
-    shape_of_hill->indices.insert(shape_of_hill->indices.end(), first, first + 3);
-  }
-  hill.add_component<MeshCollider>(shape_of_hill);
-  build::renderer(hill, name, {1.f, 1.f, 1.f, 1.f}, Vec3((x1 - x0) * 0.5f, 30.f, (z1 - z0) * 0.5f),
-                  Vec3((x0 + x1) * 0.5f, 115.f, (z0 + z1) * 0.5f));
-}
 
 // Unseen walls round the playable land: the terrain's square and the hill beyond its near edge.
 // They ignore rays, so cameras and probes look through them.

@@ -446,8 +446,9 @@ void give_cameras_motion(GameWorld& world, GameObject& player) {
   const Motion motions[] = {{"Camera1", 4.f, 60.f, -10.f, 1.2f},
                             {"Camera2", 9.2f, 60.f, -12.f, 1.5f},
                             {"Camera3", 38.f, 70.f, 20.f, 7.f}};
-  const LayerMask solid = Layers::mask(layers::kTerrain) | Layers::mask(layers::kNestPieces) |
-                          Layers::mask(layers::kBiteAway);
+  // the hill over the nest is ground too: a camera behind an ant on its slopes stays above it
+  const LayerMask solid = Layers::mask(layers::kTerrain) | Layers::mask(layers::kGround) |
+                          Layers::mask(layers::kNestPieces) | Layers::mask(layers::kBiteAway);
   for (const Motion& m : motions) {
     GameObject* pivot = world.cameras[m.name].get();
     if (!pivot) continue;

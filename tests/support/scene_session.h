@@ -9,6 +9,7 @@
 
 #include "colony/ant_colony.h"
 #include "engine/core/engine.h"
+#include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "nest/nest_info.h"
@@ -16,6 +17,7 @@
 #include "player/player_brain.h"
 #include "scenes/scene_registry.h"
 #include "scenes/world_builder.h"
+#include "support/loose_steering.h"
 #include "support/temp_folder.h"
 
 namespace myrmex::test {
@@ -84,6 +86,25 @@ struct SceneSession {
     }
     for (Key k : {Key::W, Key::A, Key::D}) hold(k, false);
     return false;
+  }
+  // W held along the line, A/D by a loose hand; true once within `within` of its end.
+  bool walk_loosely(const LooseSteering& steer, float within = 2.f, float timeout = 40.f) {
+    bool arrived = false;
+    for (int frame = 0; frame < static_cast<int>(timeout / kSessionFrame); ++frame) {
+      const Transform& t = player().transform();
+      if (steer.to_end(t.position()) < within) {
+        arrived = true;
+        break;
+      }
+      const int turn = steer.turn(t.position(), t.forward());
+      hold(Key::W, true);
+      hold(Key::A, turn < 0);
+      hold(Key::D, turn > 0);
+      frames(1);
+    }
+    for (Key k : {Key::W, Key::A, Key::D}) hold(k, false);
+    frames(2);
+    return arrived;
   }
   // Turns on the spot until the player faces the point.
   void face(Vec3 target) {

@@ -1,6 +1,7 @@
 // A newcomer's walk in a real window: W held from the start, A and D pressed whenever the ant
 // drifts off the tunnel's line, from the meadow into the queen's chamber at two window sizes.
-// Pictures along the way are kept in the build's screens/ folder to be looked at.
+// Pictures along the way are kept in the build's screens/ folder to be looked at; in each, the
+// ant's dark body shows where the camera draws it, not a face of earth in front of it.
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "render/front_end.h"
 #include "scenes/scene_registry.h"
 #include "scenes/world_builder.h"
 #include "scenes/world_layout.h"
+#include "support/loose_steering.h"
 #include "window/test_window.h"
 
 namespace myrmex::render {
@@ -60,46 +63,47 @@ struct Walk {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     write_png(folder / ("walk_" + size + "_" + stage + ".png"), image);
     colours.push_back(image.distinct_colours());
+    darkest.push_back({stage, darkest_at_the_ant(image)});
   }
-  // Where the ant heads: the end of the stretch of the line it is nearest to.
-  static Vec2 ahead_on(const std::vector<Vec3>& line, Vec2 p) {
-    size_t best = 0;
-    float best_d = 1e9f;
-    for (size_t i = 0; i + 1 < line.size(); ++i) {
-      const Vec2 a(line[i].x, line[i].z), ab = Vec2(line[i + 1].x, line[i + 1].z) - a;
-      const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
-      if (const float d = glm::length(p - (a + ab * t)); d < best_d) {
-        best_d = d;
-        best = i;
+  // The darkest pixel around where the live camera draws the ant's body, 0..255.
+  int darkest_at_the_ant(const RgbaImage& image) {
+    const Camera* camera = Camera::live(*engine.scene());
+    if (!camera || !camera->transform().parent()) return 255;
+    // the pivot the camera hangs from is where the ant is drawn, between its physics steps
+    const Vec3 p = camera->world_to_screen_point(camera->transform().parent()->position());
+    if (p.z <= 0.f) return 255;
+    // screen y counts up from the bottom, the picture's rows down from the top
+    const int cx = static_cast<int>(p.x * image.width / camera->pixel_size().x);
+    const int cy = image.height - 1 - static_cast<int>(p.y * image.height / camera->pixel_size().y);
+    int darkest = 255;
+    for (int y = std::max(0, cy - 6); y <= std::min(image.height - 1, cy + 6); ++y)
+      for (int x = std::max(0, cx - 6); x <= std::min(image.width - 1, cx + 6); ++x) {
+        const uint32_t c = image.pixel(x, y);
+        darkest = std::min(
+            darkest, static_cast<int>(std::max({c >> 24, (c >> 16) & 255u, (c >> 8) & 255u})));
       }
-    }
-    const size_t next = std::min(best + 1, line.size() - 1);
-    return Vec2(line[next].x, line[next].z);
+    return darkest;
   }
   // Walks the line with W held, turning only when it points more than 15 degrees off; pictures
   // at the given stages (seconds into the walk). False when the end is not reached in time.
   bool walk(const std::vector<Vec3>& line, std::vector<std::pair<float, std::string>> stages) {
+    const test::LooseSteering steer{line};
     for (int i = 0; i < 60 * 40; ++i) {
-      const Vec3 p = body().position();
       if (!stages.empty() && i * kFrame >= stages.front().first) {
         shoot(stages.front().second);
         stages.erase(stages.begin());
       }
-      if (glm::length(Vec2(p.x - line.back().x, p.z - line.back().z)) < 2.f) break;
-      const Vec2 to = ahead_on(line, Vec2(p.x, p.z)) - Vec2(p.x, p.z);
-      const Vec3 f = body().forward();
-      float error = glm::degrees(std::atan2(to.x, to.y) - std::atan2(f.x, f.z));
-      error -= 360.f * std::round(error / 360.f);
+      if (steer.to_end(body().position()) < 2.f) break;
+      const int turn = steer.turn(body().position(), body().forward());
       hold(0, true);
-      hold(1, error < -15.f);
-      hold(2, error > 15.f);
+      hold(1, turn < 0);
+      hold(2, turn > 0);
       frame();
     }
     for (int k = 0; k < 3; ++k) hold(k, false);
     for (int i = 0; i < 30; ++i) frame();
-    const Vec3 p = body().position();
     for (const auto& [when, stage] : stages) shoot(stage);
-    return glm::length(Vec2(p.x - line.back().x, p.z - line.back().z)) < 2.5f;
+    return steer.to_end(body().position()) < 2.5f;
   }
 
   int width, height;
@@ -108,6 +112,7 @@ struct Walk {
   bool held[3] = {false, false, false};
   const SDL_Keycode keys[3] = {SDLK_w, SDLK_a, SDLK_d};
   std::vector<size_t> colours;
+  std::vector<std::pair<std::string, int>> darkest;
 };
 
 TEST(WalkWindow, ANewcomerWalksIntoTheQueensChamberAtTwoWindowSizes) {
@@ -124,6 +129,8 @@ TEST(WalkWindow, ANewcomerWalksIntoTheQueensChamberAtTwoWindowSizes) {
                               {40.f, "4_chamber"}}))
         << width << "x" << height;
     for (size_t c : w.colours) EXPECT_GT(c, 50u) << "a picture, not a blank screen";
+    // the ant is black; earth, walls and grass are not
+    for (const auto& [stage, dark] : w.darkest) EXPECT_LT(dark, 40) << stage << " " << width;
   }
 }
 
