@@ -27,6 +27,7 @@ void CameraFollow2::start() {
 void CameraFollow2::on_enable() {
   // the followed object may have turned any way while this camera was out
   heading_known_ = false;
+  pending_turn_ = 0.f;
 }
 
 void CameraFollow2::reset_look() {
@@ -36,6 +37,7 @@ void CameraFollow2::reset_look() {
     rotY = heading_of(CamerFollowObj->transform().rotation());
     last_heading_ = rotY;
     heading_known_ = true;
+    pending_turn_ = 0.f;
   }
   zoom = 1.f;
   apply_zoom();
@@ -92,19 +94,37 @@ void CameraFollow2::update() {
 
 float CameraFollow2::heading_of(Quat rotation) {
   const Vec3 forward = rotation * kVecForward;
-  return glm::degrees(std::atan2(forward.x, forward.z));
+  const Vec3 up = rotation * kVecUp;
+  // Laid flat, the facing of an object climbing a wall is nothing but noise, and it points
+  // through the wall: a chase view there looks at the wall it climbs, against its up. Upright
+  // the up adds nothing; upside down the facing alone counts again.
+  const Vec3 look = forward - up * std::max(0.f, 1.f - up.y);
+  return glm::degrees(std::atan2(look.x, look.z));
+}
+
+float CameraFollow2::open_side_pitch(Quat followed_rotation) const {
+  const float upside_down = std::clamp(-(followed_rotation * kVecUp).y * 2.f, 0.f, 1.f);
+  if (upside_down <= 0.f) return rotX;
+  // the camera's height over the pivot: its own pitch plus the dolly's rise
+  float rise = 0.f;
+  if (CamerObj)
+    if (const auto* collision = CamerObj->get_component<CameraCollsion>())
+      rise = glm::degrees(std::asin(std::clamp(collision->dollyDir.y, -1.f, 1.f)));
+  return glm::mix(rotX, -rotX - 2.f * rise, upside_down);
 }
 
 void CameraFollow2::track_followed(Vec3& position, Quat& rotation) {
   const Transform& t = CamerFollowObj->transform();
   const Time& time = scene().time();
   StepPoses& f = followed_;
+  f.jumped = false;
   if (!f.valid || t.position() != f.last_position || t.rotation() != f.last_rotation) {
     if (f.valid && time.fixed_step_count == f.step + 1) {
       f.previous_position = f.last_position;
       f.previous_rotation = f.last_rotation;
     } else {
       // first look, a jump, or a move made outside the physics steps: no glide
+      f.jumped = true;
       f.previous_position = t.position();
       f.previous_rotation = t.rotation();
     }
@@ -135,7 +155,13 @@ void CameraFollow2::late_update() {
     if (heading_known_) {
       float turn = heading - last_heading_;
       turn -= 360.f * std::round(turn / 360.f);
-      rotY += turn;
+      // a heading that swings at once as the object walks (an ant stepping off a wall onto the
+      // floor) is followed over a moment, not in one frame; one set from outside, at once
+      pending_turn_ += turn;
+      const float most = followed_.jumped ? 360.f : max_follow_turn * scene().time().delta_time;
+      const float now = std::clamp(pending_turn_, -most, most);
+      rotY += now;
+      pending_turn_ -= now;
       transform().set_rotation(math::from_euler(Vec3(rotX, rotY, 0.f)));
     }
     last_heading_ = heading;
@@ -143,7 +169,8 @@ void CameraFollow2::late_update() {
   }
   ease_back(followed, heading_of(followed_rotation));
   rotX = std::clamp(rotX, std::max(-clampAngle, lowest_pitch), clampAngle);
-  transform().set_rotation(math::from_euler(Vec3(rotX, rotY, 0.f)));
+  const float pitch = follow_heading ? open_side_pitch(followed_rotation) : rotX;
+  transform().set_rotation(math::from_euler(Vec3(pitch, rotY, 0.f)));
   if (CamerObj)
     if (Camera* camera = CamerObj->get_component<Camera>()) {
       camera->plants_clear_to = followed;

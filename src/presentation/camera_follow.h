@@ -9,7 +9,8 @@
 // at any frame rate: the rate factor is that of a 60 Hz frame, whatever the frame took. Looking
 // is an offset from the rest view behind the followed object; walking eases it back to rest, the
 // pitch never swings the camera below `lowest_pitch` (under the surface the followed object
-// stands on), and the wheel zooms the camera's distance.
+// stands on), and the wheel zooms the camera's distance. A chase view of an object on a wall
+// looks at the wall; of one upside down, it looks up from under it.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -51,6 +52,7 @@ class CameraFollow2 final : public ComponentOf<CameraFollow2> {
   float lowest_pitch = -80.f;         // degrees; also bounded by clampAngle
   float ease_back_per_second = 1.5f;  // share of the look offset undone per second of walking
   float walking_speed = 0.3f;         // m/s of the followed object that count as walking
+  float max_follow_turn = 540.f;      // degrees per second a chase view turns with its object
   float zoom = 1.f;                   // times the camera's own distance
   float min_zoom = 0.5f, max_zoom = 2.5f;
   // Trees and bushes this close to the sight line down to the followed object are not drawn
@@ -79,9 +81,13 @@ class CameraFollow2 final : public ComponentOf<CameraFollow2> {
   // the window draws it, so that the view glides instead of stepping with the physics.
   void track_followed(Vec3& position, Quat& rotation);
   static float heading_of(Quat rotation);
+  // The pitch a chase view takes: its own, or under a followed object that walks upside down
+  // (on a ceiling or a dome) the same height mirrored below it, on the side the room is.
+  float open_side_pitch(Quat followed_rotation) const;
 
   struct StepPoses {
     bool valid = false;
+    bool jumped = false;  // set from outside the physics steps this frame
     uint64_t step = 0;
     Vec3 previous_position{0.f}, last_position{0.f};
     Quat previous_rotation{kQuatIdentity}, last_rotation{kQuatIdentity};
@@ -91,6 +97,7 @@ class CameraFollow2 final : public ComponentOf<CameraFollow2> {
 
   StepPoses followed_;
   float last_heading_ = 0.f;
+  float pending_turn_ = 0.f;  // of the heading's turn, what the view has still to follow
   bool heading_known_ = false;
   float rest_pitch_ = 0.f;
   bool looked_ = false;  // mouse look moved the view this frame

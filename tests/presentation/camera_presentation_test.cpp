@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/audio/audio_source.h"
@@ -254,6 +256,57 @@ TEST(CameraFollow, AChaseViewTurnsWithTheHeading) {
   rig.target.transform().set_rotation(math::angle_axis(30.f, kVecUp));
   rig.scene.frame(kStep);
   EXPECT_NEAR(rig.follow.rotY, 30.f, 1e-3f);
+}
+
+// On a wall the facing points up or down it: the view then looks at the wall the ant climbs.
+TEST(CameraFollow, AChaseViewOfAClimberLooksAtItsWall) {
+  struct Case {
+    const char* name;
+    Vec3 forward, up;
+    float heading;
+  };
+  for (Case c : {Case{"up a wall east of it", {0.f, 1.f, 0.f}, {-1.f, 0.f, 0.f}, 90.f},
+                 Case{"down a wall south of it", {0.f, -1.f, 0.f}, {0.f, 0.f, 1.f}, 180.f},
+                 Case{"along a wall west of it", {0.f, 0.f, 1.f}, {1.f, 0.f, 0.f}, -45.f},
+                 Case{"upside down on a ceiling", {-1.f, 0.f, 0.f}, {0.f, -1.f, 0.f}, -90.f}}) {
+    FollowRig rig;
+    rig.follow.follow_heading = true;
+    rig.scene.frame(kStep);
+    rig.target.transform().set_rotation(math::look_rotation(c.forward, c.up));
+    for (int i = 0; i < 10; ++i) rig.scene.frame(kStep);
+    float off = rig.follow.rotY - c.heading;
+    off -= 360.f * std::round(off / 360.f);
+    EXPECT_NEAR(off, 0.f, 1e-2f) << c.name;
+  }
+}
+
+// A heading that swings at once is followed at a bounded rate, an ordinary turn exactly.
+TEST(CameraFollow, AChaseViewFollowsASuddenSwingOverAMoment) {
+  FollowRig rig;
+  rig.follow.follow_heading = true;
+  rig.scene.frame(kStep);
+  rig.scene.time().fixed_delta_time = kStep;
+  class Swing : public ComponentOf<Swing> {
+   public:
+    void fixed_update() override {
+      if (!done) transform().set_rotation(math::angle_axis(170.f, kVecUp));
+      done = true;
+    }
+    bool done = false;
+  };
+  rig.target.add_component<Swing>();
+  float largest = 0.f;
+  for (int i = 0; i < 8; ++i) {
+    const float before = rig.follow.rotY;
+    rig.scene.frame(kStep);
+    largest = std::max(largest, std::abs(rig.follow.rotY - before));
+  }
+  EXPECT_NEAR(largest, rig.follow.max_follow_turn * kStep, 1e-2f);
+  EXPECT_NEAR(rig.follow.rotY, 170.f, 1e-2f) << "and then all of it";
+  // set from outside the steps, as a test or a loader does: at once
+  rig.target.transform().set_rotation(math::angle_axis(-10.f, kVecUp));
+  rig.scene.frame(kStep * 0.25f);
+  EXPECT_NEAR(std::remainder(rig.follow.rotY + 10.f, 360.f), 0.f, 1e-2f);
 }
 
 TEST(CameraCollision, SettlesInFrontOfObstacles) {

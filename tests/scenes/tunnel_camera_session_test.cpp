@@ -87,8 +87,9 @@ TEST(TunnelCameraSession, EveryCameraSeesTheAntAllTheWayIntoTheQueensChamber) {
 }
 
 // A newcomer's hand: W held, A or D only once the ant points 15 degrees off the way, so that it
-// weaves and meets the tunnel's walls aslant; in a wide window and in the smallest one.
-TEST(TunnelCameraSession, ALooseHandKeepsTheAntInViewIntoTheQueensChamber) {
+// weaves, meets the walls aslant and climbs them where it runs into them (turning round in the
+// chamber it goes up a door's side); in and out again, in a wide window and in the smallest one.
+TEST(TunnelCameraSession, ALooseHandKeepsTheAntInViewIntoTheQueensChamberAndBack) {
   struct Case {
     int camera;
     Screen screen;
@@ -104,11 +105,16 @@ TEST(TunnelCameraSession, ALooseHandKeepsTheAntInViewIntoTheQueensChamber) {
     test::LooseSteering in{{meadow}};
     for (Vec3 p : layout::entrance_tunnel_path()) in.line.push_back(p);
     in.line.push_back(layout::kNestPoint);
-    CameraWatch w;
-    s.after_frame = [&] { watch(s, drawn, w); };
+    CameraWatch going_in, coming_out;
+    s.after_frame = [&] { watch(s, drawn, going_in); };
     ASSERT_TRUE(s.walk_loosely(in)) << "into the queen's chamber";
+    test::LooseSteering out{std::vector<Vec3>(in.line.rbegin(), in.line.rend())};
+    out.line.front() = s.player().transform().position();
+    s.after_frame = [&] { watch(s, drawn, coming_out); };
+    ASSERT_TRUE(s.walk_loosely(out)) << "back out to the meadow";
     s.after_frame = nullptr;
-    expect_clear_view(w);
+    expect_clear_view(going_in);
+    expect_clear_view(coming_out);
   }
 }
 
