@@ -20,6 +20,7 @@ foreach(line "40 ants \\(28 foragers, 12 nest ants\\)" "frames: 60 measured afte
              "placing: [0-9.]+ s, [0-9.]+ us per ant; their first frame [0-9.]+ s"
              "ms per frame: median [0-9.]+, mean [0-9.]+, 95th percentile [0-9.]+"
              "us per ant per frame: [0-9.]+ \\(median\\)" "live pheromone markers: [0-9]+"
+             "frames with a fixed step: [1-9][0-9]*, mean [0-9.]+ ms; without: [1-9][0-9]*, mean [0-9.]+ ms"
              "live physics objects: [0-9]+ colliders, [0-9]+ bodies"
              "navigation agents in use: [0-9]+" "memory: peak resident [0-9.]+ MB, [0-9.]+ KB per ant"
              "brains and motors +[0-9.]+ ms")

@@ -64,6 +64,18 @@ bool run_until(Engine& engine, float dt, int limit, Done done) {
   return done();
 }
 
+// Frame times split by whether the frame ran a fixed step.
+struct FrameSplit {
+  int stepped = 0, plain = 0;
+  double stepped_ms = 0.0, plain_ms = 0.0;
+  void add(bool stepping, double ms) {
+    (stepping ? stepped : plain) += 1;
+    (stepping ? stepped_ms : plain_ms) += ms;
+  }
+  double stepped_mean() const { return stepped > 0 ? stepped_ms / stepped : 0.0; }
+  double plain_mean() const { return plain > 0 ? plain_ms / plain : 0.0; }
+};
+
 // The figures two meadows are compared by.
 struct BenchFigures {
   double median = 0.0, mean = 0.0, p95 = 0.0;
@@ -135,11 +147,16 @@ int bench_colony(const ColonyBenchOptions& options, bool insects, BenchFigures& 
   const auto frames = std::max<int>(1, static_cast<int>(std::lround(options.seconds / dt)));
   std::vector<double> frame_ms;
   frame_ms.reserve(static_cast<size_t>(frames));
+  // The frames that carry a fixed step (physics) against the rest: what the 95th percentile
+  // shows when they are fewer than one in twenty.
+  FrameSplit split;
   const auto started = Clock::now();
   for (int i = 0; i < frames; ++i) {
+    const uint64_t steps_before = scene->time().fixed_step_count;
     const auto frame_start = Clock::now();
     engine.frame(dt);
     frame_ms.push_back(seconds_since(frame_start) * 1000.0);
+    split.add(scene->time().fixed_step_count != steps_before, frame_ms.back());
     if (csv) csv << i << ',' << scene->time().time << ',' << frame_ms.back() << '\n';
   }
   const double wall = seconds_since(started);
@@ -172,6 +189,8 @@ int bench_colony(const ColonyBenchOptions& options, bool insects, BenchFigures& 
   std::printf("ms per frame: median %.3f, mean %.3f, 95th percentile %.3f\n", median, mean, p95);
   std::printf("us per ant per frame: %.3f (median), %.3f (mean)\n", median * 1000.0 / ants,
               mean * 1000.0 / ants);
+  std::printf("frames with a fixed step: %d, mean %.3f ms; without: %d, mean %.3f ms\n",
+              split.stepped, split.stepped_mean(), split.plain, split.plain_mean());
   std::printf("live pheromone markers: %zu\n", scene->find_components<Pheromon>().size());
   std::printf("live physics objects: %zu colliders, %zu bodies\n",
               scene->system<PhysicsWorld>().collider_count(),
