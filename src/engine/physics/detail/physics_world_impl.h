@@ -163,14 +163,14 @@ struct Watch {
   bool trigger = false;
   bool settling = false;  // on the settling list
   uint8_t settle = 0;     // steps left in which everything is polled, not only the transform
+  // A moving sphere or capsule of the round grid with nothing else to keep up (no grid, twin or
+  // body): a move is a new pose from shape_origin and scale alone, without reading its entry or
+  // collider. Set by each full placing, cleared by whatever could change it.
+  bool quick = false;
   // The other colliders whose moves their transform reports under one token, that of the first
   // (-1: none).
   int32_t next_on_transform = -1;
   int32_t prev_on_transform = -1;
-  // A moving sphere or capsule of the round grid with nothing else to keep up (no grid, twin or
-  // body): a move is a new pose from these alone, without reading its entry or collider. Set by
-  // each full placing, cleared by whatever could change it.
-  bool quick = false;
   Vec3 shape_origin{0.f};
   Vec3 scale{1.f};
 };
