@@ -327,14 +327,15 @@ void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Ma
             "Character", Key::C, on_brain(&Player_Brain::show_panel_chracter), kQuietButton);
   character_panel(ui, root, species, brain);
 
-  // the bottom left: the joystick, the touchpad beside it
+  // the bottom left: the joystick, the touchpad beside it, ending short of the middle where the
+  // close cameras draw the ant
   GameObject& stick =
       ui.node("Joystick", root, hud::at(Anchor::BottomLeft, {50.f, 50.f}, {220.f, 220.f}));
   Image& stick_image = stick.add_component<Image>(Vec4(1.f, 1.f, 1.f, 0.28f));
   stick_image.sprite = "circle";
   stick.add_component<OnScreenStick>("Joystick");
   GameObject& pad =
-      ui.panel("Touchpad", root, hud::at(Anchor::BottomLeft, {290.f, 55.f}, {300.f, 170.f}),
+      ui.panel("Touchpad", root, hud::at(Anchor::BottomLeft, {290.f, 55.f}, {240.f, 170.f}),
                Vec4(1.f, 1.f, 1.f, 0.12f));
   pad.add_component<OnScreenStick>("Touchpad");
   ui.text("Touchpad_Label", pad.transform(), RectTransform::stretched(8.f),

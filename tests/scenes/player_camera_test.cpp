@@ -14,7 +14,10 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/screen.h"
 #include "engine/terrain/terrain.h"
+#include "engine/ui/rect_transform.h"
 #include "player/player_movement.h"
 #include "presentation/camera_follow.h"
 #include "presentation/camera_manager.h"
@@ -261,6 +264,59 @@ TEST_F(PlayerCameraTest, TheWheelZoomsTheFollowDistanceWithinBounds) {
   follow("Camera2").reset_look();
   frames(90);
   EXPECT_NEAR(distance(), rest, 0.3f);
+}
+
+// The ant where the close cameras draw it at rest, on the meadow and in the queen's chamber, is
+// clear of the screen's bottom band (the sticks, the action buttons, the key hints) from the
+// smallest window to a wide one: the band must not hide the player.
+TEST_F(PlayerCameraTest, TheCloseCamerasDrawTheAntClearOfTheBottomBandAtEveryWindowSize) {
+  const char* const kBand[] = {"Joystick", "Touchpad", "Mandible_Button", "Interact_Button",
+                               "Controls_Hint"};
+  struct Spot {
+    const char* name;
+    Vec3 floor, forward;
+  };
+  const Vec3 entrance = layout::kNestEntrance;
+  const Spot spots[] = {{"the meadow", entrance + Vec3(0.f, 0.f, 6.f), {0.f, 0.f, -1.f}},
+                        {"the queen's chamber",
+                         layout::kQueenChamber.centre + Vec3(2.f, 0.f, 3.f),
+                         {-1.f, 0.f, -1.f}}};
+  Screen& screen = scene_->service<Screen>();
+  for (const char* name : {"Camera1", "Camera2"})
+    for (const Spot& spot : spots)
+      for (Screen size :
+           {Screen{800, 600}, Screen{1024, 768}, Screen{1280, 720}, Screen{1920, 1080}}) {
+        screen = size;
+        place(spot.floor, spot.forward);
+        frames(3);
+        Camera& camera = live(name);
+        frames(90);
+        // the ant's box on the screen, from its drawn bounds turned with it
+        const Renderer* body = player().get_component_in_children<SkinnedMeshRenderer>();
+        ASSERT_NE(body, nullptr);
+        Rect ant{Vec2(1e9f), Vec2(0.f)};
+        Vec2 hi(-1e9f);
+        for (int corner = 0; corner < 8; ++corner) {
+          const Vec3 sign((corner & 1) ? 1.f : -1.f, (corner & 2) ? 1.f : -1.f,
+                          (corner & 4) ? 1.f : -1.f);
+          const Vec3 p = camera.world_to_screen_point(
+              body->transform().transform_point(body->bounds_center + body->bounds_extents * sign));
+          ant.min = glm::min(ant.min, Vec2(p));
+          hi = glm::max(hi, Vec2(p));
+        }
+        ant.size = hi - ant.min;
+        const std::string where = std::string(name) + " in " + spot.name + " at " +
+                                  std::to_string(size.width) + "x" + std::to_string(size.height);
+        for (const char* piece : kBand) {
+          Transform* t = world_->player_screen->transform().find(piece);
+          ASSERT_NE(t, nullptr) << piece;
+          const Rect r = RectTransform::screen_rect_of(t->game_object());
+          const bool covers = ant.min.x < r.max().x && r.min.x < ant.max().x &&
+                              ant.min.y < r.max().y && r.min.y < ant.max().y;
+          EXPECT_FALSE(covers) << piece << " covers the ant, " << where;
+        }
+      }
+  screen = Screen{};
 }
 
 }  // namespace
