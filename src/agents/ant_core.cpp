@@ -104,10 +104,10 @@ Vec3 AntCore::selct_random_dest() {
 
 void AntCore::step_towards(Vec3 target) {
   Transform& t = body();
-  Vec3 start = t.position();
-  Vec3 p = start;
-  p.y = ground_height(p);
-  p += t.forward() * v * frame_time();
+  const Vec3 start = t.position();
+  // Only the step's end is snapped to the ground: snapping its start first would change nothing
+  // but the height, which the end's snap overwrites.
+  Vec3 p = start + t.forward() * v * frame_time();
   p.y = ground_height(p);
   t.set_position(p);
   update_roation(Vec3(target.x - start.x, t.forward().y, target.z - start.z));
@@ -133,9 +133,10 @@ void AntCore::perfom_walk() {
 }
 
 bool AntCore::is_visible() const {
-  if (renderer_skinned) return renderer_skinned->is_visible();
-  if (renderer) return renderer->is_visible();
-  return false;
+  const Renderer* shown =
+      renderer_skinned ? static_cast<const Renderer*>(renderer_skinned.get()) : renderer.get();
+  if (!shown) return false;
+  return simulation_ ? simulation_->sees(*shown) : shown->is_visible();
 }
 
 Vec3 AntCore::GetTerrainNormal() {

@@ -105,6 +105,7 @@ class AntCore {
     Quat turned{kQuatIdentity};
   };
   TurnMemo turn_memo_;
+  AntSimulation* simulation_ = nullptr;  // the simulation the brain is in, if any
 
   Transform& body() const { return ant->transform(); }
   Scene& scene() const { return ant->scene(); }

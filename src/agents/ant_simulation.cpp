@@ -4,6 +4,7 @@
 
 #include "agents/ant_brain.h"
 #include "engine/core/scene.h"
+#include "engine/render/mesh_renderer.h"
 #include "player/animator_object.h"
 
 namespace myrmex {
@@ -41,6 +42,7 @@ void AntSimulation::leave(Ant_Brain& brain) {
   AntCore& core = brain.core();
   core.parked_ = ants_[index].motion;
   core.motion_ = nullptr;
+  core.simulation_ = nullptr;
   brain.sim_slot_.index = -1;
   ants_[index].brain = nullptr;
   ++vacant_;
@@ -52,6 +54,7 @@ void AntSimulation::rewire(size_t from) {
     if (!slot.brain) continue;
     slot.brain->sim_slot_.index = static_cast<int>(i);
     slot.brain->core().motion_ = &slot.motion;
+    slot.brain->core().simulation_ = this;
   }
 }
 
@@ -76,8 +79,25 @@ void AntSimulation::step_driver(Ant_Brain& brain) {
   if (driver->has_started() && driver->is_active_and_enabled()) driver->update();
 }
 
+void AntSimulation::look(const Camera* camera) {
+  view_.camera = camera;
+  if (!camera) return;
+  view_.version = camera->transform().version();
+  view_.frustum = camera->frustum();
+}
+
+bool AntSimulation::sees(const Renderer& renderer) {
+  if (!view_taken_) return renderer.is_visible();
+  const Camera* camera = view_.camera;
+  if (!camera) return false;
+  if (camera->transform().version() != view_.version) look(camera);
+  return renderer.is_visible_in(*camera, view_.frustum);
+}
+
 void AntSimulation::simulate(float /*dt*/) {
   compact();
+  look(Camera::live(scene()));
+  view_taken_ = true;
   stepping_ = true;
   for (size_t i = 0; i < ants_.size(); ++i) {
     Ant_Brain* brain = ants_[i].brain;
@@ -86,6 +106,7 @@ void AntSimulation::simulate(float /*dt*/) {
     if (brain->has_started() && brain->is_active_and_enabled()) brain->tick();
   }
   stepping_ = false;
+  view_taken_ = false;
   std::vector<Ant_Brain*> arrived;
   arrived.swap(joining_);
   for (Ant_Brain* brain : arrived) take_in(*brain);

@@ -26,10 +26,12 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene_system.h"
+#include "engine/render/camera.h"
 
 namespace myrmex {
 
 class Ant_Brain;
+class Renderer;
 
 // One ant's per-frame exchange between its brain and its motor.
 struct AntMotion {
@@ -56,7 +58,20 @@ class AntSimulation final : public SceneSystem {
   size_t ant_count() const { return ants_.size() - vacant_ + joining_.size(); }
   void simulate(float dt) override;
 
+  // Whether the live camera shows `renderer`, as Renderer::is_visible() answers; the camera and
+  // its frustum are looked up once a loop, not once an ant.
+  bool sees(const Renderer& renderer);
+
  private:
+  // The live camera as the loop found it. The ants move no camera, but should one move its
+  // frustum is taken again.
+  struct View {
+    const Camera* camera = nullptr;
+    uint64_t version = 0;
+    Frustum frustum;
+  };
+  void look(const Camera* camera);
+
   struct Slot {
     Ant_Brain* brain = nullptr;  // none: left, until the array is compacted
     AntMotion motion;
@@ -74,6 +89,8 @@ class AntSimulation final : public SceneSystem {
   // Brains that join while the loop runs wait here, outside the array, until it ends.
   std::vector<Ant_Brain*> joining_;
   bool stepping_ = false;
+  View view_;
+  bool view_taken_ = false;  // view_ holds this loop's camera
 };
 
 }  // namespace myrmex

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "player/animator_object.h"
 #include "support/ant_rig.h"
 
@@ -124,6 +126,45 @@ TEST(AntSimulation, ACopyOfAnAntIsANewAntWithItsOwnSlot) {
   EXPECT_EQ(twin.enegy_level, 0.4f);
   EXPECT_FALSE(twin.core().motion().walked) << "the run-time state is not";
   EXPECT_EQ(twin.core().ant.get(), &copy) << "its motor is its own";
+}
+
+// The loop looks the camera up once, yet its answer must stay the renderer's own, even when an
+// ant earlier in the loop moves the camera.
+TEST(AntSimulation, SeesWhatTheCameraShowsEvenWhenTheCameraMovesDuringTheLoop) {
+  struct Case {
+    const char* name;
+    Vec3 looks_to;  // where the first ant turns the camera (zero: it leaves it alone)
+    bool seen;
+  };
+  for (const Case c : {Case{"left alone", {}, true}, Case{"turned away", {0.f, 0.f, -1.f}, false},
+                       Case{"turned back", {0.f, 0.f, 1.f}, true}}) {
+    SCOPED_TRACE(c.name);
+    Roll r;
+    GameObject& eye = test::make_object(r.scene, "camera", {500.f, 1.f, 480.f});
+    Camera& camera = eye.add_component<Camera>();
+    if (c.looks_to != Vec3(0.f)) eye.transform().set_forward(-c.looks_to);
+    r.live_ant("mover");
+    GameObject& seen = r.live_ant("seen");
+    const MeshRenderer& shown = seen.add_component<MeshRenderer>("box");
+    ScriptedBehaviour& mover = *r.ants[0]->get_component<ScriptedBehaviour>();
+    mover.on_idle = [&](Ant_Brain& b) {
+      if (c.looks_to != Vec3(0.f)) eye.transform().set_forward(c.looks_to);
+      b.Sleep(0.f);
+    };
+    std::vector<bool> answers, truth;
+    seen.get_component<ScriptedBehaviour>()->on_idle = [&](Ant_Brain& b) {
+      answers.push_back(r.scene.system<AntSimulation>().sees(shown));
+      truth.push_back(shown.is_visible());
+      b.Sleep(0.f);
+    };
+    r.switch_on();
+    seen.transform().set_position({500.f, 0.f, 500.f});
+    r.seconds(0.5f);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers, truth);
+    EXPECT_EQ(truth.back(), c.seen);
+    EXPECT_EQ(&camera, Camera::live(r.scene));
+  }
 }
 
 }  // namespace

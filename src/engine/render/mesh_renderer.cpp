@@ -20,8 +20,11 @@ void Renderer::world_bounds(Vec3& center, Vec3& extents) const {
 }
 
 bool Renderer::is_visible_from(const Camera& camera) const {
+  return is_visible_in(camera, camera.frustum());
+}
+
+bool Renderer::is_visible_in(const Camera& camera, const Frustum& frustum) const {
   if (!is_active_and_enabled() || !camera.renders_layer(game_object().layer)) return false;
-  const Frustum& frustum = camera.frustum();
   const Transform& t = transform();
   if (!t.parent()) {
     // Most of a crowd is far out of view. A sphere holding the world box (whatever the

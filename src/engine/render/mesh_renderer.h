@@ -13,6 +13,7 @@
 namespace myrmex {
 
 class Camera;
+struct Frustum;
 class Animator;
 
 class Renderer : public Component {
@@ -37,6 +38,8 @@ class Renderer : public Component {
   // bounds at least partly inside its frustum.
   bool is_visible() const;
   bool is_visible_from(const Camera& camera) const;
+  // The same with the camera's frustum at hand, for a caller asking about many renderers.
+  bool is_visible_in(const Camera& camera, const Frustum& frustum) const;
   // World-space axis-aligned box around the bounds (centre, half extents).
   void world_bounds(Vec3& center, Vec3& extents) const;
 
