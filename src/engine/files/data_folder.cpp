@@ -8,9 +8,8 @@
 #include <fstream>
 #include <system_error>
 
-#include <unistd.h>
-
 #include "engine/core/log.h"
+#include "engine/files/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -144,38 +143,25 @@ LinesResult DataFolder::read_lines(std::string_view name) const {
 
 FileResult DataFolder::write_lines(std::string_view name,
                                    const std::vector<std::string>& lines) const {
+  return write_lines(name, lines, system_file_ops());
+}
+
+FileResult DataFolder::write_lines(std::string_view name, const std::vector<std::string>& lines,
+                                   FileOps& ops) const {
   auto path = path_of(name);
   if (!path) {
     log_error("invalid file name: {}", name);
     return FileResult::failure("invalid file name: " + std::string(name));
   }
   if (auto made = ensure_exists(); !made) return made;
-  fs::path temporary = *path;
-  temporary += ".tmp" + std::to_string(::getpid());
-  {
-    errno = 0;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    for (const auto& line : lines) out << line << '\n';
-    out.close();  // a full disk shows only here
-    if (!out) {
-      const int error = errno;
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      std::string text =
-          "cannot write " + path->string() + ": " + (error ? std::strerror(error) : "write failed");
-      log_error("{}", text);
-      return FileResult::failure(text);
-    }
+  std::string text;
+  for (const auto& line : lines) {
+    text += line;
+    text += '\n';
   }
-  std::error_code ec;
-  fs::rename(temporary, *path, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    std::string text = "cannot replace " + path->string();
-    log_error("{}", text);
-    return FileResult::failure(text);
-  }
-  return {};
+  FileResult written = write_file_atomically(*path, text, ops);
+  if (!written) log_error("{}", written.error);
+  return written;
 }
 
 FileResult DataFolder::remove(std::string_view name) const {

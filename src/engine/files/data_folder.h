@@ -13,6 +13,8 @@
 
 namespace myrmex {
 
+class FileOps;
+
 struct FileResult {
   bool ok = true;
   std::string error;
@@ -46,8 +48,11 @@ class DataFolder {
   std::vector<std::string> list(std::string_view pattern) const;
   bool exists(std::string_view name) const;
   LinesResult read_lines(std::string_view name) const;
-  // Writes a new file beside the old one, then renames it over: a crash never leaves half a file.
+  // Replaces the file whole (synced, then renamed over the old one): a crash or a full disk
+  // leaves the old file as it was, never half a new one. `ops` are the file calls to use.
   FileResult write_lines(std::string_view name, const std::vector<std::string>& lines) const;
+  FileResult write_lines(std::string_view name, const std::vector<std::string>& lines,
+                         FileOps& ops) const;
   FileResult remove(std::string_view name) const;
   std::optional<std::filesystem::path> path_of(std::string_view name) const;
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/files/atomic_file.h"
 
 namespace myrmex {
 
@@ -47,6 +48,10 @@ void SettingsStore::load() {
 }
 
 FileResult SettingsStore::save() const {
+  return save(system_file_ops());
+}
+
+FileResult SettingsStore::save(FileOps& ops) const {
   if (!folder_) return FileResult::failure("settings have no data folder");
   std::vector<std::string> lines;
   for (const auto& [key, value] : values_) {
@@ -58,7 +63,7 @@ FileResult SettingsStore::save() const {
     }
     lines.push_back(key + "=" + buffer);
   }
-  return folder_->write_lines(kFileName, lines);
+  return folder_->write_lines(kFileName, lines, ops);
 }
 
 int SettingsStore::get_int(const std::string& key, int fallback) const {

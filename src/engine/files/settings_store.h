@@ -21,8 +21,10 @@ class SettingsStore {
 
   // Re-reads the file; a bad file leaves the store empty and logs one line.
   void load();
-  // Fails (and writes nothing) without a folder.
+  // Replaces the file whole, as saved games are: a failed save leaves the last settings as they
+  // were. Fails (and writes nothing) without a folder.
   FileResult save() const;
+  FileResult save(FileOps& ops) const;
 
   bool has_key(const std::string& key) const { return values_.count(key) != 0; }
   int get_int(const std::string& key, int fallback = 0) const;

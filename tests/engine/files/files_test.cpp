@@ -5,6 +5,7 @@
 
 #include "engine/files/data_folder.h"
 #include "engine/files/settings_store.h"
+#include "support/faulty_file_ops.h"
 #include "support/temp_folder.h"
 
 namespace myrmex {
@@ -80,6 +81,42 @@ TEST(SettingsStore, PersistsIntsAndFloats) {
   EXPECT_FLOAT_EQ(reread.get_float("viewdist", 1.f), 0.35f);
   EXPECT_TRUE(reread.has_key("quality"));
   EXPECT_FALSE(reread.has_key("shadow"));
+}
+
+// Settings are replaced whole and synced like saved games: whichever step fails, the store says
+// so and the settings written before are read back as they were, with no half file beside them.
+TEST(SettingsStore, AFailedSaveKeepsTheLastSettingsWhole) {
+  struct Case {
+    const char* name;
+    void (*set)(test::FaultyFileOps&);
+  };
+  const Case cases[] = {
+      {"disk full part-way", [](test::FaultyFileOps& ops) { ops.space = 12; }},
+      {"folder refuses", [](test::FaultyFileOps& ops) { ops.create_error = EACCES; }},
+      {"sync fails", [](test::FaultyFileOps& ops) { ops.sync_error = EIO; }},
+      {"rename fails", [](test::FaultyFileOps& ops) { ops.rename_error = EXDEV; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder temp;
+    SettingsStore settings{DataFolder(temp.path())};
+    settings.set_int("quality_mode", 1);
+    settings.set_float("viewdist", 100.f);
+    ASSERT_TRUE(settings.save());
+    settings.set_int("quality_mode", 3);
+    settings.set_float("viewdist", 200.f);
+    settings.set_float("grass", 1.f);
+    test::FaultyFileOps ops;
+    c.set(ops);
+    EXPECT_FALSE(settings.save(ops));
+    SettingsStore reread{DataFolder(temp.path())};
+    EXPECT_EQ(reread.get_int("quality_mode", -1), 1);
+    EXPECT_FLOAT_EQ(reread.get_float("viewdist", -1.f), 100.f);
+    EXPECT_FALSE(reread.has_key("grass"));
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(temp.path())) ++files;
+    EXPECT_EQ(files, 1u) << "no temporary left";
+  }
 }
 
 TEST(SettingsStore, CorruptFileGivesDefaults) {
