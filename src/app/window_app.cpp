@@ -17,7 +17,6 @@
 #include "engine/files/settings_store.h"
 #include "engine/render/quality.h"
 #include "persistence/game_info.h"
-#include "presentation/pause_menu.h"
 #include "render/front_end.h"
 #include "render/mesh_library.h"
 #include "scenes/build_panel_setup.h"
@@ -153,8 +152,7 @@ int run_window(const PlayOptions& options) {
       last = now;
       Scene* scene = engine.scene();
       if (scene) scene->profile().enabled = front.overlay_shown();
-      // the pause dialog holds game time; the screen still answers
-      engine.frame(scene && Pause_Menu::holds(*scene) ? 0.f : dt);
+      engine.frame(dt);
       const auto drawn = Clock::now();
       front.present(dt);
       const double render = std::chrono::duration<double>(Clock::now() - drawn).count();

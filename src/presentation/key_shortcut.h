@@ -15,6 +15,8 @@ class Key_Shortcut final : public ComponentOf<Key_Shortcut> {
   Key key = Key::None;
 
   void update() override;
+  // A dialog's keys work in a paused game too.
+  bool runs_while_paused() const override { return true; }
 };
 
 }  // namespace myrmex

@@ -25,10 +25,12 @@ bool Pause_Menu::paused() const {
 
 void Pause_Menu::pause() {
   if (dialog) dialog->set_active(true);
+  scene().set_paused(true);
 }
 
 void Pause_Menu::resume() {
   if (dialog) dialog->set_active(false);
+  scene().set_paused(false);
 }
 
 void Pause_Menu::quit() {

@@ -1,7 +1,7 @@
 #pragma once
 // Pause_Menu: Esc opens a small dialog that holds the game (resume, quit) and closes it again.
-// While it is open the window runs the scene's frames without game time, so nothing moves
-// but the screen still answers.
+// While it is open the scene is paused: its frames run no game time and change nothing in the
+// world, but the screen still answers.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -16,6 +16,7 @@ class Pause_Menu final : public ComponentOf<Pause_Menu> {
 
   void start() override;
   void update() override;
+  bool runs_while_paused() const override { return true; }
 
   bool paused() const;
   void pause();

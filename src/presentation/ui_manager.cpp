@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "persistence/data_manager.h"
 #include "presentation/camera_manager.h"
+#include "presentation/pause_menu.h"
 
 namespace myrmex {
 
@@ -44,6 +45,8 @@ void UI_Manager::show_settings_ui() {
   const bool playing = shown(player_ui);
   set_shown(player_ui, !playing);
   set_shown(settings_ui, playing);
+  // the game waits while the settings are open, and after them while the pause dialog is
+  scene().set_paused(playing || Pause_Menu::holds(scene()));
 }
 
 void UI_Manager::change_ui() {

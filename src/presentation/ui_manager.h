@@ -1,7 +1,7 @@
 #pragma once
 // UI_Manager: the game scene's screens. It switches between the player's screen, the nest
-// view's screen (with the nest camera) and the settings screen, and runs the dialog that saves
-// the game and leaves for the menu.
+// view's screen (with the nest camera) and the settings screen (the game is paused while it is
+// open), and runs the dialog that saves the game and leaves for the menu.
 
 #include <string>
 

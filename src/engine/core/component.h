@@ -63,6 +63,9 @@ class Component : public Object {
   // Which per-frame hooks the concrete type overrides: the scene calls only those.
   enum Hook : uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4 };
   virtual uint8_t hook_mask() const { return kHookUpdate | kHookLateUpdate | kHookFixedUpdate; }
+  // Whether its update runs in a paused scene too (what answers the player there: the pause
+  // dialog's keys); everything else waits for the game to go on.
+  virtual bool runs_while_paused() const { return false; }
   virtual std::type_index component_type() const { return typeid(*this); }
 
   // Timed routines owned by this component; they die with it and when its object goes inactive.

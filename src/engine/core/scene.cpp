@@ -407,6 +407,10 @@ void Scene::relist_updaters() {
 }
 
 void Scene::frame(float dt) {
+  if (paused_) {
+    paused_frame(dt);
+    return;
+  }
   ++time_.frame_count;
   time_.time += dt;
   time_.delta_time = dt;
@@ -431,6 +435,20 @@ void Scene::frame(float dt) {
   run_systems([dt](SceneSystem& s) { s.late_update(dt); });
   destroy_pending();
   run_systems([](SceneSystem& s) { s.end_frame(); });
+}
+
+// No game frame: neither the clock nor the frame count moves, no step, routine or system runs.
+void Scene::paused_frame(float dt) {
+  time_.delta_time = 0.f;
+  time_.frame_delta_time = 0.f;
+  services().begin_frame(dt);
+  if (updaters_dirty_) relist_updaters();
+  const size_t count = updaters_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = updaters_[i];
+    if (c->started_ && c->runs_while_paused() && c->is_active_and_enabled()) c->update();
+  }
+  destroy_pending();
 }
 
 void Scene::run_hook(const std::vector<Component*>& list, void (Component::*hook)()) {

@@ -95,6 +95,10 @@ class Scene {
 
   // Runs one frame of `dt` seconds.
   void frame(float dt);
+  // A paused scene keeps its game time and its world as they are: its frames only read input
+  // and run the updates that answer the player while paused (Component::runs_while_paused).
+  void set_paused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
 
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -167,6 +171,7 @@ class Scene {
   void run_systems(Call call);
   void list_hooks(Component& component);
   void relist_updaters();
+  void paused_frame(float dt);
   // Drops the components `doomed(c)` picks from every list of components (defined in scene.cpp).
   template <class Doomed>
   void unlist_where(const Doomed& doomed);
@@ -199,6 +204,7 @@ class Scene {
   bool suppress_awake_ = false;
   bool updaters_dirty_ = false;  // a component's update moved to or from a system
   bool tearing_down_ = false;
+  bool paused_ = false;
 
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::vector<const std::type_info*> system_types_;  // by system, in the order of systems_
