@@ -41,17 +41,27 @@ void Load_Failure::show(const std::string& reason) {
                    .add_component<Text>(load_failure_text(reason), 22);
   text.color = Vec4(1.f, 0.6f, 0.5f, 1.f);
   message_ = Ref<Text>(text);
-  GameObject& back =
-      widget(s, "Load_Error_Quit", root, {{0.5f, 0.5f}, {0.f, -220.f}, {220.f, 50.f}});
-  back.add_component<Image>(Vec4(0.86f, 0.62f, 0.22f, 0.95f));
-  Button& button = back.add_component<Button>();
-  button.on_click.add([self = Ref<Load_Failure>(*this)] {
-    if (Load_Failure* f = self.get()) f->leave();
+  add_button(root, "Load_Error_Menu", -180.f, "Main menu  [Enter]", Key::Return,
+             &Load_Failure::back_to_menu);
+  add_button(root, "Load_Error_Quit", 180.f, "Quit  [Esc]", Key::Escape, &Load_Failure::leave);
+}
+
+void Load_Failure::add_button(Transform& root, const char* name, float x, const char* label,
+                              Key key, void (Load_Failure::*action)()) {
+  Scene& s = scene();
+  GameObject& o = widget(s, name, root, {{0.5f, 0.5f}, {x, -220.f}, {300.f, 50.f}});
+  o.add_component<Image>(Vec4(0.86f, 0.62f, 0.22f, 0.95f));
+  o.add_component<Button>().on_click.add([self = Ref<Load_Failure>(*this), action] {
+    if (Load_Failure* f = self.get()) (f->*action)();
   });
-  back.add_component<Key_Shortcut>(Key::Escape);
-  widget(s, "Load_Error_Quit_Label", back.transform(), RectTransform::stretched(4.f))
-      .add_component<Text>("Quit  [Esc]", 20)
+  o.add_component<Key_Shortcut>(key);
+  widget(s, (std::string(name) + "_Label").c_str(), o.transform(), RectTransform::stretched(4.f))
+      .add_component<Text>(label, 20)
       .color = Vec4(0.10f, 0.08f, 0.06f, 1.f);
+}
+
+void Load_Failure::back_to_menu() {
+  if (Engine* engine = scene().engine()) engine->load(kMenuScene);
 }
 
 void Load_Failure::leave() {
