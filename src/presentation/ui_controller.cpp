@@ -8,8 +8,10 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/files/data_folder.h"
+#include "engine/input/input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_list.h"
 #include "engine/ui/widgets.h"
 #include "persistence/game_info.h"
 #include "persistence/game_name.h"
@@ -61,6 +63,7 @@ void UI_Controller::check_saves() {
           text->text = shown_save_name(saves[i]);
     }
   }
+  if (ScrollList* list = save_list()) list->layout();
   log_info("the menu lists {} saved games", saves.size());
   set_shown(save_games_panel, !saves.empty());
   set_shown(new_game_panel, saves.empty());
@@ -76,6 +79,8 @@ void UI_Controller::set_save_path(int i) {
   const std::string name = shown_save_name(file);
   if (txt_save_name) txt_save_name->text = name;
   if (txt_selected_game) txt_selected_game->text = "Play " + name;
+  selected_ = i;
+  if (ScrollList* list = save_list()) list->show_row(i);
   if (GameObject* content = saves_content.get()) {
     const auto& entries = content->transform().children();
     for (size_t child = 1; child < entries.size(); ++child)
@@ -84,7 +89,21 @@ void UI_Controller::set_save_path(int i) {
   }
 }
 
+void UI_Controller::update() {
+  if (saves.empty() || !shown(save_games_panel)) return;
+  const Input& input = scene().service<Input>();
+  const int step = input.get_key_down(Key::Down) ? 1 : input.get_key_down(Key::Up) ? -1 : 0;
+  if (step == 0) return;
+  const int last = static_cast<int>(saves.size()) - 1;
+  set_save_path(selected_ < 0 ? (step > 0 ? 0 : last) : std::clamp(selected_ + step, 0, last));
+}
+
+ScrollList* UI_Controller::save_list() const {
+  return saves_content ? saves_content->get_component<ScrollList>() : nullptr;
+}
+
 void UI_Controller::clear_selection() {
+  selected_ = -1;
   if (info) {
     info->save_path.clear();
     info->new_game = true;

@@ -1,7 +1,8 @@
 #pragma once
 // UI_Controller: the main menu's panels and its save slots. It lists the save files of the data
-// folder as entries under `saves_content`, selects, continues and deletes one, and starts a new
-// game under a checked name, mode and world size through the scene flow (Scene_Manager).
+// folder as entries under `saves_content` (scrolled when it has a ScrollList, the chosen entry
+// kept in view), selects, continues and deletes one, and starts a new game under a checked name,
+// mode and world size through the scene flow (Scene_Manager).
 
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@ class Dropdown;
 class Game_Info;
 class InputField;
 class Scene_Manager;
+class ScrollList;
 class Text;
 
 class UI_Controller final : public ComponentOf<UI_Controller> {
@@ -49,6 +51,8 @@ class UI_Controller final : public ComponentOf<UI_Controller> {
   float entry_spacing = 48.f;    // the list stands its entries one under the other
 
   void start() override;
+  // Up and Down choose the game above or below the chosen one in the list.
+  void update() override;
 
   void check_saves();
   void set_save_path(int i);
@@ -71,6 +75,9 @@ class UI_Controller final : public ComponentOf<UI_Controller> {
   // No game is chosen: nothing to continue.
   void clear_selection();
   std::string typed_name() const;
+  ScrollList* save_list() const;
+
+  int selected_ = -1;  // index in `saves` of the chosen game
 };
 
 }  // namespace myrmex

@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_list.h"
 #include "engine/ui/widgets.h"
 #include "persistence/data_manager.h"
 #include "persistence/loader.h"
@@ -91,7 +92,7 @@ std::vector<Ref<GameObject>> build_stage(Scene& scene) {
 
 // The entry template: a button with its label as the first child.
 GameObject& save_entry(UiBuilder& ui, Transform& content) {
-  Button& b = ui.button("Save_Entry", content, {{0.5f, 1.f}, {0.f, -24.f}, {400.f, 40.f}}, "",
+  Button& b = ui.button("Save_Entry", content, {{0.5f, 1.f}, {0.f, -24.f}, {360.f, 40.f}}, "",
                         Key::None, {}, kEntry, 20);
   b.game_object().add_component<Select_Save>().btn = Ref<Button>(b);
   return b.game_object();
@@ -139,10 +140,27 @@ void build_start_panel(UiBuilder& ui, Transform& root, UI_Controller& c) {
 void build_saves_panel(UiBuilder& ui, Transform& root, UI_Controller& c, Scene_Manager& flow) {
   GameObject& p = ui.titled_panel("Save_Games_Panel", root, "Saved games",
                                   {{1.f, 0.5f}, {-250.f, 0.f}, {460.f, 560.f}});
+  // the list's rows stop above the chosen game's name; more scroll into view
   GameObject& content = ui.node("Saves_Content", p.transform(),
-                                {{0.5f, 1.f}, {0.f, -60.f}, {420.f, 340.f}, {0.5f, 1.f}});
+                                {{0.5f, 1.f}, {-28.f, -60.f}, {380.f, 340.f}, {0.5f, 1.f}});
   c.saves_content = Ref<GameObject>(content);
   c.saves_btn = Ref<GameObject>(save_entry(ui, content.transform()));
+  ScrollList& list = content.add_component<ScrollList>();
+  list.fixed_children = 1;  // the entry template
+  list.row_spacing = c.entry_spacing;
+  list.first_row_y = -24.f;
+  Ref<ScrollList> scrolled(list);
+  auto scroll_by = [scrolled](int rows) {
+    return [scrolled, rows] {
+      if (ScrollList* l = scrolled.get()) l->scroll(rows);
+    };
+  };
+  list.up_button =
+      Ref<Button>(ui.button("Saves_Up", p.transform(), {{1.f, 1.f}, {-36.f, -84.f}, {52.f, 48.f}},
+                            "Up", Key::None, scroll_by(-1), kQuietButton, 16));
+  list.down_button = Ref<Button>(ui.button("Saves_Down", p.transform(),
+                                           {{1.f, 1.f}, {-36.f, -376.f}, {52.f, 48.f}}, "Down",
+                                           Key::None, scroll_by(1), kQuietButton, 16));
   c.txt_save_name = Ref<Text>(
       ui.text("Selected_Name", p.transform(), {{0.5f, 0.f}, {0.f, 138.f}, {420.f, 30.f}}, "", 20));
   Button& start =

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/input.h"
+#include "engine/render/screen.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_list.h"
 #include "engine/ui/widgets.h"
 #include "presentation/ant_selector.h"
 #include "support/menu_session.h"
@@ -64,6 +68,68 @@ TEST(MenuSaves, SelectingTheSecondEntryMarksItGreenAndTheOthersNormal) {
   EXPECT_EQ(menu.ui().txt_save_name->text, "b");
   EXPECT_EQ(menu.ui().txt_selected_game->text, "Play b");
   EXPECT_TRUE(menu.ui().start_game->is_interactable());
+}
+
+// More saves than the panel holds: the list shows what fits, inside its panel on a small and a
+// large window, and scrolls by its buttons, the wheel and the chosen game's moves.
+TEST(MenuSaves, ADozenSavesScrollInsideTheirPanel) {
+  const std::string names = "abcdefghijkl";
+  for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    MenuSession menu;
+    Screen& screen = menu.engine.services().get<Screen>();
+    screen.width = width;
+    screen.height = height;
+    for (char name : names) menu.write_save(std::string(1, name) + "_savegame.dat", "1;0\n");
+    menu.open_menu();
+    ASSERT_EQ(menu.entries().size(), names.size());
+    const ScrollList& list = *menu.ui().saves_content->get_component<ScrollList>();
+    const Rect panel = RectTransform::screen_rect_of(menu.object("Save_Games_Panel"));
+    const Rect content = RectTransform::screen_rect_of(*menu.ui().saves_content);
+    // the labels of the shown entries, each checked to lie inside the list and its panel
+    auto shown = [&] {
+      std::string labels;
+      for (GameObject* entry : menu.entries()) {
+        if (!entry->active_in_hierarchy()) continue;
+        const Rect r = RectTransform::screen_rect_of(*entry);
+        for (Vec2 corner : {r.min, r.max()}) {
+          EXPECT_TRUE(content.contains(corner) && panel.contains(corner))
+              << menu.entry_label(*entry);
+        }
+        labels += menu.entry_label(*entry);
+      }
+      return labels;
+    };
+    const int rows = list.rows_shown();
+    ASSERT_GT(rows, 2);
+    ASSERT_LT(rows, static_cast<int>(names.size()));
+    EXPECT_EQ(shown(), names.substr(0, rows));
+    EXPECT_FALSE(menu.object("Saves_Up").get_component<Button>()->is_interactable());
+
+    for (size_t i = 0; i < names.size(); ++i) menu.click("Saves_Down");
+    EXPECT_EQ(shown(), names.substr(names.size() - rows)) << "stops at the last entry";
+    EXPECT_FALSE(menu.object("Saves_Down").get_component<Button>()->is_interactable());
+
+    // the wheel over the list, one notch towards the top; over another place it does nothing
+    Input& input = menu.scene().service<Input>();
+    input.set_mouse_position(content.center());
+    input.scroll({0.f, 1.f});
+    menu.frames(1);
+    EXPECT_EQ(shown(), names.substr(names.size() - rows - 1, rows));
+    input.set_mouse_position(panel.min - Vec2(5.f));
+    input.scroll({0.f, 1.f});
+    menu.frames(1);
+    EXPECT_EQ(shown(), names.substr(names.size() - rows - 1, rows));
+
+    // choosing with the keys scrolls the chosen game into view, at either end
+    menu.tap(Key::Down);
+    EXPECT_EQ(menu.ui().txt_save_name->text, "a") << "the first, with nothing chosen yet";
+    EXPECT_EQ(shown(), names.substr(0, rows));
+    for (size_t i = 1; i < names.size(); ++i) menu.tap(Key::Down);
+    EXPECT_EQ(menu.ui().txt_save_name->text, "l");
+    EXPECT_EQ(shown(), names.substr(names.size() - rows));
+    EXPECT_EQ(menu.entries().back()->get_component<Image>()->color, UI_Controller::kSelectedColour);
+  }
 }
 
 TEST(MenuSaves, ContinuingReopensTheSceneTheSaveNamesWhateverTheSelectorShows) {
