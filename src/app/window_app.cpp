@@ -62,11 +62,10 @@ int register_scenes_for(Engine& engine, render::FrontEnd& front, int scene,
   return scene;
 }
 
-// Runs frames until a game scene's world is built (the loading screen is gone).
+// Runs frames until a game scene's world is built and populated (the loading screen is gone).
 void finish_loading(Engine& engine, render::FrontEnd& front) {
-  for (int i = 0; i < 600; ++i) {
-    auto* builder = engine.scene()->find_component<WorldBuilder>();
-    if (!builder || builder->done()) return;
+  for (int i = 0; i < 900; ++i) {
+    if (world_loaded(*engine.scene())) return;
     front.pump_events();
     engine.frame(1.f / 60.f);
   }

@@ -242,7 +242,10 @@ bool Data_Manager::load_save_text(std::string_view text) {
     return false;
   }
   is_sandbox_mode = header->mode;
-  for (size_t i = 1; i < lines.size(); ++i) apply(read_save_record(lines[i]), i + 1);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    apply(read_save_record(lines[i]), i + 1);
+    if (on_record) on_record(i, lines.size() - 1);
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 // interrupted one leaves the previous save as it was.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ class Data_Manager final : public ComponentOf<Data_Manager> {
   std::string load_error;
   std::string save_error;       // why the last save failed; empty after a good one
   FileOps* file_ops = nullptr;  // none: the real file system (tests make it fail)
+  // Told after each record a load has read: how many of how many.
+  std::function<void(size_t done, size_t total)> on_record;
 
   // The save file of a game named `name` in `folder`.
   static std::filesystem::path save_path_for(const std::filesystem::path& folder,

@@ -107,7 +107,30 @@ void Loader::start() {
   start_routine(load_game());
 }
 
+LoadProgress Loader::progress() const {
+  LoadProgress p = progress_;
+  if (is_loaded) {
+    p.fraction = 1.f;
+  } else if (work_ >= 0.f) {
+    p.fraction = kWaitShare + (1.f - kWaitShare) * std::min(work_, 1.f);
+  } else if (started_at_ >= 0.0) {
+    const double waited = (scene().time().time - started_at_) / kStartDelay;
+    p.fraction = kWaitShare * static_cast<float>(std::clamp(waited, 0.0, 1.0));
+  }
+  return p;
+}
+
+void Loader::report(const char* step, int done, int total, float work) {
+  progress_.step = step;
+  progress_.done = done;
+  progress_.total = total;
+  work_ = work;
+  if (on_progress) on_progress();
+}
+
 Routine Loader::load_game() {
+  started_at_ = scene().time().time;
+  report("Waking the colony", 0, 0, -1.f);
   co_await wait_seconds(kStartDelay);
   info = {};
   if (GameObject* holder = scene().find(Game_Info::kObjectName)) {
@@ -116,12 +139,19 @@ Routine Loader::load_game() {
   }
   if (!info || info->new_game) {
     populate_new_world();
+  } else if (!data) {
+    load_error = "no save reader in the scene";
   } else {
-    load_error = data ? (data->load_saved_game(info->save_path) ? "" : data->load_error)
-                      : "no save reader in the scene";
+    data->on_record = [this](size_t done, size_t total) {
+      report("Reading the saved game", static_cast<int>(done), static_cast<int>(total),
+             total ? static_cast<float>(done) / static_cast<float>(total) : 1.f);
+    };
+    load_error = data->load_saved_game(info->save_path) ? "" : data->load_error;
+    data->on_record = {};
   }
-  if (load_error.empty() && LoadScreen) LoadScreen->set_active(false);
   is_loaded = true;
+  report(load_error.empty() ? "The colony is ready" : "The saved game cannot be loaded", 0, 0, 1.f);
+  if (load_error.empty() && LoadScreen) LoadScreen->set_active(false);
 }
 
 void Loader::populate_new_world() {
@@ -135,6 +165,10 @@ void Loader::populate_new_world() {
   // Each ant on a place of its own: the nest ants over the nest's floors round the queen, the
   // foragers over the land round the entrance (and the tunnels under it), and any nest ants
   // the nest cannot hold after them. The ants are still made foragers first.
+  // every ant one step of the way, and the queen and the first fruits one more
+  const int ants = std::max(n_foruaier, 0) + std::max(n_nest, 0);
+  const auto part = [&](int steps) { return static_cast<float>(steps) / (ants + 1.f); };
+  report("Finding the ants' places", 0, 0, 0.f);
   std::vector<Vec3> foragers, nest_ants;
   FirstPlaces places(scene().find_system<NavigationWorld>());
   int entrance_next = 0, nest_next = 1;
@@ -143,9 +177,18 @@ void Loader::populate_new_world() {
   places.spread(nest_ants, n_nest, entrance, kLandReach, entrance_next);
   places.pad(foragers, n_foruaier, entrance, entrance_next);
   places.pad(nest_ants, n_nest, entrance, entrance_next);
-  for (Vec3 at : foragers)
+  int made = 0;
+  for (Vec3 at : foragers) {
     generate_ants(1, standad_caste, pregab_ant.get(), at, false, true, 0, false);
-  for (Vec3 at : nest_ants) generate_ants(1, 1, pregab_ant.get(), at, false, false, 0, false);
+    ++made;
+    report("Ants", made, ants, part(made));
+  }
+  for (Vec3 at : nest_ants) {
+    generate_ants(1, 1, pregab_ant.get(), at, false, false, 0, false);
+    ++made;
+    report("Ants", made, ants, part(made));
+  }
+  report("The queen and the first fruits", 0, 0, part(ants));
   generate_queens(1, 1, pregab_queen.get(), nest, true);
   if (food_generator) food_generator->generate_for_first_time();
 }

@@ -5,6 +5,7 @@
 // them one record at a time, which the save reader and the sandbox creator use too.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ class Game_Info;
 struct WorldSize {
   int foragers;
   int nest_ants;
+};
+
+// How far the Loader's start routine has got: the step it is on, n of N things in it (0 of 0 for
+// a step not counted), and the routine's whole way as a fraction from 0 to 1.
+struct LoadProgress {
+  std::string step;
+  int done = 0;
+  int total = 0;
+  float fraction = 0.f;
 };
 
 class Loader final : public ComponentOf<Loader> {
@@ -67,6 +77,12 @@ class Loader final : public ComponentOf<Loader> {
   // Why the saved game could not be loaded (empty: it was, or the world is new). The loading
   // screen then stays up, for the front end to say so and offer the way back.
   std::string load_error;
+  // Called as the start routine goes on, also many times within the frame that populates the
+  // world, so that a loading screen can show each ant or record as it comes.
+  std::function<void()> on_progress;
+
+  // The waiting part of the way moves with the scene's clock.
+  LoadProgress progress() const;
 
   void start() override;
 
@@ -90,12 +106,21 @@ class Loader final : public ComponentOf<Loader> {
   void visit_refs(RefVisitor& visit) override;
 
  private:
+  // Of the routine's way, the first wait takes this part, the world's making the rest.
+  static constexpr float kWaitShare = 0.2f;
+
   Routine load_game();
   void populate_new_world();
+  // `work`: how much of the world's making is done, 0 to 1; negative while the routine waits.
+  void report(const char* step, int done, int total, float work);
   // One loose object from `source` above `pos`, booked into `list` when given.
   GameObject* drop(const GameObject* source, Vec3 pos, float raise,
                    std::vector<Ref<GameObject>>* list);
   void generate_queen(int type, const GameObject* species, Vec3 pos, bool queen, const float* food);
+
+  LoadProgress progress_;
+  float work_ = -1.f;
+  double started_at_ = -1.0;  // scene time the routine began; negative before
 };
 
 }  // namespace myrmex

@@ -6,10 +6,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/frame_presenter.h"
 #include "engine/ui/graphic.h"
 #include "persistence/data_manager.h"
 #include "persistence/game_info.h"
 #include "presentation/ant_selector.h"
+#include "presentation/loading_screen.h"
 
 namespace myrmex {
 
@@ -66,6 +68,15 @@ void Scene_Manager::load(int scene_index) {
   set_shown(Load_Screen, true);
   set_shown(player_camvs, false);
   set_shown(selector_canvas, false);
+  if (Loading_Screen* screen =
+          Load_Screen ? Load_Screen->get_component<Loading_Screen>() : nullptr) {
+    const size_t species = static_cast<size_t>(scene_index - kFirstGameScene);
+    if (selector && species < selector->ant_list_name.size())
+      screen->set_subtitle(selector->ant_list_name[species]);
+    screen->show(0.f, "Opening the game");
+  }
+  // the menu goes and the game scene is made before the next frame is drawn: show it now
+  if (FramePresenter* presenter = scene().services().find<FramePresenter>()) presenter->present();
   if (Engine* engine = scene().engine()) engine->load(scene_index);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/frame_presenter.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_settings.h"
@@ -25,9 +26,11 @@ FrontEnd::FrontEnd(Engine& engine, const FrontEndOptions& options)
     drawer_.set_triangle_budget(SceneDrawer::kSoftwareTriangleBudget);
   if (audio_) engine_.services().get<AudioOutput>().set_backend(audio_);
   engine_.services().get<GraphicsDevice>().api = GraphicsApi::OpenGLCore;
+  engine_.services().get<FramePresenter>().draw = [this] { present_widgets(); };
 }
 
 FrontEnd::~FrontEnd() {
+  engine_.services().get<FramePresenter>().draw = {};
   if (audio_) engine_.services().get<AudioOutput>().set_backend(nullptr);
   engine_.services().get<GraphicsDevice>().api = GraphicsApi::None;
 }
@@ -112,6 +115,18 @@ FrameStats FrontEnd::present(float dt) {
   const FrameStats stats = draw_scene(window_.width(), window_.height(), dt);
   window_.swap();
   return stats;
+}
+
+void FrontEnd::present_widgets() {
+  // the desktop must not take the window for a hung one while a long frame runs
+  SDL_PumpEvents();
+  const int width = window_.width(), height = window_.height();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (Scene* scene = engine_.scene()) widgets_.draw(*scene, width, height);
+  window_.swap();
 }
 
 RgbaImage FrontEnd::capture(int width, int height, float dt) {

@@ -2,7 +2,8 @@
 // FrontEnd: the windowed game around an Engine. It owns the window and GL context, the 3D
 // renderer, the widget drawer and the audio device (plugged in as the engine's audio backend
 // while it lives), turns window events into Input and widget presses, and draws the engine's
-// current scene to the window or to an offscreen image.
+// current scene to the window or to an offscreen image. While it lives it is the engine's
+// FramePresenter: a long frame (a colony being populated) can show its widgets meanwhile.
 
 #include <filesystem>
 #include <memory>
@@ -54,6 +55,8 @@ class FrontEnd {
 
  private:
   FrameStats draw_scene(int width, int height, float dt);
+  // The widgets alone (a loading screen covers the world), shown at once.
+  void present_widgets();
   int multisample_samples();
 
   Engine& engine_;

@@ -16,12 +16,14 @@
 #include "persistence/loader.h"
 #include "player/animator_object.h"
 #include "presentation/ant_selector.h"
+#include "presentation/loading_screen.h"
 #include "presentation/on_destroy_manager.h"
 #include "presentation/performance_manager.h"
 #include "presentation/scene_manager.h"
 #include "presentation/select_save.h"
 #include "presentation/ui_controller.h"
 #include "scenes/build_helpers.h"
+#include "scenes/loading_screen.h"
 #include "scenes/settings_screen.h"
 #include "scenes/species.h"
 #include "scenes/ui_builder.h"
@@ -272,15 +274,6 @@ GameObject& build_selector(UiBuilder& ui, Scene& scene, Scene_Manager& flow,
   return screen;
 }
 
-GameObject& build_loading_screen(UiBuilder& ui, Scene& scene) {
-  GameObject& screen = canvas(scene, "Menu_Loading_Screen", 100);
-  Transform& root = screen.transform();
-  ui.panel("Loading_Backdrop", root, RectTransform::stretched(), kBackdrop);
-  ui.text("Loading_Title", root, {{0.5f, 0.5f}, {0.f, 90.f}, {900.f, 90.f}}, "Myrmex", 72);
-  ui.text("Loading_Text", root, {{0.5f, 0.5f}, {0.f, 0.f}, {900.f, 40.f}}, "Loading...", 30);
-  return screen;
-}
-
 }  // namespace
 
 std::vector<std::string> world_size_labels() {
@@ -326,7 +319,8 @@ MenuScene build_menu_scene(Scene& scene, const std::filesystem::path& data_folde
 
   flow.player_camvs = Ref<GameObject>(main);
   flow.selector_canvas = Ref<GameObject>(build_selector(ui, scene, flow, models));
-  flow.Load_Screen = Ref<GameObject>(build_loading_screen(ui, scene));
+  flow.Load_Screen =
+      Ref<GameObject>(build_loading_screen(scene, "Menu_Loading_Screen", "").game_object());
 
   startup_manager.ui = Ref<UI_Controller>(c);
   startup_manager.scene_manager = Ref<Scene_Manager>(flow);

@@ -5,59 +5,33 @@
 #include "engine/core/scene.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
 #include "persistence/data_manager.h"
 #include "persistence/loader.h"
 #include "presentation/info.h"
 #include "presentation/load_failure.h"
+#include "presentation/loading_screen.h"
 #include "presentation/quick_save.h"
+#include "scenes/loading_screen.h"
 #include "scenes/species.h"
 
 namespace myrmex {
 
-namespace {
-
-GameObject& widget(Scene& scene, const char* name, Transform& parent, RectTransform rect) {
-  GameObject& o = scene.create(name, &parent);
-  o.layer = 5;
-  o.add_component<RectTransform>(rect);
-  return o;
+void WorldBuilder::awake() {
+  // at once, so that the scene's first picture is already the loading screen
+  const SpeciesLook& species = kSpecies[static_cast<size_t>(std::clamp(options.species, 0, 2))];
+  Loading_Screen& screen =
+      build_loading_screen(scene(), "Loading_Screen", std::string(species.name));
+  screen_ = Ref<GameObject>(screen.game_object());
+  loading_ = Ref<Loading_Screen>(screen);
 }
 
-}  // namespace
-
 void WorldBuilder::start() {
-  Scene& s = scene();
-  GameObject& screen = s.create("Loading_Screen");
-  screen.layer = 5;
-  Canvas& canvas = screen.add_component<Canvas>();
-  canvas.sort_order = 100;
-  Transform& root = screen.transform();
-  widget(s, "Backdrop", root, RectTransform::stretched())
-      .add_component<Image>(Vec4(0.07f, 0.06f, 0.05f, 1.f));
-  const SpeciesLook& species = kSpecies[static_cast<size_t>(std::clamp(options.species, 0, 2))];
-  widget(s, "Title", root, {{0.5f, 0.5f}, {0.f, 90.f}, {900.f, 90.f}})
-      .add_component<Text>("Myrmex", 72);
-  widget(s, "Species", root, {{0.5f, 0.5f}, {0.f, 20.f}, {900.f, 40.f}})
-      .add_component<Text>(std::string(species.name), 30);
-  widget(s, "Bar_Back", root, {{0.5f, 0.5f}, {0.f, -60.f}, {640.f, 22.f}})
-      .add_component<Image>(Vec4(0.22f, 0.19f, 0.16f, 1.f));
-  Image& bar = widget(s, "Bar", root, {{0.5f, 0.5f}, {0.f, -60.f}, {636.f, 18.f}})
-                   .add_component<Image>(Vec4(0.86f, 0.62f, 0.22f, 1.f));
-  bar.type = ImageType::Filled;
-  bar.fill_method = FillMethod::Horizontal;
-  Text& status = widget(s, "Status", root, {{0.5f, 0.5f}, {0.f, -100.f}, {900.f, 30.f}})
-                     .add_component<Text>("", 22);
-  screen_ = Ref<GameObject>(screen);
-  bar_ = Ref<Image>(bar);
-  status_ = Ref<Text>(status);
   start_routine(build());
 }
 
 void WorldBuilder::show_progress(float progress, const char* status) {
   progress_ = progress;
-  if (bar_) bar_->set_fill_amount(progress);
-  if (status_) status_->text = status;
+  if (Loading_Screen* screen = loading_.get()) screen->show(screen->loader_from * progress, status);
 }
 
 void WorldBuilder::watch_the_load(Loader& loader) {
@@ -95,9 +69,10 @@ Routine WorldBuilder::build() {
   Loader& loader = build_loader(s, world_);
   watch_the_load(loader);
   place_insects(s, world_);
-  show_progress(1.f, "");
+  show_progress(1.f, "The world stands");
+  // the screen stays up, following the loader, until the colony exists
+  if (Loading_Screen* screen = loading_.get()) screen->follow(loader);
   co_await next_frame();
-  if (screen_) screen_->set_active(false);
   done_ = true;
 }
 

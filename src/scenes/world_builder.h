@@ -1,6 +1,7 @@
 #pragma once
 // WorldBuilder: builds a game scene's world in stages over the first frames, behind a loading
-// screen with a progress bar, and then builds (or loads from the cache) the navigation mesh.
+// screen with a progress bar, and then builds (or loads from the cache) the navigation mesh. The
+// screen then follows the Loader, which hides it once the colony exists.
 
 #include <filesystem>
 
@@ -9,9 +10,8 @@
 
 namespace myrmex {
 
-class Image;
 class Loader;
-class Text;
+class Loading_Screen;
 
 class WorldBuilder final : public ComponentOf<WorldBuilder> {
  public:
@@ -24,13 +24,16 @@ class WorldBuilder final : public ComponentOf<WorldBuilder> {
   WorldOptions options;
   std::filesystem::path navigation_cache;  // empty: build the mesh every time
 
+  // Of the world's building (the loading screen's bar goes on with the Loader's work).
   float progress() const { return progress_; }
+  // The world stands; the Loader populates it 1.3 s after.
   bool done() const { return done_; }
   const GameWorld& world() const { return world_; }
   GameWorld& world() { return world_; }
   double navigation_seconds() const { return navigation_seconds_; }
   bool navigation_from_cache() const { return navigation_from_cache_; }
 
+  void awake() override;
   void start() override;
 
  private:
@@ -45,8 +48,7 @@ class WorldBuilder final : public ComponentOf<WorldBuilder> {
   double navigation_seconds_ = 0.0;
   bool navigation_from_cache_ = false;
   Ref<GameObject> screen_;
-  Ref<Image> bar_;
-  Ref<Text> status_;
+  Ref<Loading_Screen> loading_;
 };
 
 }  // namespace myrmex

@@ -31,7 +31,7 @@ TEST(SceneRegistry, EverySpeciesSceneLoadsBehindItsLoadingScreen) {
       engine.frame(1.f / 60.f);
     }
     ASSERT_TRUE(builder->done()) << species;
-    EXPECT_FALSE(screen->active_self());
+    EXPECT_TRUE(screen->active_self()) << "up until the loader has made the colony";
     const GameWorld& world = builder->world();
     EXPECT_EQ(world.species, species);
     EXPECT_EQ(world.nest_pieces.size(), 4u);
