@@ -18,6 +18,7 @@
 #include "engine/render/light.h"
 #include "engine/terrain/terrain.h"
 #include "engine/ui/rect_transform.h"
+#include "persistence/loader.h"
 #include "player/player_brain.h"
 #include "player/player_movement.h"
 #include "presentation/camera_follow.h"
@@ -43,10 +44,12 @@ struct GameWindow {
     register_scenes(engine, {});
     front = std::make_unique<FrontEnd>(engine, myrmex::test::test_window_options(kWidth, kHeight));
     engine.load(1);
-    for (int i = 0; i < 600; ++i) {
+    // until the world stands and the loader has made the colony (the loading screen goes then)
+    for (int i = 0; i < 900; ++i) {
       frame();
       auto* builder = engine.scene()->find_component<WorldBuilder>();
-      if (builder && builder->done()) break;
+      auto* loader = engine.scene()->find_component<Loader>();
+      if (builder && builder->done() && loader && loader->is_loaded) break;
     }
     frames(30);
   }
