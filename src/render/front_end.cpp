@@ -106,15 +106,39 @@ FrameStats FrontEnd::present(float dt) {
     if (write_png(path, capture(window_.width(), window_.height(), 0.f)))
       log_info("screenshot {}", path.string());
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  // The window's buffer keeps the samples it was made with; low levels just stop using them.
-  if (multisample_samples() > 0)
-    glEnable(GL_MULTISAMPLE);
-  else
-    glDisable(GL_MULTISAMPLE);
-  const FrameStats stats = draw_scene(window_.width(), window_.height(), dt);
+  const FrameStats stats = draw_to_window(dt);
   window_.swap();
   return stats;
+}
+
+FrameStats FrontEnd::draw_to_window(float dt) {
+  const int width = window_.width(), height = window_.height();
+  const int samples = multisample_samples();
+  if (samples == 0) {
+    window_target_.reset();
+  } else if (!window_target_ || window_target_->width() != width ||
+             window_target_->height() != height || window_target_asked_ != samples) {
+    // a new quality level or window size takes effect with this very frame
+    window_target_.reset();
+    window_target_ = std::make_unique<OffscreenTarget>(width, height, samples);
+    window_target_asked_ = samples;
+    log_info("drawing the window with {}x multisampling", window_target_->samples());
+  }
+  if (window_target_) {
+    glEnable(GL_MULTISAMPLE);
+    window_target_->bind();
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  const FrameStats stats = draw_scene(width, height, dt);
+  if (window_target_) window_target_->resolve_to_window();
+  return stats;
+}
+
+RgbaImage FrontEnd::read_window() {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  return read_framebuffer(window_.width(), window_.height());
 }
 
 void FrontEnd::present_widgets() {

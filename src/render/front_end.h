@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "render/gl_renderer.h"
 #include "render/image.h"
+#include "render/offscreen.h"
 #include "render/scene_drawer.h"
 #include "render/sdl_audio.h"
 #include "render/widget_drawer.h"
@@ -39,8 +40,15 @@ class FrontEnd {
   // asked (here or through Engine::quit).
   bool pump_events();
   // Draws the current scene and its widgets to the window and shows it; `dt` is the real time
-  // since the last frame.
+  // since the last frame. With multisampling (as the quality level asks, changed at any time)
+  // the frame is drawn into a multisampled target of the window's size and resolved onto it.
   FrameStats present(float dt);
+  // The frame as present() draws it, left in the window's back buffer unshown, and that buffer's
+  // pixels (top row first).
+  FrameStats draw_to_window(float dt);
+  RgbaImage read_window();
+  // Samples per pixel of the last frame presented (0: drawn straight to the window).
+  int window_samples() const { return window_target_ ? window_target_->samples() : 0; }
   // The same drawing into an offscreen image of width × height pixels, multisampled as the
   // quality level asks.
   RgbaImage capture(int width, int height, float dt);
@@ -70,6 +78,9 @@ class FrontEnd {
   std::filesystem::path screenshot_folder_;
   bool screenshot_asked_ = false;
   int screenshots_ = 0;
+  // The window's own buffer has no samples; frames that want them are drawn here.
+  std::unique_ptr<OffscreenTarget> window_target_;
+  int window_target_asked_ = 0;
 };
 
 }  // namespace myrmex::render

@@ -30,6 +30,26 @@ GlFramebuffer make_framebuffer(GLuint colour, GLuint depth) {
 
 }  // namespace
 
+RgbaImage read_framebuffer(int width, int height) {
+  RgbaImage image;
+  image.width = width;
+  image.height = height;
+  image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  // GL's rows run bottom-up; images here run top-down.
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> swap(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* top = image.rgba.data() + static_cast<size_t>(y) * row;
+    uint8_t* bottom = image.rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+    std::memcpy(swap.data(), top, row);
+    std::memcpy(top, bottom, row);
+    std::memcpy(bottom, swap.data(), row);
+  }
+  return image;
+}
+
 OffscreenTarget::OffscreenTarget(int width, int height, int samples)
     : width_(width), height_(height) {
   GLint max_samples = 0;
@@ -38,6 +58,9 @@ OffscreenTarget::OffscreenTarget(int width, int height, int samples)
   colour_ = make_storage(GL_RGBA8, samples, width, height);
   depth_ = make_storage(GL_DEPTH_COMPONENT24, samples, width, height);
   multisampled_ = make_framebuffer(colour_.id(), depth_.id());
+  GLint made = 0;
+  glGetIntegerv(GL_SAMPLES, &made);
+  samples_ = made;
   resolved_colour_ = make_storage(GL_RGBA8, 0, width, height);
   resolved_ = make_framebuffer(resolved_colour_.id(), 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -48,28 +71,20 @@ void OffscreenTarget::bind() {
   glViewport(0, 0, width_, height_);
 }
 
+void OffscreenTarget::resolve_to_window() {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.id());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 RgbaImage OffscreenTarget::read() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.id());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.id());
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.id());
-  RgbaImage image;
-  image.width = width_;
-  image.height = height_;
-  image.rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  RgbaImage image = read_framebuffer(width_, height_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  // GL's rows run bottom-up; images here run top-down.
-  const size_t row = static_cast<size_t>(width_) * 4;
-  std::vector<uint8_t> swap(row);
-  for (int y = 0; y < height_ / 2; ++y) {
-    uint8_t* top = image.rgba.data() + static_cast<size_t>(y) * row;
-    uint8_t* bottom = image.rgba.data() + static_cast<size_t>(height_ - 1 - y) * row;
-    std::memcpy(swap.data(), top, row);
-    std::memcpy(top, bottom, row);
-    std::memcpy(bottom, swap.data(), row);
-  }
   return image;
 }
 

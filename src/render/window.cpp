@@ -49,22 +49,17 @@ Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen) {
   if (!options.hidden && !options.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0)
     place = place_window(options.width, options.height, usable.w, usable.h);
   if (place.maximised) flags |= SDL_WINDOW_MAXIMIZED;
-  // Smooth edges on screen as in screenshots: ask for 4x multisampling, and do without it
-  // where the driver has none, or renders on the CPU (there it costs about half the frame rate).
-  for (int samples : {4, 0}) {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, place.width, place.height, flags);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
-    if (context_ && (samples == 0 || !software_renderer())) break;
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    context_ = nullptr;
-    window_ = nullptr;
-  }
+  // No samples in the window's own buffer: the front end draws multisampled frames offscreen and
+  // resolves them here, so that a new quality level needs no new window.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             place.width, place.height, flags);
+  if (window_) context_ = SDL_GL_CreateContext(window_);
   if (!window_ || !context_) {
     const WindowError error = sdl_failure("window with an OpenGL 3.3 context");
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw error;
   }
@@ -73,9 +68,7 @@ Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen) {
   // Adaptive vsync where the driver has it, plain vsync otherwise.
   vsync_ = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
-  GLint samples = 0;
-  glGetIntegerv(GL_SAMPLES, &samples);
-  log_info("window {}x{} ({}x multisampling) on {}", width(), height(), samples, gl_renderer());
+  log_info("window {}x{} on {}", width(), height(), gl_renderer());
 }
 
 Window::~Window() {
