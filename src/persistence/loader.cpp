@@ -150,7 +150,8 @@ Routine Loader::load_game() {
     data->on_record = {};
   }
   is_loaded = true;
-  report(load_error.empty() ? "The colony is ready" : "The saved game cannot be loaded", 0, 0, 1.f);
+  // a failed load says why on its own screen
+  report(load_error.empty() ? "The colony is ready" : "", 0, 0, 1.f);
   if (load_error.empty() && LoadScreen) LoadScreen->set_active(false);
 }
 

@@ -144,7 +144,7 @@ void build_saves_panel(UiBuilder& ui, Transform& root, UI_Controller& c, Scene_M
                                   {{1.f, 0.5f}, {-250.f, 0.f}, {460.f, 560.f}});
   // the list's rows stop above the chosen game's name; more scroll into view
   GameObject& content = ui.node("Saves_Content", p.transform(),
-                                {{0.5f, 1.f}, {-28.f, -60.f}, {380.f, 340.f}, {0.5f, 1.f}});
+                                {{0.5f, 1.f}, {-34.f, -60.f}, {370.f, 340.f}, {0.5f, 1.f}});
   c.saves_content = Ref<GameObject>(content);
   c.saves_btn = Ref<GameObject>(save_entry(ui, content.transform()));
   ScrollList& list = content.add_component<ScrollList>();
@@ -158,10 +158,10 @@ void build_saves_panel(UiBuilder& ui, Transform& root, UI_Controller& c, Scene_M
     };
   };
   list.up_button =
-      Ref<Button>(ui.button("Saves_Up", p.transform(), {{1.f, 1.f}, {-36.f, -84.f}, {52.f, 48.f}},
+      Ref<Button>(ui.button("Saves_Up", p.transform(), {{1.f, 1.f}, {-40.f, -84.f}, {64.f, 48.f}},
                             "Up", Key::None, scroll_by(-1), kQuietButton, 16));
   list.down_button = Ref<Button>(ui.button("Saves_Down", p.transform(),
-                                           {{1.f, 1.f}, {-36.f, -376.f}, {52.f, 48.f}}, "Down",
+                                           {{1.f, 1.f}, {-40.f, -376.f}, {64.f, 48.f}}, "Down",
                                            Key::None, scroll_by(1), kQuietButton, 16));
   c.txt_save_name = Ref<Text>(
       ui.text("Selected_Name", p.transform(), {{0.5f, 0.f}, {0.f, 138.f}, {420.f, 30.f}}, "", 20));
