@@ -12,112 +12,13 @@
 #include <string>
 
 #include "colony/colony_report.h"
-#include "engine/core/engine.h"
 #include "engine/core/transform.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/widgets.h"
 #include "persistence/game_info.h"
 #include "presentation/ui_controller.h"
-#include "render/front_end.h"
-#include "scenes/scene_registry.h"
-#include "scenes/world_builder.h"
-#include "support/temp_folder.h"
-#include "window/test_window.h"
-#include "window/window_events.h"
+#include "window/menu_window.h"
 
 namespace myrmex::render {
 namespace {
-
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-constexpr float kFrame = 1.f / 60.f;
-
-struct MenuWindow {
-  MenuWindow() {
-    register_scenes(engine, {cache.path(), 1, data.path()});
-    front = std::make_unique<FrontEnd>(engine, myrmex::test::test_window_options(kWidth, kHeight));
-    engine.load(0);
-    frames(3);
-  }
-  Scene& scene() { return *engine.scene(); }
-  void frame(float dt = kFrame, bool draw = true) {
-    front->pump_events();
-    engine.frame(dt);
-    if (draw) front->present(dt);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-  }
-  Uint32 window_id() { return SDL_GetWindowID(front->window().sdl_window()); }
-  void push_click(Vec2 screen) {
-    const int x = static_cast<int>(screen.x), y = kHeight - static_cast<int>(screen.y);
-    myrmex::test::push_mouse_move(window_id(), x, y);
-    for (bool down : {true, false})
-      myrmex::test::push_mouse_button(window_id(), SDL_BUTTON_LEFT, down, x, y);
-  }
-  // Clicks the middle of a shown widget, found by name as the player finds it on the screen.
-  void click(const std::string& name) {
-    GameObject* o = scene().find(name);
-    ASSERT_NE(o, nullptr) << name << " is not on the screen";
-    const Rect r = RectTransform::screen_rect_of(*o);
-    push_click(r.min + r.size * 0.5f);
-    frames(2);
-  }
-  // Opens a drop-down list and clicks its option `index`.
-  void pick(const std::string& name, int index) {
-    click(name);
-    Dropdown* d = scene().find(name)->get_component<Dropdown>();
-    ASSERT_TRUE(d->is_expanded()) << name;
-    const Rect r = d->option_screen_rect(index);
-    push_click(r.min + r.size * 0.5f);
-    frames(2);
-  }
-  void type(const std::string& text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = window_id();
-    ASSERT_LT(text.size(), sizeof(e.text.text));
-    std::copy(text.begin(), text.end(), e.text.text);
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
-    frames(2);
-  }
-  void key(SDL_Keycode code) {
-    for (bool down : {true, false}) {
-      myrmex::test::push_key(window_id(), code, down);
-      frames(1);
-    }
-  }
-  bool loaded() {
-    auto* builder = scene().find_component<WorldBuilder>();
-    return builder && builder->done();
-  }
-  // Until the world stands and its loader has filled it (after 1.3 s of the scene's time).
-  bool finish_loading() {
-    for (int i = 0; i < 1200 && !loaded(); ++i) frame(kFrame, i % 10 == 0);
-    if (!loaded()) return false;
-    for (int i = 0; i < 150; ++i) frame(kFrame, i % 10 == 0);
-    return true;
-  }
-  void shoot(const std::string& name) {
-    const std::filesystem::path folder = MYRMEX_SCREENS_DIR;
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(write_png(folder / (name + ".png"), front->capture(kWidth, kHeight, kFrame)));
-  }
-
-  myrmex::test::TempFolder cache;
-  myrmex::test::TempFolder data;
-  Engine engine;
-  std::unique_ptr<FrontEnd> front;
-};
-
-// What the save keeps of a colony: its members, brood, stores and kills.
-ColonyReport counts(const Scene& scene) {
-  ColonyReport r = take_colony_report(scene);
-  r.time = 0.0;
-  r.queen_energy = 0.f;
-  r.eggs_laid = r.larvae_hatched = r.adults_emerged = 0;  // the ticker's, not the colony's
-  return r;
-}
 
 TEST(MenuWindow, ANewGamePlayedSavedAndContinuedThroughTheMenusButtons) {
   MenuWindow w;
