@@ -4,19 +4,13 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "presentation/loading_screen.h"
+#include "scenes/ui_builder.h"
 
 namespace myrmex {
 
 namespace {
 
 constexpr int kOverEverything = 100;
-
-GameObject& widget(Scene& scene, const char* name, Transform& parent, RectTransform rect) {
-  GameObject& o = scene.create(name, &parent);
-  o.layer = layers::kUI;
-  o.add_component<RectTransform>(rect);
-  return o;
-}
 
 }  // namespace
 
@@ -27,20 +21,21 @@ Loading_Screen& build_loading_screen(Scene& scene, const std::string& name,
   Canvas& canvas = screen.add_component<Canvas>();
   canvas.sort_order = kOverEverything;
   Transform& root = screen.transform();
+  UiBuilder ui{scene};
   // the backdrop also keeps presses off whatever is being made behind it
-  widget(scene, "Backdrop", root, RectTransform::stretched())
+  ui.node("Backdrop", root, RectTransform::stretched())
       .add_component<Image>(Vec4(0.07f, 0.06f, 0.05f, 1.f));
-  widget(scene, "Title", root, {{0.5f, 0.5f}, {0.f, 90.f}, {900.f, 90.f}})
+  ui.node("Title", root, {{0.5f, 0.5f}, {0.f, 90.f}, {900.f, 90.f}})
       .add_component<Text>("Myrmex", 72);
-  Text& line = widget(scene, "Species", root, {{0.5f, 0.5f}, {0.f, 20.f}, {900.f, 40.f}})
+  Text& line = ui.node("Species", root, {{0.5f, 0.5f}, {0.f, 20.f}, {900.f, 40.f}})
                    .add_component<Text>(subtitle, 30);
-  widget(scene, "Bar_Back", root, {{0.5f, 0.5f}, {0.f, -60.f}, {640.f, 22.f}})
+  ui.node("Bar_Back", root, {{0.5f, 0.5f}, {0.f, -60.f}, {640.f, 22.f}})
       .add_component<Image>(Vec4(0.22f, 0.19f, 0.16f, 1.f));
-  Image& bar = widget(scene, "Bar", root, {{0.5f, 0.5f}, {0.f, -60.f}, {636.f, 18.f}})
+  Image& bar = ui.node("Bar", root, {{0.5f, 0.5f}, {0.f, -60.f}, {636.f, 18.f}})
                    .add_component<Image>(Vec4(0.86f, 0.62f, 0.22f, 1.f));
   bar.type = ImageType::Filled;
   bar.fill_method = FillMethod::Horizontal;
-  Text& status = widget(scene, "Status", root, {{0.5f, 0.5f}, {0.f, -100.f}, {900.f, 30.f}})
+  Text& status = ui.node("Status", root, {{0.5f, 0.5f}, {0.f, -100.f}, {900.f, 30.f}})
                      .add_component<Text>("", 22);
   Loading_Screen& loading = screen.add_component<Loading_Screen>();
   loading.bar = Ref<Image>(bar);
