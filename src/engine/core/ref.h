@@ -15,16 +15,15 @@ namespace myrmex {
 
 class RefBase {
  public:
-  Object* resolve_object() const { return registry_ ? registry_->resolve(handle_) : nullptr; }
+  Object* resolve_object() const { return ObjectRegistry::find(handle_); }
   Handle handle() const { return handle_; }
 
  protected:
   RefBase() = default;
-  RefBase(const ObjectRegistry* registry, Handle handle) : registry_(registry), handle_(handle) {}
+  explicit RefBase(Handle handle) : handle_(handle) {}
 
  private:
   friend class RefRemapper;
-  const ObjectRegistry* registry_ = nullptr;
   Handle handle_{};
 };
 
@@ -33,9 +32,8 @@ class Ref : public RefBase {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target)
-      : RefBase(target ? target->registry() : nullptr, target ? target->handle() : Handle{}) {}
-  Ref(T& target) : RefBase(target.registry(), target.handle()) {}
+  Ref(T* target) : RefBase(target ? target->handle() : Handle{}) {}
+  Ref(T& target) : RefBase(target.handle()) {}
   template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
   Ref(const Ref<U>& other) : Ref(other.get()) {}
 

@@ -46,7 +46,6 @@ class RefRemapper final : public RefVisitor {
     if (!target) return;
     auto it = copies_.find(target->handle().index);
     if (it == copies_.end()) return;
-    ref.registry_ = it->second->registry();
     ref.handle_ = it->second->handle();
   }
 

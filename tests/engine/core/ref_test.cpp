@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/scene.h"
 #include "support/probe.h"
 
@@ -79,6 +81,27 @@ TEST(Ref, ListsKeepDeadEntriesUntilRemoved) {
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]->name, "o0");
   EXPECT_EQ(list[1]->name, "o2");
+}
+
+// A Ref names its registry by number: objects in the same slot of two registries stay apart, and
+// a Ref that outlives its registry reads as none, also once a new registry has been made.
+TEST(Ref, StaysWithItsOwnRegistry) {
+  auto first = std::make_unique<Scene>();
+  Scene second;
+  Ref<GameObject> in_first(first->create("first"));
+  Ref<GameObject> in_second(second.create("second"));
+  ASSERT_EQ(in_first.handle().index & 0xFFFFFFu, in_second.handle().index & 0xFFFFFFu);
+  ASSERT_EQ(in_first.handle().generation, in_second.handle().generation);
+  EXPECT_EQ(in_first->name, "first");
+  EXPECT_EQ(in_second->name, "second");
+  EXPECT_NE(in_first, in_second);
+
+  first.reset();
+  EXPECT_FALSE(in_first);
+  Scene third;
+  GameObject& newcomer = third.create("third");
+  EXPECT_FALSE(in_first) << "the old Ref must not find " << newcomer.name;
+  EXPECT_EQ(in_second->name, "second");
 }
 
 }  // namespace
