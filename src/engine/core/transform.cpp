@@ -53,21 +53,18 @@ void Transform::update_world() const {
     parent_->update_world();
     world_rotation_ = glm::normalize(parent_->world_rotation_ * local_rotation_);
     world_scale_ = parent_->world_scale_ * local_scale_;
-    world_matrix_ =
-        parent_->world_matrix_ * local_matrix(local_position_, local_rotation_, local_scale_);
-    world_position_ = Vec3(world_matrix_[3]);
+    world_position_ = Vec3(local_to_world()[3]);
   } else {
     world_position_ = local_position_;
     world_rotation_ = local_rotation_;
     world_scale_ = local_scale_;
-    world_matrix_ = local_matrix(local_position_, local_rotation_, local_scale_);
   }
   dirty_ = false;
 }
 
-// A root's world pose is its local one. Reading it, matrix included, leaves the node dirty, so
-// that moving it again does not walk its children once more: they are dirty already. Only a
-// child's read brings the root up to date.
+// A root's world pose is its local one: reading it leaves the node dirty, so that moving it
+// again does not walk its children once more (they are dirty already). Only a child's read
+// brings the root up to date.
 Vec3 Transform::position() const {
   if (!parent_) return local_position_;
   update_world();
@@ -83,12 +80,9 @@ Vec3 Transform::lossy_scale() const {
   update_world();
   return world_scale_;
 }
-const Mat4& Transform::local_to_world() const {
-  if (!parent_ && dirty_)
-    world_matrix_ = local_matrix(local_position_, local_rotation_, local_scale_);
-  else
-    update_world();
-  return world_matrix_;
+Mat4 Transform::local_to_world() const {
+  const Mat4 local = local_matrix(local_position_, local_rotation_, local_scale_);
+  return parent_ ? parent_->local_to_world() * local : local;
 }
 Mat4 Transform::world_to_local() const {
   return glm::inverse(local_to_world());

@@ -1,6 +1,8 @@
 #pragma once
-// Transform: position, rotation and scale relative to a parent. World values are cached and
-// recomputed lazily; `version()` changes whenever the world pose may have changed since it was
+// Transform: position, rotation and scale relative to a parent. A child's world position,
+// rotation and scale are cached and recomputed lazily (a root's are its local ones); matrices
+// are worked out when read, never kept: most transforms are roots whose matrix changes with
+// every move. `version()` changes whenever the world pose may have changed since it was
 // last read, so systems (physics, rendering) can tell what moved since they last looked.
 
 #include <string_view>
@@ -58,7 +60,7 @@ class Transform final : public ComponentOf<Transform> {
     set_local_rotation(local_rotation_ * math::from_euler(euler_degrees));
   }
 
-  const Mat4& local_to_world() const;
+  Mat4 local_to_world() const;
   Mat4 world_to_local() const;
   Vec3 transform_point(Vec3 local) const;
   // The world position and rotation of a child standing at `local`, not turned or scaled, to the
@@ -97,12 +99,11 @@ class Transform final : public ComponentOf<Transform> {
   int32_t move_token_ = -1;
   bool move_logged_ = false;
 
-  // World values, worked out when read after a change.
+  // A child's world values, worked out when read after a change.
   mutable bool dirty_ = true;
   mutable Vec3 world_position_{0.f};
   mutable Quat world_rotation_{kQuatIdentity};
   mutable Vec3 world_scale_{1.f};
-  mutable Mat4 world_matrix_{1.f};
 };
 
 }  // namespace myrmex

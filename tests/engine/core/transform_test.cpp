@@ -53,15 +53,15 @@ TEST_F(Rig, ChildFollowsAParentMovedBetweenReads) {
   }
 }
 
-// A root's matrix is worked out afresh while the root is dirty and taken from the cache once a
-// child's read has brought the root up to date: the same bits either way.
+// A root's matrix reads the same bits whether or not a child's read has brought the root up to
+// date in between.
 TEST_F(Rig, RootMatrixIsTheSameReadDirtyOrBroughtUpToDate) {
   for (int step = 0; step < 3; ++step) {
     parent->set_position_and_rotation({1.5f * step, -2.f, 0.3f},
                                       math::from_euler({10.f * step, 33.f, -7.f}));
     const Mat4 dirty = parent->local_to_world();
     (void)child->position();
-    const Mat4& cached = parent->local_to_world();
+    const Mat4 cached = parent->local_to_world();
     EXPECT_EQ(std::memcmp(&dirty, &cached, sizeof(Mat4)), 0) << "step " << step;
     expect_near(Vec3(cached[3]), parent->position());
   }
