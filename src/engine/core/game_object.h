@@ -92,11 +92,12 @@ class GameObject final : public Object {
   void on_parent_changed();
   void refresh_active_in_hierarchy();
 
-  Scene* scene_;
-  Transform* transform_ = nullptr;
+  // The flags first: they fill the space after `layer`.
   bool active_self_ = true;
   bool active_in_hierarchy_ = true;
   bool destroy_pending_ = false;
+  Scene* scene_;
+  Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

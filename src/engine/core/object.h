@@ -75,10 +75,13 @@ class ObjectRegistry {
 
  private:
   static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+  // Twelve bytes, not sixteen: every object of a colony has a slot.
+#pragma pack(push, 4)
   struct Slot {
     Object* object = nullptr;
     uint32_t generation = 1;
   };
+#pragma pack(pop)
   // Number 0 is never given: a zero handle finds nothing.
   static inline constinit const ObjectRegistry* numbered_[kMaxRegistries] = {};
   uint32_t number_ = 0;

@@ -165,6 +165,8 @@ GameObject& Scene::copy_hierarchy(const GameObject& original, Transform* parent,
   copies[original.handle().index] = &copy;
   copies[original.transform_->handle().index] = &t;
   created.push_back(&copy);
+  // Thousands of copies of one template: each list exactly as long as the template's.
+  copy.components_.reserve(original.components_.size());
   for (const auto& c : original.components_) {
     if (c.get() == original.transform_ || c->destroy_pending_) continue;
     std::unique_ptr<Component> clone = c->clone();

@@ -15,6 +15,11 @@ Transform::Transform(const Transform& other)
       local_rotation_(other.local_rotation_),
       local_scale_(other.local_scale_) {}
 
+const std::vector<Transform*>& Transform::children() const {
+  static const std::vector<Transform*> none;
+  return family_ ? family_->children : none;
+}
+
 void Transform::mark_dirty() {
   ++version_;
   if (move_log_ && !move_logged_) {
@@ -23,7 +28,8 @@ void Transform::mark_dirty() {
   }
   if (dirty_) return;  // descendants of a dirty node are dirty already
   dirty_ = true;
-  for (Transform* child : children_) child->mark_dirty();
+  if (family_)
+    for (Transform* child : family_->children) child->mark_dirty();
 }
 
 void Transform::set_move_log(std::vector<int32_t>* log, int32_t token) {
@@ -51,13 +57,10 @@ void Transform::update_world() const {
   if (!dirty_) return;
   if (parent_) {
     parent_->update_world();
-    world_rotation_ = glm::normalize(parent_->world_rotation_ * local_rotation_);
-    world_scale_ = parent_->world_scale_ * local_scale_;
-    world_position_ = Vec3(local_to_world()[3]);
-  } else {
-    world_position_ = local_position_;
-    world_rotation_ = local_rotation_;
-    world_scale_ = local_scale_;
+    Family& f = family();
+    f.rotation = glm::normalize(parent_->rotation() * local_rotation_);
+    f.scale = parent_->lossy_scale() * local_scale_;
+    f.position = Vec3(local_to_world()[3]);
   }
   dirty_ = false;
 }
@@ -68,17 +71,17 @@ void Transform::update_world() const {
 Vec3 Transform::position() const {
   if (!parent_) return local_position_;
   update_world();
-  return world_position_;
+  return family_->position;
 }
 Quat Transform::rotation() const {
   if (!parent_) return local_rotation_;
   update_world();
-  return world_rotation_;
+  return family_->rotation;
 }
 Vec3 Transform::lossy_scale() const {
   if (!parent_) return local_scale_;
   update_world();
-  return world_scale_;
+  return family_->scale;
 }
 Mat4 Transform::local_to_world() const {
   const Mat4 local = local_matrix(local_position_, local_rotation_, local_scale_);
@@ -138,7 +141,7 @@ void Transform::look_at(Vec3 target, Vec3 world_up) {
 
 void Transform::detach_from_parent() {
   if (!parent_) return;
-  auto& siblings = parent_->children_;
+  auto& siblings = parent_->family().children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
 }
@@ -151,7 +154,7 @@ void Transform::set_parent(Transform* parent, bool keep_world_pose) {
   Vec3 s = lossy_scale();
   detach_from_parent();
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) parent_->family().children.push_back(this);
   if (keep_world_pose) {
     if (parent_) {
       local_position_ = parent_->inverse_transform_point(p);
@@ -176,7 +179,7 @@ Transform* Transform::find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view name = path.substr(0, slash);
     const Transform* next = nullptr;
-    for (Transform* child : current->children_) {
+    for (Transform* child : current->children()) {
       if (child->game_object().name == name) {
         next = child;
         break;

@@ -5,6 +5,7 @@
 // every move. `version()` changes whenever the world pose may have changed since it was
 // last read, so systems (physics, rendering) can tell what moved since they last looked.
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -21,10 +22,10 @@ class Transform final : public ComponentOf<Transform> {
   Transform* parent() const { return parent_; }
   // Re-parents; with keep_world_pose the world position, rotation and scale are kept.
   void set_parent(Transform* parent, bool keep_world_pose = true);
-  const std::vector<Transform*>& children() const { return children_; }
-  size_t child_count() const { return children_.size(); }
+  const std::vector<Transform*>& children() const;
+  size_t child_count() const { return children().size(); }
   Transform* child(size_t index) const {
-    return index < children_.size() ? children_[index] : nullptr;
+    return index < child_count() ? children()[index] : nullptr;
   }
   // Direct child by object name, or a path "a/b/c" of names.
   Transform* find(std::string_view path) const;
@@ -89,21 +90,31 @@ class Transform final : public ComponentOf<Transform> {
   void update_world() const;
   void detach_from_parent();
 
+  // The flags first: they fill the space the component leaves at its end.
+  bool move_logged_ = false;
+  mutable bool dirty_ = true;
   Vec3 local_position_{0.f};
   Quat local_rotation_{kQuatIdentity};
   Vec3 local_scale_{1.f};
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
   uint64_t version_ = 1;
   std::vector<int32_t>* move_log_ = nullptr;
   int32_t move_token_ = -1;
-  bool move_logged_ = false;
 
-  // A child's world values, worked out when read after a change.
-  mutable bool dirty_ = true;
-  mutable Vec3 world_position_{0.f};
-  mutable Quat world_rotation_{kQuatIdentity};
-  mutable Vec3 world_scale_{1.f};
+  // What a transform in a hierarchy keeps: its children, and a child's world values, worked out
+  // when read after a change. A root without children (every ant) needs none of it: its local
+  // values are its world ones.
+  struct Family {
+    std::vector<Transform*> children;
+    Vec3 position{0.f};
+    Quat rotation{kQuatIdentity};
+    Vec3 scale{1.f};
+  };
+  mutable std::unique_ptr<Family> family_;
+  Family& family() const {
+    if (!family_) family_ = std::make_unique<Family>();
+    return *family_;
+  }
 };
 
 }  // namespace myrmex
