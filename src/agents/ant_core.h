@@ -6,6 +6,7 @@
 // keeps it itself.
 
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,8 +40,8 @@ class AntCore {
   bool is_made() const { return static_cast<bool>(ant); }
 
   // The motor's per-frame state (machines, flags, targets).
-  AntMotion& motion() { return motion_ ? *motion_ : parked_; }
-  const AntMotion& motion() const { return motion_ ? *motion_ : parked_; }
+  AntMotion& motion() { return motion_ ? *motion_ : parked(); }
+  const AntMotion& motion() const { return motion_ ? *motion_ : parked_ ? *parked_ : still(); }
 
   virtual void update_area_boundary_params();
   virtual void perform_attack(GameObject* enemy);
@@ -75,13 +76,23 @@ class AntCore {
   float timeCount = 0.f;
   bool enemy_is_not_in_range = false;
   float beat_timer = 4.f;
-  std::string animate_attack_string = "attack";
+  const char* animate_attack_string = "attack";
   float Minx = 0.f, Maxx = 1000.f, Miny = 0.f, Maxy = 1000.f;
 
  protected:
   friend class AntSimulation;
   AntMotion* motion_ = nullptr;  // the slot's, while the brain is simulated
-  AntMotion parked_;             // the motion while it is not
+  // The motion while it is not, made when first asked for: a simulated ant needs none.
+  std::unique_ptr<AntMotion> parked_;
+  // What a motor that never moved reads.
+  static const AntMotion& still() {
+    static const AntMotion none;
+    return none;
+  }
+  AntMotion& parked() {
+    if (!parked_) parked_ = std::make_unique<AntMotion>();
+    return *parked_;
+  }
 
   Vec3 ground_normal(const Transform& t);
   // Where a thing held at `held` comes to rest before it falls, once let go.

@@ -26,9 +26,10 @@ void AntSimulation::join(Ant_Brain& brain) {
 }
 
 void AntSimulation::take_in(Ant_Brain& brain) {
-  const AntCore& core = brain.core();
+  AntCore& core = brain.core();
   const Slot* before = ants_.data();
-  ants_.push_back({&brain, core.parked_});
+  ants_.push_back({&brain, core.motion()});
+  core.parked_.reset();
   brain.sim_slot_.index = static_cast<int>(ants_.size() - 1);
   rewire(ants_.data() == before ? ants_.size() - 1 : 0);
 }
@@ -40,9 +41,9 @@ void AntSimulation::leave(Ant_Brain& brain) {
     return;
   if (Animator_Object* driver = brain.animator.get()) scene().update_elsewhere(*driver, false);
   AntCore& core = brain.core();
-  core.parked_ = ants_[index].motion;
   core.motion_ = nullptr;
   core.simulation_ = nullptr;
+  core.parked() = ants_[index].motion;
   brain.sim_slot_.index = -1;
   ants_[index].brain = nullptr;
   ++vacant_;

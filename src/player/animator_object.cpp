@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 #include "engine/core/scene.h"
 #include "engine/core/state_hash.h"
@@ -37,19 +38,22 @@ void Animator_Object::play_2(std::string_view name, float dt) {
   perament = true;
 }
 
+namespace {
+
+// The command words, in the order of Animator_Object::Command after `none`.
+constexpr std::string_view kWords[] = {"idle",    "walk", "run",      "left", "right", "attack",
+                                       "attack0", "eat",  "eat_walk", "hit",  "die",   "lunch"};
+
+}  // namespace
+
 Animator_Object::Command Animator_Object::parse(std::string_view word) {
-  struct Entry {
-    std::string_view word;
-    Command command;
-  };
-  static constexpr Entry kWords[] = {
-      {"idle", Command::idle},       {"walk", Command::walk},   {"run", Command::run},
-      {"left", Command::left},       {"right", Command::right}, {"attack", Command::attack},
-      {"attack0", Command::attack0}, {"eat", Command::eat},     {"eat_walk", Command::eat_walk},
-      {"hit", Command::hit},         {"die", Command::die},     {"lunch", Command::lunch}};
-  for (const Entry& e : kWords)
-    if (e.word == word) return e.command;
+  for (size_t i = 0; i < std::size(kWords); ++i)
+    if (kWords[i] == word) return static_cast<Command>(i + 1);
   return Command::none;
+}
+
+std::string_view Animator_Object::spelling(Command command) {
+  return command == Command::none ? std::string_view() : kWords[static_cast<size_t>(command) - 1];
 }
 
 void Animator_Object::update() {
@@ -60,11 +64,8 @@ void Animator_Object::update() {
       animate_string = "idle";
     }
   }
-  if (!parsed_valid_ || parsed_word_ != animate_string) {
-    parsed_word_ = animate_string;
-    parsed_ = parse(parsed_word_);
-    parsed_valid_ = true;
-  }
+  if (parsed_ == Command::none || spelling(parsed_) != animate_string)
+    parsed_ = parse(animate_string);
   Animator* controller = ant.get();
   if (!controller) return;
   apply(parsed_, *controller);

@@ -72,10 +72,10 @@ class Animator_Object final : public ComponentOf<Animator_Object> {
   void apply(Command command, Animator& controller);
   void start_reset();
 
-  // The last word parsed, so a command that stays is not parsed again every frame.
-  std::string parsed_word_;
+  // The last command parsed, so a command that stays is not parsed again every frame: the word
+  // still reads as its spelling.
   Command parsed_ = Command::none;
-  bool parsed_valid_ = false;
+  static std::string_view spelling(Command command);
   // What the controller was last given. The driver is the controller's only writer, so a held
   // command whose parameters are already in place is not written again; the reset routine
   // clears this record when it changes the pose.
