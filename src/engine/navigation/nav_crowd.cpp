@@ -39,6 +39,8 @@ int Crowd::add(dtPolyRef ref, Vec3 position, const CrowdParams& params) {
 void Crowd::remove(int index) {
   CrowdAgent& a = agent(index);
   if (!a.active) return;
+  drop_walls(a);
+  crossings_.erase(index);
   a = CrowdAgent{};
   free_slots_.push(index);
 }
@@ -51,9 +53,10 @@ void Crowd::place(int index, dtPolyRef ref, Vec3 position) {
   a.corners = {};
   a.corners_poly = 0;
   a.woken = true;
-  a.walls.valid = false;
+  drop_walls(a);
   a.has_target = false;
   a.crossing = false;
+  crossings_.erase(index);
 }
 
 void Crowd::set_path(int index, Vec3 end, const dtPolyRef* polys, int count) {
@@ -197,22 +200,27 @@ void Crowd::start_crossing(CrowdAgent& a) {
   Vec3 end(0.f);
   if (!a.corridor.cross_connection(connection, query_, &end)) return;
   a.crossing = true;
-  a.cross_from = a.position;
-  a.cross_to = end;
-  a.cross_time = 0.f;
-  a.cross_duration = math::distance(a.position, end) / std::max(a.params.max_speed, 0.1f);
+  crossings_[index_of(a)] = {a.position, end, 0.f,
+                             math::distance(a.position, end) / std::max(a.params.max_speed, 0.1f)};
   a.velocity = a.desired_velocity = a.motion = Vec3(0.f);
   a.corners = {};
 }
 
 void Crowd::cross(CrowdAgent& a, float dt) {
-  a.cross_time += dt;
-  if (a.cross_time >= a.cross_duration) {
+  const auto found = crossings_.find(index_of(a));
+  if (found == crossings_.end()) {
     a.crossing = false;
-    a.position = a.cross_to;
     return;
   }
-  a.position = math::lerp(a.cross_from, a.cross_to, a.cross_time / a.cross_duration);
+  Crossing& c = found->second;
+  c.time += dt;
+  if (c.time >= c.duration) {
+    a.crossing = false;
+    a.position = c.to;
+    crossings_.erase(found);
+    return;
+  }
+  a.position = math::lerp(c.from, c.to, c.time / c.duration);
 }
 
 }  // namespace myrmex::nav

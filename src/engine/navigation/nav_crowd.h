@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <queue>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/navigation/nav_corridor.h"
@@ -18,6 +19,8 @@ inline constexpr int kMaxNeighbours = 6;
 inline constexpr int kMaxWalls = 8;
 
 // The mesh's edges near an agent, gathered where it stood and kept until it has walked on a bit.
+// Only walking agents gather them: they are kept apart from the agents, each walker's in a
+// record of its own (CrowdAgent::walls).
 struct NearWalls {
   std::array<std::array<float, 4>, kMaxWalls> segments{};  // x0, z0, x1, z1
   int count = 0;
@@ -59,14 +62,17 @@ struct alignas(64) CrowdAgent {
   // sliding along walls. Objects are carried on at this between steps.
   Vec3 motion{0.f};
   dtPolyRef corners_poly = 0;  // the corridor's first polygon when the corners were found
+  int32_t walls = -1;          // its NearWalls record, once it has gathered its walls
   Corridor corridor;
   Corners corners;
-  NearWalls walls;
+};
 
-  Vec3 cross_from{0.f};
-  Vec3 cross_to{0.f};
-  float cross_time = 0.f;
-  float cross_duration = 0.f;
+// An agent on a connection, moved from one end to the other over `duration` seconds.
+struct Crossing {
+  Vec3 from{0.f};
+  Vec3 to{0.f};
+  float time = 0.f;
+  float duration = 0.f;
 };
 
 class Crowd {
@@ -107,9 +113,20 @@ class Crowd {
   void cross(CrowdAgent& a, float dt);
   void start_crossing(CrowdAgent& a);
 
+  // The agent's walls as last gathered; none when it has not gathered any.
+  const NearWalls* walls_of(const CrowdAgent& a) const {
+    return a.walls >= 0 ? &walls_[static_cast<size_t>(a.walls)] : nullptr;
+  }
+  void drop_walls(CrowdAgent& a);
+
   dtNavMeshQuery& query_;
   const dtQueryFilter& filter_;
   std::vector<CrowdAgent> agents_;
+  std::vector<NearWalls> walls_;
+  std::vector<int32_t> free_walls_;
+  // The few agents crossing a connection, by slot.
+  std::unordered_map<int, Crossing> crossings_;
+  int index_of(const CrowdAgent& a) const { return static_cast<int>(&a - agents_.data()); }
   std::priority_queue<int, std::vector<int>, std::greater<>> free_slots_;
 
   // Spatial hash of the walking agents, rebuilt every step (counting sort, stable by index).

@@ -105,9 +105,10 @@ void Crowd::plan_velocity(int index) {
   };
   std::array<Wall, kMaxWalls> walls;
   int wall_count = 0;
-  for (int k = 0; k < a.walls.count; ++k) {
+  const NearWalls* near_walls = walls_of(a);
+  for (int k = 0; near_walls && k < near_walls->count; ++k) {
     float d = 0.f;
-    const Vec2 n = away_from_wall(a.position, a.walls.segments[static_cast<size_t>(k)], &d);
+    const Vec2 n = away_from_wall(a.position, near_walls->segments[static_cast<size_t>(k)], &d);
     if (d > a.params.radius * kWallReach) continue;
     walls[static_cast<size_t>(wall_count++)] = {n, std::max(d - a.params.radius, 0.f)};
   }

@@ -6,7 +6,17 @@ namespace myrmex::nav {
 
 // Walls are gathered again once the agent has walked a quarter of its look-out range.
 void Crowd::gather_walls(CrowdAgent& a) {
-  NearWalls& w = a.walls;
+  if (a.walls < 0) {
+    if (free_walls_.empty()) {
+      a.walls = static_cast<int32_t>(walls_.size());
+      walls_.emplace_back();
+    } else {
+      a.walls = free_walls_.back();
+      free_walls_.pop_back();
+      walls_[static_cast<size_t>(a.walls)] = {};
+    }
+  }
+  NearWalls& w = walls_[static_cast<size_t>(a.walls)];
   const float range = a.params.query_range;
   const float moved_sq = distance_2d_squared(a.position, w.gathered_at);
   if (w.valid && moved_sq < range * range / 16.f) return;
@@ -43,11 +53,12 @@ void Crowd::gather_walls(CrowdAgent& a) {
 // harder the closer it is. Edges on both sides of a narrow way cancel out, so it still passes.
 void Crowd::keep_off_walls(CrowdAgent& a) {
   gather_walls(a);
+  const NearWalls& walls = *walls_of(a);
   const float reach = a.params.radius * kWallReach;
   Vec3 away(0.f);
-  for (int k = 0; k < a.walls.count; ++k) {
+  for (int k = 0; k < walls.count; ++k) {
     float d = 0.f;
-    const Vec2 n = away_from_wall(a.position, a.walls.segments[static_cast<size_t>(k)], &d);
+    const Vec2 n = away_from_wall(a.position, walls.segments[static_cast<size_t>(k)], &d);
     if (d >= reach) continue;
     away += Vec3(n.x, 0.f, n.y) * (1.f - d / reach);
   }
@@ -58,6 +69,13 @@ void Crowd::keep_off_walls(CrowdAgent& a) {
   const Vec3 heading = a.desired_velocity / speed;
   away -= heading * glm::dot(away, heading);
   add_within_speed(a.desired_velocity, away * a.params.max_speed);
+}
+
+// A walker placed anew gathers its walls again; the record goes back to be reused.
+void Crowd::drop_walls(CrowdAgent& a) {
+  if (a.walls < 0) return;
+  free_walls_.push_back(a.walls);
+  a.walls = -1;
 }
 
 }  // namespace myrmex::nav
