@@ -20,7 +20,10 @@ if(NOT code EQUAL 1)
 endif()
 expect_one_line("--csv /dev/full" "${err}" "No space left on device")
 if(DEFINED ENV{DISPLAY})
-  execute_process(COMMAND ${EXE} --data-dir ${data} screenshot --out /dev/full --width 64 --height 64
+  # Without leak checks, as for the window run below: at exit the checker walks the thread
+  # storage the GL driver leaves behind and may crash on it.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+                          ${EXE} --data-dir ${data} screenshot --out /dev/full --width 64 --height 64
                           --frames 1
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REGEX REPLACE "\\[[^\n]*\\] \\[info\\][^\n]*\n" "" err "${err}")
