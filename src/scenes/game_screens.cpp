@@ -25,17 +25,8 @@ std::function<void()> on(UI_Manager& screens, void (UI_Manager::*op)()) {
   };
 }
 
-GameObject& screen_canvas(Scene& scene, const char* name, int sort_order = 10) {
-  GameObject& screen = scene.create(name);
-  screen.layer = layers::kUI;
-  Canvas& canvas = screen.add_component<Canvas>();
-  canvas.sort_order = sort_order;
-  canvas.expand = true;
-  return screen;
-}
-
 GameObject& build_nest_screen(UiBuilder& ui, Scene& scene, UI_Manager& screens) {
-  GameObject& screen = screen_canvas(scene, "Nest_Screen");
+  GameObject& screen = UiBuilder{scene}.screen("Nest_Screen", 10);
   Transform& root = screen.transform();
   GameObject& bar = ui.panel("Nest_Bar", root, hud::top_band(20.f, 50.f));
   ui.text("Nest_Title", bar.transform(), RectTransform::stretched(4.f), "The nest from above", 24);
@@ -46,7 +37,7 @@ GameObject& build_nest_screen(UiBuilder& ui, Scene& scene, UI_Manager& screens) 
 
 // Over the pause dialog it opens from, and over the player's screen: a canvas of its own.
 GameObject& build_save_dialog(UiBuilder& ui, Scene& scene, UI_Manager& screens) {
-  Transform& root = screen_canvas(scene, "Save_Dialog_Screen", 30).transform();
+  Transform& root = UiBuilder{scene}.screen("Save_Dialog_Screen", 30).transform();
   GameObject& dialog =
       ui.panel("Save_Dialog", root, hud::at(Anchor::Centre, {0.f, 20.f}, {520.f, 280.f}),
                Vec4(0.10f, 0.09f, 0.07f, 1.f));

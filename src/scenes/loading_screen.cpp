@@ -16,12 +16,9 @@ constexpr int kOverEverything = 100;
 
 Loading_Screen& build_loading_screen(Scene& scene, const std::string& name,
                                      const std::string& subtitle) {
-  GameObject& screen = scene.create(name);
-  screen.layer = layers::kUI;
-  Canvas& canvas = screen.add_component<Canvas>();
-  canvas.sort_order = kOverEverything;
-  Transform& root = screen.transform();
   UiBuilder ui{scene};
+  GameObject& screen = ui.screen(name, kOverEverything, false);
+  Transform& root = screen.transform();
   // the backdrop also keeps presses off whatever is being made behind it
   ui.node("Backdrop", root, RectTransform::stretched())
       .add_component<Image>(Vec4(0.07f, 0.06f, 0.05f, 1.f));

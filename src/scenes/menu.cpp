@@ -46,15 +46,6 @@ std::function<void()> on(T& component, void (T::*op)()) {
   };
 }
 
-GameObject& canvas(Scene& scene, const std::string& name, int sort_order) {
-  GameObject& screen = scene.create(name);
-  screen.layer = layers::kUI;
-  Canvas& c = screen.add_component<Canvas>();
-  c.sort_order = sort_order;
-  c.expand = true;
-  return screen;
-}
-
 // The stage: a camera looking at a turning model of each species, one shown at a time.
 std::vector<Ref<GameObject>> build_stage(Scene& scene) {
   GameObject& camera =
@@ -252,7 +243,7 @@ void build_about_panel(UiBuilder& ui, Transform& root, UI_Controller& c) {
 
 GameObject& build_selector(UiBuilder& ui, Scene& scene, Scene_Manager& flow,
                            const std::vector<Ref<GameObject>>& models) {
-  GameObject& screen = canvas(scene, "Species_Screen", 20);
+  GameObject& screen = ui.screen("Species_Screen", 20);
   Transform& root = screen.transform();
   ui.text("Species_Title", root, {{0.5f, 1.f}, {0.f, -50.f}, {800.f, 50.f}}, "Choose your species",
           36);
@@ -298,7 +289,7 @@ MenuScene build_menu_scene(Scene& scene, const std::filesystem::path& data_folde
 
   const std::vector<Ref<GameObject>> models = build_stage(scene);
   UiBuilder ui{scene};
-  GameObject& main = canvas(scene, "Menu_Screen", 10);
+  GameObject& main = ui.screen("Menu_Screen", 10);
   Transform& root = main.transform();
   GameObject& flow_object = scene.create("Scene_Manager");
   Scene_Manager& flow = flow_object.add_component<Scene_Manager>();

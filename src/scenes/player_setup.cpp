@@ -280,11 +280,7 @@ void build_screen(Scene& scene, GameWorld& world, Player_Brain& brain, Camera_Ma
                   UI_Manager& screens) {
   const SpeciesLook& species = kSpecies[static_cast<size_t>(world.species)];
   UiBuilder ui{scene};
-  GameObject& screen = scene.create("Player_Screen");
-  screen.layer = layers::kUI;
-  Canvas& canvas = screen.add_component<Canvas>();
-  canvas.sort_order = 10;
-  canvas.expand = true;
+  GameObject& screen = ui.screen("Player_Screen", 10);
   Transform& root = screen.transform();
   world.player_screen = Ref<GameObject>(screen);
   Ref<Player_Brain> b(brain);

@@ -13,6 +13,7 @@
 #include "scenes/build_helpers.h"
 #include "scenes/game_world.h"
 #include "scenes/settings_screen.h"
+#include "scenes/ui_builder.h"
 
 namespace myrmex {
 
@@ -37,11 +38,8 @@ GameSettings build_game_settings(Scene& scene, GameWorld& world, Camera_Manager&
   manager.sound = Ref<GameObject>(sound);
   built.sound = manager.sound;
 
-  GameObject& screen = scene.create("Settings_Screen");
-  screen.layer = layers::kUI;
-  Canvas& canvas = screen.add_component<Canvas>();
-  canvas.sort_order = 30;  // over the player's screen and its pause dialog
-  canvas.expand = true;
+  // over the player's screen and its pause dialog
+  GameObject& screen = UiBuilder{scene}.screen("Settings_Screen", 30);
   Ref<GameObject> shown(screen);
   if (!back)
     back = [shown] {

@@ -8,6 +8,15 @@
 
 namespace myrmex {
 
+GameObject& UiBuilder::screen(const std::string& name, int sort_order, bool expand) {
+  GameObject& o = scene.create(name);
+  o.layer = layers::kUI;
+  Canvas& canvas = o.add_component<Canvas>();
+  canvas.sort_order = sort_order;
+  canvas.expand = expand;
+  return o;
+}
+
 GameObject& UiBuilder::node(const std::string& name, Transform& parent, RectTransform rect) {
   GameObject& o = scene.create(name, &parent);
   o.layer = layers::kUI;

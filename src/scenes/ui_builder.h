@@ -26,6 +26,9 @@ inline constexpr Vec4 kTextLight{0.96f, 0.94f, 0.88f, 1.f};
 struct UiBuilder {
   Scene& scene;
 
+  // A screen: a root object on the UI layer with its canvas, drawn in `sort_order` (higher over
+  // lower); an expanding canvas grows with the window's shape.
+  GameObject& screen(const std::string& name, int sort_order, bool expand = true);
   // An empty widget object (on the UI layer) with its rectangle.
   GameObject& node(const std::string& name, Transform& parent, RectTransform rect);
   GameObject& panel(const std::string& name, Transform& parent, RectTransform rect,
