@@ -18,8 +18,7 @@
 #include "render/front_end.h"
 #include "scenes/scene_registry.h"
 #include "scenes/world_builder.h"
-#include "window/test_window.h"
-#include "window/window_events.h"
+#include "window/game_window_rig.h"
 
 namespace myrmex::render::test_session {
 
@@ -27,11 +26,8 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr float kFrame = 1.f / 60.f;
 
-struct ActionWindow {
-  ActionWindow() {
-    register_scenes(engine, {});
-    front = std::make_unique<FrontEnd>(engine, myrmex::test::test_window_options(kWidth, kHeight));
-    engine.load(1);
+struct ActionWindow : myrmex::test::GameWindowRig {
+  ActionWindow() : GameWindowRig(kWidth, kHeight) {
     for (int i = 0; i < 600; ++i) {
       frame();
       if (builder() && builder()->done()) break;
@@ -42,21 +38,6 @@ struct ActionWindow {
   WorldBuilder* builder() { return scene().find_component<WorldBuilder>(); }
   GameObject& player() { return *scene().find("player"); }
   Player_Brain& brain() { return *player().get_component<Player_Brain>(); }
-  void frame() {
-    front->pump_events();
-    engine.frame(kFrame);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-  }
-  uint32_t window_id() { return SDL_GetWindowID(front->window().sdl_window()); }
-  void key(SDL_Keycode code, bool down) { myrmex::test::push_key(window_id(), code, down); }
-  void tap(SDL_Keycode code) {
-    key(code, true);
-    frame();
-    key(code, false);
-    frame();
-  }
   // A left click at a screen point (origin bottom-left), the pointer moved there a frame before.
   void click(Vec2 screen) {
     const int x = static_cast<int>(screen.x), y = kHeight - static_cast<int>(screen.y);
@@ -100,9 +81,6 @@ struct ActionWindow {
     for (int k = 0; k < 3; ++k) hold(k, false);
     return false;
   }
-
-  Engine engine;
-  std::unique_ptr<FrontEnd> front;
 };
 
 }  // namespace myrmex::render::test_session

@@ -28,8 +28,7 @@
 #include "scenes/scene_registry.h"
 #include "scenes/world_builder.h"
 #include "scenes/world_layout.h"
-#include "window/test_window.h"
-#include "window/window_events.h"
+#include "window/game_window_rig.h"
 
 namespace myrmex::render {
 namespace {
@@ -39,11 +38,8 @@ constexpr int kWidth = 1068;
 constexpr int kHeight = 600;
 constexpr float kFrame = 1.f / 60.f;
 
-struct GameWindow {
-  GameWindow() {
-    register_scenes(engine, {});
-    front = std::make_unique<FrontEnd>(engine, myrmex::test::test_window_options(kWidth, kHeight));
-    engine.load(1);
+struct GameWindow : myrmex::test::GameWindowRig {
+  GameWindow() : GameWindowRig(kWidth, kHeight) {
     // until the world stands and the loader has made the colony (the loading screen goes then)
     for (int i = 0; i < 900; ++i) {
       frame();
@@ -55,21 +51,6 @@ struct GameWindow {
   }
   Scene& scene() { return *engine.scene(); }
   GameObject& player() { return *scene().find("player"); }
-  void frame() {
-    front->pump_events();
-    engine.frame(kFrame);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-  }
-  Uint32 window_id() { return SDL_GetWindowID(front->window().sdl_window()); }
-  void key(SDL_Keycode code, bool down) { myrmex::test::push_key(window_id(), code, down); }
-  void tap(SDL_Keycode code) {
-    key(code, true);
-    frame();
-    key(code, false);
-    frame();
-  }
   void click(Vec2 screen) {
     const int x = static_cast<int>(screen.x), y = kHeight - static_cast<int>(screen.y);
     myrmex::test::push_mouse_move(window_id(), x, y);
@@ -128,8 +109,6 @@ struct GameWindow {
     return false;
   }
 
-  Engine engine;
-  std::unique_ptr<FrontEnd> front;
   Uint32 buttons = 0;
 };
 

@@ -23,19 +23,15 @@
 #include "scenes/world_builder.h"
 #include "scenes/world_layout.h"
 #include "support/loose_steering.h"
-#include "window/test_window.h"
-#include "window/window_events.h"
+#include "window/game_window_rig.h"
 
 namespace myrmex::render {
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 
-struct Walk {
-  Walk(int width, int height) : width(width), height(height) {
-    register_scenes(engine, {});
-    front = std::make_unique<FrontEnd>(engine, myrmex::test::test_window_options(width, height));
-    engine.load(1);
+struct Walk : test::GameWindowRig {
+  Walk(int width, int height) : GameWindowRig(width, height) {
     for (int i = 0; i < 600; ++i) {
       frame();
       auto* builder = engine.scene()->find_component<WorldBuilder>();
@@ -43,18 +39,7 @@ struct Walk {
     }
   }
   Transform& body() { return engine.scene()->find("player")->transform(); }
-  void frame() {
-    front->pump_events();
-    engine.frame(kFrame);
-  }
-  Uint32 window_id() { return SDL_GetWindowID(front->window().sdl_window()); }
-  void key(SDL_Keycode code, bool down) { test::push_key(window_id(), code, down); }
-  void tap(SDL_Keycode code) {
-    key(code, true);
-    frame();
-    key(code, false);
-    for (int i = 0; i < 3; ++i) frame();
-  }
+  void tap(SDL_Keycode code) { GameWindowRig::tap(code, 3); }
   // A right-button drag across the window, `dx`, `dy` pixels a frame for `frames` frames.
   void drag(int dx, int dy, int frames) {
     int x = width / 2, y = height / 2;
@@ -155,9 +140,6 @@ struct Walk {
     return steer.to_end(body().position()) < 2.5f;
   }
 
-  int width, height;
-  Engine engine;
-  std::unique_ptr<FrontEnd> front;
   bool held[3] = {false, false, false};
   const SDL_Keycode keys[3] = {SDLK_w, SDLK_a, SDLK_d};
   std::vector<size_t> colours;
