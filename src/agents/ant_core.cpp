@@ -70,8 +70,9 @@ void AntCore::animate(const char* word) {
 }
 
 float AntCore::ground_height(Vec3 p) const {
-  if (!terrain) return p.y;
-  return terrain->position().y + terrain->sample_height(p);
+  const Terrain* ground = terrain.get();
+  if (!ground) return p.y;
+  return ground->position().y + ground->sample_height(p);
 }
 
 void AntCore::update_area_boundary_params() {
@@ -110,7 +111,8 @@ void AntCore::step_towards(Vec3 target) {
   Vec3 p = start + t.forward() * v * frame_time();
   p.y = ground_height(p);
   t.set_position(p);
-  update_roation(Vec3(target.x - start.x, t.forward().y, target.z - start.z));
+  // The turn reads only the heading's ground plane.
+  update_roation(Vec3(target.x - start.x, 0.f, target.z - start.z));
 }
 
 void AntCore::perfom_walk() {
@@ -133,8 +135,8 @@ void AntCore::perfom_walk() {
 }
 
 bool AntCore::is_visible() const {
-  const Renderer* shown =
-      renderer_skinned ? static_cast<const Renderer*>(renderer_skinned.get()) : renderer.get();
+  const Renderer* shown = renderer_skinned.get();
+  if (!shown) shown = renderer.get();
   if (!shown) return false;
   return simulation_ ? simulation_->sees(*shown) : shown->is_visible();
 }
@@ -149,7 +151,7 @@ Vec3 AntCore::GetTerrainNormal() {
 
 void AntCore::update_roation(Vec3 direct) {
   AntMotion& m = motion();
-  if (nav_agent) nav_agent->set_update_up_axis(false);
+  if (NavMeshAgent* agent = nav_agent.get()) agent->set_update_up_axis(false);
   Transform& t = body();
   const bool visible = is_visible();
   const Vec3 heading(direct.x, 0.f, direct.z);
@@ -162,10 +164,10 @@ void AntCore::update_roation(Vec3 direct) {
                          same_bits(memo.look, m.lookRotation);
   if (!same_look) {
     if (!visible)
-      m.lookRotation = math::look_rotation(heading, kVecUp);
+      m.lookRotation = math::look_rotation_flat(heading.x, heading.z);
     else if (glm::length(glm::vec2(direct.x, direct.z)) > 0.1f || glm::length(normal) > 0.1f)
       m.lookRotation =
-          math::from_to_rotation(kVecUp, normal) * math::look_rotation(heading, kVecUp);
+          math::from_to_rotation(kVecUp, normal) * math::look_rotation_flat(heading.x, heading.z);
   }
   const Quat from = t.rotation();
   const float step = frame_time() / 0.2f;

@@ -34,20 +34,9 @@ Quat from_to_rotation(Vec3 from, Vec3 to) {
   return glm::rotation(glm::normalize(from), glm::normalize(to));
 }
 
-Quat slerp(Quat a, Quat b, float t) {
-  return glm::slerp(a, b, std::clamp(t, 0.f, 1.f));
-}
-
 Quat angle_axis(float degrees, Vec3 axis) {
   if (glm::length(axis) < kEpsilon) return kQuatIdentity;
   return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-}
-
-Vec3 lerp(Vec3 a, Vec3 b, float t) {
-  return glm::mix(a, b, std::clamp(t, 0.f, 1.f));
-}
-float lerp(float a, float b, float t) {
-  return a + (b - a) * std::clamp(t, 0.f, 1.f);
 }
 
 float angle_between(Vec3 a, Vec3 b) {
@@ -107,10 +96,6 @@ Vec3 to_euler(Quat q) {
           wrap_degrees(glm::degrees(z))};
 }
 
-float distance(Vec3 a, Vec3 b) {
-  return glm::length(a - b);
-}
-
 Vec3 normalized(Vec3 v) {
   float length = glm::length(v);
   return length < kEpsilon ? kVecZero : v / length;
@@ -120,10 +105,6 @@ Vec3 project_on_plane(Vec3 v, Vec3 normal) {
   float sq = glm::dot(normal, normal);
   if (sq < kEpsilon) return v;
   return v - normal * (glm::dot(v, normal) / sq);
-}
-
-float clamp01(float v) {
-  return std::clamp(v, 0.f, 1.f);
 }
 
 }  // namespace myrmex::math
