@@ -3,8 +3,12 @@
 
 #include "engine/navigation/detail/crowd_geometry.h"
 
+#include <DetourNavMesh.h>
+
 #include <functional>
 #include <limits>
+
+#include "engine/core/worker_pool.h"
 
 namespace myrmex::nav {
 namespace {
@@ -17,7 +21,48 @@ constexpr float kSlowDown = 2.f;
 constexpr uint32_t kRestingLookEvery = 8;
 // A walking agent's corners are found again at least once in this many steps.
 constexpr uint32_t kCornerRefreshSteps = 8;
+// Fewer agents than this are not worth handing to another lane.
+constexpr size_t kAgentsPerChunk = 64;
+// A lane's query searches only the small neighbourhoods of a step.
+constexpr int kLaneQueryNodes = 64;
 }  // namespace
+
+Crowd::Crowd(dtNavMeshQuery& query, const dtQueryFilter& filter, WorkerPool* pool)
+    : query_(query), filter_(filter), pool_(pool) {
+  make_lanes();
+}
+
+Crowd::~Crowd() = default;
+
+void Crowd::make_lanes() {
+  const int lanes = pool_ ? pool_->lanes() : 1;
+  lanes_.resize(static_cast<size_t>(lanes));
+  lanes_[0].query = &query_;
+  for (size_t i = 1; i < lanes_.size(); ++i) {
+    Lane& lane = lanes_[i];
+    lane.own_query.reset(dtAllocNavMeshQuery());
+    if (!lane.own_query ||
+        dtStatusFailed(lane.own_query->init(query_.getAttachedNavMesh(), kLaneQueryNodes))) {
+      // Without a query of its own a lane cannot step agents: the crowd steps on one.
+      lanes_.resize(1);
+      pool_ = nullptr;
+      return;
+    }
+    lane.query = lane.own_query.get();
+  }
+}
+
+template <class Fn>
+void Crowd::for_each_agent(const std::vector<int>& indices, Fn&& fn) {
+  auto run = [&](size_t begin, size_t end, int lane) {
+    Lane& l = lanes_[static_cast<size_t>(lane)];
+    for (size_t k = begin; k < end; ++k) fn(indices[k], l);
+  };
+  if (pool_)
+    pool_->parallel_for(indices.size(), run, kAgentsPerChunk);
+  else
+    run(0, indices.size(), 0);
+}
 
 int Crowd::add(dtPolyRef ref, Vec3 position, const CrowdParams& params) {
   int index = 0;
@@ -64,7 +109,7 @@ void Crowd::set_path(int index, Vec3 end, const dtPolyRef* polys, int count) {
   a.corridor.set_path(end, polys, count);
   a.has_target = true;
   a.woken = true;
-  find_corners(a);
+  find_corners(a, query_);
 }
 
 void Crowd::clear_target(int index) {
@@ -100,52 +145,63 @@ void Crowd::update(const std::array<float, 2>& dt) {
     if (step <= 0.f) continue;
     a.step_start = a.position;
     stepping_.push_back(static_cast<int>(i));
+    // Its walls' record is taken here, so that steering, on many lanes, takes none.
+    if (a.has_target && a.params.max_speed > 0.f) claim_walls(a);
   }
   build_grid();
-  for (const int i : stepping_) {
-    CrowdAgent& a = agent(i);
-    // Standing or arrived, at rest, and nothing new since the last step: it looks for neighbours
-    // only now and then; whoever comes near finds it and pushes it.
-    const bool resting = !a.woken && a.velocity.x == 0.f && a.velocity.z == 0.f &&
-                         a.desired_velocity.x == 0.f && a.desired_velocity.z == 0.f;
-    a.awake = !resting || (static_cast<uint32_t>(i) + steps_of(i)) % kRestingLookEvery == 0;
-    a.woken = false;
-    if (a.awake)
-      find_neighbours(i);
-    else
-      a.neighbour_count = 0;
-    steer(a, i);
-  }
-  for (const int i : stepping_)
+  for_each_agent(stepping_, [this](int i, Lane& lane) { look_and_steer(i, lane); });
+  file_crossings();
+  for_each_agent(stepping_, [this](int i, Lane&) {
     if (!agent(i).crossing) plan_velocity(i);
-  for (const int i : stepping_) {
+  });
+  for_each_agent(stepping_, [this](int i, Lane&) {
     CrowdAgent& a = agent(i);
-    if (a.crossing) continue;
+    if (a.crossing) return;
     const float step = dt_of(i);
     const Vec3 change = a.planned_velocity - a.velocity;
     const float most = a.params.max_acceleration * step;
     const float size = std::sqrt(change.x * change.x + change.z * change.z);
     a.velocity += size > most ? change * (most / size) : change;
     a.position += a.velocity * step;
-  }
+  });
   resolve_overlaps();
   // Standing agents of the other half may have been pushed too.
-  for (const int i : walking_) {
-    CrowdAgent& a = agent(i);
-    if (a.crossing) continue;
-    const Vec3 from = a.corridor.position();
-    if (std::abs(a.position.x - from.x) < 1e-6f && std::abs(a.position.z - from.z) < 1e-6f) {
-      a.position = from;
-      continue;
-    }
-    a.corridor.move_position(a.position, query_, filter_);
+  for_each_agent(walking_, [this](int i, Lane& lane) { move_on_mesh(i, *lane.query); });
+}
+
+// Reads the grid and the neighbours' positions, writes only the agent itself (and its lane).
+void Crowd::look_and_steer(int i, Lane& lane) {
+  CrowdAgent& a = agent(i);
+  // Standing or arrived, at rest, and nothing new since the last step: it looks for neighbours
+  // only now and then; whoever comes near finds it and pushes it.
+  const bool resting = !a.woken && a.velocity.x == 0.f && a.velocity.z == 0.f &&
+                       a.desired_velocity.x == 0.f && a.desired_velocity.z == 0.f;
+  a.awake = !resting || (static_cast<uint32_t>(i) + steps_of(i)) % kRestingLookEvery == 0;
+  a.woken = false;
+  if (a.awake)
+    find_neighbours(i);
+  else
+    a.neighbour_count = 0;
+  steer(a, i, lane);
+}
+
+// Onto the mesh where the step and the pushes took it; a stepping agent notes how far it went.
+void Crowd::move_on_mesh(int i, dtNavMeshQuery& query) {
+  CrowdAgent& a = agent(i);
+  const float step = dt_of(i);
+  if (a.crossing) {
+    if (step > 0.f) a.motion = Vec3(0.f);
+    return;
+  }
+  const Vec3 from = a.corridor.position();
+  if (std::abs(a.position.x - from.x) < 1e-6f && std::abs(a.position.z - from.z) < 1e-6f) {
+    a.position = from;
+  } else {
+    a.corridor.move_position(a.position, query, filter_);
     if (!a.has_target) a.corridor.reset(a.corridor.first_poly(), a.corridor.position());
     a.position = a.corridor.position();
   }
-  for (const int i : stepping_) {
-    CrowdAgent& a = agent(i);
-    a.motion = a.crossing ? Vec3(0.f) : (a.position - a.step_start) / dt_of(i);
-  }
+  if (step > 0.f) a.motion = (a.position - a.step_start) / step;
 }
 
 // The corners are found again when the agent has entered another polygon, nears the first
@@ -158,21 +214,21 @@ bool Crowd::corners_stale(const CrowdAgent& a, int index) const {
   return distance_2d_squared(a.corners.points[0], a.position) < reach * reach;
 }
 
-void Crowd::find_corners(CrowdAgent& a) {
-  a.corners = a.corridor.find_corners(query_);
+void Crowd::find_corners(CrowdAgent& a, const dtNavMeshQuery& query) {
+  a.corners = a.corridor.find_corners(query);
   a.corners_poly = a.corridor.first_poly();
 }
 
-void Crowd::steer(CrowdAgent& a, int index) {
+void Crowd::steer(CrowdAgent& a, int index, Lane& lane) {
   a.desired_velocity = a.path_velocity = Vec3(0.f);
   if (!a.has_target || a.params.max_speed <= 0.f) return;
-  if (corners_stale(a, index)) find_corners(a);
+  if (corners_stale(a, index)) find_corners(a, *lane.query);
   if (a.corners.count == 0) return;
   if (a.corners.ends_at_connection()) {
     const Vec3 to = a.corners.points[static_cast<size_t>(a.corners.count - 1)];
     const float trigger = a.params.radius * kCrossTrigger;
     if (distance_2d_squared(to, a.position) < trigger * trigger) {
-      start_crossing(a);
+      start_crossing(a, lane);
       if (a.crossing) return;
     }
   }
@@ -192,18 +248,33 @@ void Crowd::steer(CrowdAgent& a, int index) {
   }
   a.desired_velocity = a.path_velocity = with_length(direction, speed);
   separate(a);
-  keep_off_walls(a);
+  keep_off_walls(a, *lane.query);
 }
 
-void Crowd::start_crossing(CrowdAgent& a) {
+void Crowd::start_crossing(CrowdAgent& a, Lane& lane) {
   const dtPolyRef connection = a.corners.polys[static_cast<size_t>(a.corners.count - 1)];
   Vec3 end(0.f);
-  if (!a.corridor.cross_connection(connection, query_, &end)) return;
+  if (!a.corridor.cross_connection(connection, *lane.query, &end)) return;
   a.crossing = true;
-  crossings_[index_of(a)] = {a.position, end, 0.f,
-                             math::distance(a.position, end) / std::max(a.params.max_speed, 0.1f)};
+  lane.crossings.push_back(
+      {index_of(a),
+       {a.position, end, 0.f,
+        math::distance(a.position, end) / std::max(a.params.max_speed, 0.1f)}});
   a.velocity = a.desired_velocity = a.motion = Vec3(0.f);
   a.corners = {};
+}
+
+// The crossings the lanes began, filed in slot order whichever lane began them.
+void Crowd::file_crossings() {
+  std::vector<std::pair<int, Crossing>> begun;
+  for (Lane& lane : lanes_) {
+    begun.insert(begun.end(), lane.crossings.begin(), lane.crossings.end());
+    lane.crossings.clear();
+  }
+  if (begun.empty()) return;
+  std::sort(begun.begin(), begun.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (const auto& [index, crossing] : begun) crossings_[index] = crossing;
 }
 
 void Crowd::cross(CrowdAgent& a, float dt) {

@@ -7,11 +7,16 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <queue>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/navigation/nav_corridor.h"
+
+namespace myrmex {
+class WorkerPool;
+}
 
 namespace myrmex::nav {
 
@@ -75,9 +80,14 @@ struct Crossing {
   float duration = 0.f;
 };
 
+// With a worker pool the passes whose agents read only what no other agent writes in that pass
+// (steering, planning, moving along the corridors) share their agents among the pool's lanes;
+// the rest runs on the calling thread. The outcome is the same, bit for bit, for any number of
+// workers.
 class Crowd {
  public:
-  Crowd(dtNavMeshQuery& query, const dtQueryFilter& filter) : query_(query), filter_(filter) {}
+  Crowd(dtNavMeshQuery& query, const dtQueryFilter& filter, WorkerPool* pool = nullptr);
+  ~Crowd();
 
   // The lowest free slot, so that the same sequence of additions gives the same slots.
   int add(dtPolyRef ref, Vec3 position, const CrowdParams& params);
@@ -100,18 +110,35 @@ class Crowd {
  private:
   float dt_of(int index) const { return step_dt_[static_cast<size_t>(index & 1)]; }
   uint32_t steps_of(int index) const { return steps_[static_cast<size_t>(index & 1)]; }
+  // What one lane of the pool works with: Detour's query keeps scratch of its own, and the
+  // crossings begun in a pass are filed once the pass is over.
+  struct Lane {
+    dtNavMeshQuery* query = nullptr;
+    std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> own_query{nullptr,
+                                                                         dtFreeNavMeshQuery};
+    std::vector<std::pair<int, Crossing>> crossings;
+  };
+  // fn(index, lane) for every agent of `indices`, shared among the lanes.
+  template <class Fn>
+  void for_each_agent(const std::vector<int>& indices, Fn&& fn);
+  void make_lanes();
+
   void build_grid();
   void find_neighbours(int index);
+  void look_and_steer(int index, Lane& lane);
   bool corners_stale(const CrowdAgent& a, int index) const;
-  void find_corners(CrowdAgent& a);
-  void steer(CrowdAgent& a, int index);
+  void find_corners(CrowdAgent& a, const dtNavMeshQuery& query);
+  void steer(CrowdAgent& a, int index, Lane& lane);
   void separate(CrowdAgent& a) const;
   void plan_velocity(int index);
   void resolve_overlaps();
-  void gather_walls(CrowdAgent& a);
-  void keep_off_walls(CrowdAgent& a);
+  void move_on_mesh(int index, dtNavMeshQuery& query);
+  void claim_walls(CrowdAgent& a);
+  void gather_walls(CrowdAgent& a, dtNavMeshQuery& query);
+  void keep_off_walls(CrowdAgent& a, dtNavMeshQuery& query);
   void cross(CrowdAgent& a, float dt);
-  void start_crossing(CrowdAgent& a);
+  void start_crossing(CrowdAgent& a, Lane& lane);
+  void file_crossings();
 
   // The agent's walls as last gathered; none when it has not gathered any.
   const NearWalls* walls_of(const CrowdAgent& a) const {
@@ -121,6 +148,8 @@ class Crowd {
 
   dtNavMeshQuery& query_;
   const dtQueryFilter& filter_;
+  WorkerPool* pool_ = nullptr;
+  std::vector<Lane> lanes_;  // lane 0 uses query_; the others own theirs
   std::vector<CrowdAgent> agents_;
   std::vector<NearWalls> walls_;
   std::vector<int32_t> free_walls_;

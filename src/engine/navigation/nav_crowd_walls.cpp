@@ -4,18 +4,21 @@
 
 namespace myrmex::nav {
 
-// Walls are gathered again once the agent has walked a quarter of its look-out range.
-void Crowd::gather_walls(CrowdAgent& a) {
-  if (a.walls < 0) {
-    if (free_walls_.empty()) {
-      a.walls = static_cast<int32_t>(walls_.size());
-      walls_.emplace_back();
-    } else {
-      a.walls = free_walls_.back();
-      free_walls_.pop_back();
-      walls_[static_cast<size_t>(a.walls)] = {};
-    }
+// A walker's record, taken before it steers; it gathers the walls into it as it steers.
+void Crowd::claim_walls(CrowdAgent& a) {
+  if (a.walls >= 0) return;
+  if (free_walls_.empty()) {
+    a.walls = static_cast<int32_t>(walls_.size());
+    walls_.emplace_back();
+  } else {
+    a.walls = free_walls_.back();
+    free_walls_.pop_back();
+    walls_[static_cast<size_t>(a.walls)] = {};
   }
+}
+
+// Walls are gathered again once the agent has walked a quarter of its look-out range.
+void Crowd::gather_walls(CrowdAgent& a, dtNavMeshQuery& query) {
   NearWalls& w = walls_[static_cast<size_t>(a.walls)];
   const float range = a.params.query_range;
   const float moved_sq = distance_2d_squared(a.position, w.gathered_at);
@@ -28,14 +31,14 @@ void Crowd::gather_walls(CrowdAgent& a) {
   dtPolyRef polys[kMaxPolys];
   dtPolyRef parents[kMaxPolys];
   int poly_count = 0;
-  query_.findLocalNeighbourhood(a.corridor.first_poly(), &a.position.x, range, &filter_, polys,
-                                parents, &poly_count, kMaxPolys);
+  query.findLocalNeighbourhood(a.corridor.first_poly(), &a.position.x, range, &filter_, polys,
+                               parents, &poly_count, kMaxPolys);
   const float climb = std::max(a.params.height, 2.f * a.params.radius);
   std::array<float, kMaxWalls> distances{};
   for (int p = 0; p < poly_count; ++p) {
     float points[kMaxSegments * 6];
     int segment_count = 0;
-    query_.getPolyWallSegments(polys[p], &filter_, points, nullptr, &segment_count, kMaxSegments);
+    query.getPolyWallSegments(polys[p], &filter_, points, nullptr, &segment_count, kMaxSegments);
     for (int s = 0; s < segment_count; ++s) {
       const float* q = points + s * 6;
       const std::array<float, 4> segment = {q[0], q[2], q[3], q[5]};
@@ -51,8 +54,8 @@ void Crowd::gather_walls(CrowdAgent& a) {
 
 // A walking agent steers away from the mesh's edges within half a radius more than its own,
 // harder the closer it is. Edges on both sides of a narrow way cancel out, so it still passes.
-void Crowd::keep_off_walls(CrowdAgent& a) {
-  gather_walls(a);
+void Crowd::keep_off_walls(CrowdAgent& a, dtNavMeshQuery& query) {
+  gather_walls(a, query);
   const NearWalls& walls = *walls_of(a);
   const float reach = a.params.radius * kWallReach;
   Vec3 away(0.f);

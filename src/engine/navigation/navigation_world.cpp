@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/state_hash.h"
+#include "engine/core/worker_pool.h"
 #include "engine/navigation/nav_crowd.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_internal.h"
@@ -262,7 +263,7 @@ struct NavigationWorld::Impl {
         if (a.component) publish(a);  // without a crowd there are no corners to steer for
       return;
     }
-    crowd = std::make_unique<nav::Crowd>(*query(), filter());
+    crowd = std::make_unique<nav::Crowd>(*query(), filter(), &scene.services().get<WorkerPool>());
     for (Agent& a : agents) {
       if (!a.component) continue;
       a.crowd_index = -1;
