@@ -15,6 +15,7 @@
 #include "app/frame_breakdown.h"
 #include "creatures/insect_brain.h"
 #include "engine/core/engine.h"
+#include "engine/core/worker_pool.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/physics/physics_world.h"
 #include "persistence/loader.h"
@@ -101,6 +102,7 @@ int bench_colony(const ColonyBenchOptions& options, bool insects, BenchFigures& 
   std::ofstream csv;
   if (!open_csv(options.csv, "frame,simulated_seconds,ms", csv)) return 2;
   Engine engine(options.seed);
+  if (options.threads >= 0) engine.services().set(std::make_shared<WorkerPool>(options.threads));
   SceneSetup setup;
   if (!options.data_folder.empty()) setup.navigation_cache = options.data_folder / "navcache";
   register_scenes(engine, setup);
@@ -184,6 +186,7 @@ int bench_colony(const ColonyBenchOptions& options, bool insects, BenchFigures& 
               insects ? "" : " (the meadow's own were taken off)");
   std::printf("frames: %d measured after %.1f s of warm-up, wall %.2f s\n", frames, options.warmup,
               wall);
+  std::printf("worker threads: %d\n", engine.services().get<WorkerPool>().workers());
   // The crowd steps every other frame at 60 a second: the mean shows what the median hides.
   const double mean = wall * 1000.0 / frames;
   std::printf("ms per frame: median %.3f, mean %.3f, 95th percentile %.3f\n", median, mean, p95);

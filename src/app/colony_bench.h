@@ -20,6 +20,7 @@ struct ColonyBenchOptions {
   std::string csv;  // one row per measured frame
   std::filesystem::path data_folder;
   BenchInsects insects = BenchInsects::alive;
+  int threads = -1;  // the engine's worker threads; -1: its default
 };
 
 // Builds a game scene, lets its Loader populate it with `ants` ants split like the world sizes

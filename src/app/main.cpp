@@ -166,6 +166,10 @@ int main(int argc, char** argv) {
   colony_bench->add_option("--seed", bench_options.seed, "Random seed")->check(myrmex::cli::seed());
   colony_bench->add_option("--dt", bench_options.frame_time, "Fixed frame time in seconds")
       ->check(kFrameTime);
+  colony_bench
+      ->add_option("--threads", bench_options.threads,
+                   "Worker threads beside the game's (0: none; default: up to 4)")
+      ->check(myrmex::cli::whole(0, 64));
   colony_bench->add_option("--csv", bench_options.csv, "Write every measured frame's time here");
   colony_bench
       ->add_option("--insects", bench_options.insects,
