@@ -1,6 +1,6 @@
-// The bounds grid files small boxes by cell and wide ones (a spawner's area) on a list of their
-// own: a search must meet every box it touches, whichever way it was filed, and none that was
-// taken out.
+// The bounds grid files small boxes by cell, wide ones (a spawner's area) in coarse columns and
+// wider ones still on a list of their own: a search, small or wide, must meet every box it
+// touches, whichever way it was filed, and none that was taken out.
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,9 @@ TEST(BoundsGridSearch, MeetsExactlyTheFiledBoxesItTouches) {
     std::mt19937 boxes(5);
     for (int i = 0; i < 300; ++i) {
       const Vec3 at(across(boxes), 10.f * unit(boxes), across(boxes));
-      const Bounds box{at - Vec3(1.f), at + Vec3(1.f + 8.f * unit(boxes))};
+      // Every fifth search as wide as an insect's reach, across columns.
+      const float size = i % 5 == 0 ? 30.f + 60.f * unit(boxes) : 1.f + 8.f * unit(boxes);
+      const Bounds box{at - Vec3(1.f), at + Vec3(size)};
       std::set<int32_t> met;
       grid.visit(box, [&](const BoundsGrid::Item& item) { met.insert(item.id); });
       for (const BoundsGrid::Item& item : filed) {
