@@ -53,7 +53,7 @@ void PhysicsWorld::add(Collider& collider) {
     w.colliders.emplace_back();
     w.watch.emplace_back();
     w.rounds.emplace_back();
-    w.round_poses.emplace_back(btTransform::getIdentity());
+    w.round_rotations.emplace_back(btQuaternion::getIdentity());
     w.near.emplace_back();
   }
   auto entry = std::make_unique<ColliderEntry>();

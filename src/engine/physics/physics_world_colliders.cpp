@@ -27,18 +27,22 @@ btVector3 stand_in_spot(uint32_t serial) {
 
 // ---- colliders ----
 
-btTransform PhysicsWorldImpl::pose_of(const ColliderEntry& e) const {
+btQuaternion PhysicsWorldImpl::rotation_of(const ColliderEntry& e) const {
+  return e.collider->upright() ? btQuaternion::getIdentity() : bt(e.transform->rotation());
+}
+
+btVector3 PhysicsWorldImpl::origin_of(const ColliderEntry& e) const {
   const Transform& t = *e.transform;
-  if (e.collider->upright())
-    return btTransform(btQuaternion::getIdentity(), bt(t.position() + e.collider->shape_origin()));
-  return btTransform(bt(t.rotation()), bt(t.transform_point(e.collider->shape_origin())));
+  if (e.collider->upright()) return bt(t.position() + e.collider->shape_origin());
+  return bt(t.transform_point(e.collider->shape_origin()));
 }
 
 void PhysicsWorldImpl::place(ColliderEntry& e) {
   if (!inserting) bump();
-  const btTransform pose = pose_of(e);
+  const btQuaternion rotation = rotation_of(e);
+  const btTransform pose(rotation, origin_of(e));
   if (in_round_tree(e))
-    round_poses[static_cast<size_t>(slot_of(e))] = pose;
+    round_rotations[static_cast<size_t>(slot_of(e))] = rotation;
   else
     e.co.setWorldTransform(pose);
   watch[slot_of(e)].version = e.transform->version();
@@ -99,9 +103,10 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
 void PhysicsWorldImpl::place_quickly(int32_t slot, Watch& w) {
   bump();
   const Transform& t = *w.transform;
-  const btTransform pose(bt(t.rotation()), bt(t.transform_point(w.shape_origin)));
+  const btQuaternion rotation = bt(t.rotation());
+  const btTransform pose(rotation, bt(t.transform_point(w.shape_origin)));
   const auto i = static_cast<size_t>(slot);
-  round_poses[i] = pose;
+  round_rotations[i] = rotation;
   w.version = t.version();
   RoundShape& r = rounds[i];
   r.center = to_vec(pose.getOrigin());

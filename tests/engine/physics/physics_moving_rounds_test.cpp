@@ -87,6 +87,29 @@ TEST(MovingRounds, OverlapsSeeWalkersWhereTheLastStepPutThem) {
   EXPECT_TRUE(crowd.overlaps({-5.f, 0.5f, 4.f}, Vec3(0.1f), body));
 }
 
+// Overlaps test a walker with Bullet's algorithm for the pair: its shape lies as its turn puts it.
+TEST(MovingRounds, OverlapsSeeAWalkerTurnedOnItsSide) {
+  Crowd crowd;
+  Collider& a = crowd.walker({0.f, 0.f, 0.f});
+  // A quarter turn about z lays the capsule along x: its centre at (-0.5, 0, 0), its ends 0.5 m
+  // either side of it.
+  a.transform().set_rotation(glm::angleAxis(glm::radians(90.f), Vec3(0.f, 0.f, 1.f)));
+  crowd.step();
+  struct Case {
+    const char* name;
+    Vec3 center;
+    bool found;
+  } const cases[] = {
+      {"near its far end, beyond an upright one", {-0.9f, 0.f, 0.f}, true},
+      {"at its middle", {-0.5f, 0.f, 0.f}, true},
+      {"where an upright one would reach up to", {-0.5f, 0.4f, 0.f}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(crowd.overlaps(k.center, Vec3(0.05f), a), k.found);
+  }
+}
+
 TEST(MovingRounds, AllHitRaysMeetEveryWalkerOnTheirWayOnce) {
   Crowd crowd;
   std::vector<Collider*> row;

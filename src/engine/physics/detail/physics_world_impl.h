@@ -378,12 +378,16 @@ struct PhysicsWorldImpl {
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<Watch> watch;        // by slot
   std::vector<RoundShape> rounds;  // by slot
-  // The step's poses of the round grid's shapes, by slot: a crowd's poses are written here, in
-  // one dense array, and copied to a collider's Bullet object only when Bullet tests it.
-  std::vector<btTransform> round_poses;
+  // The step's rotations of the round grid's shapes, by slot (their origins are the shapes'
+  // centres): a crowd's poses are written here, in one dense array, and made a collider's Bullet
+  // pose only when Bullet tests it.
+  std::vector<btQuaternion> round_rotations;
   // The collider's Bullet object, posed as queries see it.
   btCollisionObject& posed(ColliderEntry& e) {
-    if (in_round_tree(e)) e.co.setWorldTransform(round_poses[static_cast<size_t>(e.slot)]);
+    if (in_round_tree(e)) {
+      const auto slot = static_cast<size_t>(e.slot);
+      e.co.setWorldTransform(btTransform(round_rotations[slot], bt(rounds[slot].center)));
+    }
     return e.co;
   }
   std::vector<int32_t> free_colliders;
@@ -444,7 +448,9 @@ struct PhysicsWorldImpl {
     return co->getUserIndex2() == kBodyKind ? bodies[co->getUserIndex()].get() : nullptr;
   }
 
-  btTransform pose_of(const ColliderEntry& e) const;
+  // The Bullet pose of a collider's shape, from its transform (a pose is always made of the two).
+  btQuaternion rotation_of(const ColliderEntry& e) const;
+  btVector3 origin_of(const ColliderEntry& e) const;
   void place(ColliderEntry& e);
   // place() for a collider whose watch is quick.
   void place_quickly(int32_t slot, Watch& w);
