@@ -390,6 +390,9 @@ void PhysicsWorldImpl::sync(bool everything) {
   const size_t moved_count = moves_taken.size();
   for (size_t k = 0; k < moved_count; ++k) {
     const int32_t head = moves_taken[k];
+    // The transforms lie apart on the heap: ask for one a few moves ahead.
+    if (k + kSyncAhead < moved_count)
+      __builtin_prefetch(watch[moves_taken[k + kSyncAhead]].transform);
     const Watch& w = watch[head];
     if (!w.collider || w.transform->move_log() != &move_log || w.transform->move_token() != head)
       continue;

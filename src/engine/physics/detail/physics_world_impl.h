@@ -113,6 +113,8 @@ constexpr size_t kShapesPerRoundCell = 4;
 // Round shapes are taken for a sweep or an overlap when their bounds come this near its region.
 constexpr float kRoundRegionSlack = 0.05f;
 constexpr size_t kMaxRoundPending = 512;
+// How many moved colliders ahead the step asks for a transform.
+constexpr size_t kSyncAhead = 8;
 // Joins since the trees were last read after which new colliders are filed in a batch.
 constexpr size_t kBatchAfter = 2048;
 // Steps between sweeps of the exact pair answers no longer asked for.
