@@ -3,13 +3,15 @@
 
 #include "engine/physics/detail/physics_world_impl.h"
 
+#include "engine/core/worker_pool.h"
+
 namespace myrmex {
 
-void PhysicsWorldImpl::find_triggers_near(int32_t mover) {
+void PhysicsWorldImpl::find_triggers_near(int32_t mover,
+                                          std::vector<TriggerCandidate>& found) const {
   const Near& self = near[mover];
   const Bounds box = self.box;
   const LayerMask touches = owner.collision_matrix().row(self.layer);
-  const RoundShape& me = rounds[mover];
   auto consider = [&](const BoundsGrid::Item& item) {
     int32_t other = item.id;
     if (other == mover || item.tag == self.object || !Layers::contains(touches, item.data & 0xff))
@@ -21,14 +23,49 @@ void PhysicsWorldImpl::find_triggers_near(int32_t mover) {
       // Movers are filed with room to move: check their own bounds too.
       if ((self.trigger && other < mover) || !near[other].box.intersects(box)) return;
     }
-    if (item.radius >= 0.f && me.round != Round::none) {
-      test_round(mover, me, other, item.serial, item.center, 0.f, kVecUp, item.radius);
-    } else {
-      test_exactly(mover, other);
-    }
+    found.push_back({mover, other, item.serial, item.radius, item.center});
   };
   trigger_grid.visit(box, consider);
   if (self.trigger) solid_grid.visit(box, consider);
+}
+
+void PhysicsWorldImpl::test_candidate(const TriggerCandidate& c) {
+  const RoundShape& me = rounds[c.mover];
+  if (c.radius >= 0.f && me.round != Round::none) {
+    test_round(c.mover, me, c.other, c.serial, c.center, 0.f, kVecUp, c.radius);
+  } else {
+    test_exactly(c.mover, c.other);
+  }
+}
+
+void PhysicsWorldImpl::find_trigger_pairs() {
+  WorkerPool& pool = scene.services().get<WorkerPool>();
+  trigger_lanes.resize(static_cast<size_t>(pool.lanes()));
+  for (TriggerLane& lane : trigger_lanes) {
+    lane.found.clear();
+    lane.spans.clear();
+  }
+  pool.parallel_for(
+      movers.size(),
+      [this](size_t first, size_t last, int lane_index) {
+        TriggerLane& lane = trigger_lanes[static_cast<size_t>(lane_index)];
+        const size_t begin = lane.found.size();
+        for (size_t k = first; k < last; ++k) find_triggers_near(movers[k], lane.found);
+        lane.spans.push_back({first, static_cast<size_t>(lane_index), begin, lane.found.size()});
+      },
+      kTriggerSearchChunk);
+  // The pairs in the order of the movers that found them, as one thread would have.
+  trigger_spans.clear();
+  for (const TriggerLane& lane : trigger_lanes)
+    trigger_spans.insert(trigger_spans.end(), lane.spans.begin(), lane.spans.end());
+  std::sort(trigger_spans.begin(), trigger_spans.end(),
+            [](const TriggerLane::Span& a, const TriggerLane::Span& b) {
+              return a.first_mover < b.first_mover;
+            });
+  for (const TriggerLane::Span& span : trigger_spans) {
+    const std::vector<TriggerCandidate>& found = trigger_lanes[span.lane].found;
+    for (size_t i = span.begin; i < span.end; ++i) test_candidate(found[i]);
+  }
 }
 
 namespace {
@@ -100,7 +137,7 @@ void PhysicsWorldImpl::gather_contacts() {
   scratch.clear();
   forget_old_exact_pairs();
   // Trigger pairs: every moving collider looks around itself.
-  for (int32_t mover : movers) find_triggers_near(mover);
+  find_trigger_pairs();
   // Solid pairs: what the bodies touched in the simulation.
   auto collider_slot = [this](const btCollisionObject* o) -> int32_t {
     if (entry_of(o)) return o->getUserIndex();

@@ -113,6 +113,8 @@ constexpr size_t kShapesPerRoundCell = 4;
 // Round shapes are taken for a sweep or an overlap when their bounds come this near its region.
 constexpr float kRoundRegionSlack = 0.05f;
 constexpr size_t kMaxRoundPending = 512;
+// Fewer movers than this per chunk of the trigger search are not worth another thread.
+constexpr size_t kTriggerSearchChunk = 1024;
 // How many moved colliders ahead the step asks for a transform.
 constexpr size_t kSyncAhead = 8;
 // Joins since the trees were last read after which new colliders are filed in a batch.
@@ -415,7 +417,30 @@ struct PhysicsWorldImpl {
   bool may_touch(const btCollisionObject* a, const btCollisionObject* b) const;
   void file(ColliderEntry& e, const Bounds& box);
   void unfile(ColliderEntry& e);
-  void find_triggers_near(int32_t mover);
+  // A pair the trigger search found, tested afterwards on the scene's thread in the order found.
+  struct TriggerCandidate {
+    int32_t mover = -1;
+    int32_t other = -1;
+    uint32_t serial = 0;  // the other's, as filed
+    float radius = -1.f;  // a still sphere's, as filed (below zero: none)
+    Vec3 center{0.f};
+  };
+  // The search only reads, so the movers are shared out among the worker pool's lanes; each lane
+  // keeps what its chunks found, and the chunks are put back in order before the tests.
+  struct TriggerLane {
+    struct Span {
+      size_t first_mover = 0;
+      size_t lane = 0;
+      size_t begin = 0, end = 0;  // in the lane's found
+    };
+    std::vector<TriggerCandidate> found;
+    std::vector<Span> spans;
+  };
+  std::vector<TriggerLane> trigger_lanes;
+  std::vector<TriggerLane::Span> trigger_spans;
+  void find_triggers_near(int32_t mover, std::vector<TriggerCandidate>& found) const;
+  void test_candidate(const TriggerCandidate& c);
+  void find_trigger_pairs();
   // What a controller's move through [lo, hi] could meet, in a fixed order.
   std::vector<ControllerMemo::Seen> seen_in(const ColliderEntry& e, const btVector3& lo,
                                             const btVector3& hi);
