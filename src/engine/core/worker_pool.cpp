@@ -1,12 +1,16 @@
 #include "engine/core/worker_pool.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace myrmex {
 namespace {
 
 // Chunks per lane: a few, so that a lane that drew costly items is not left running alone.
 constexpr size_t kChunksPerLane = 4;
+// How often the caller looks for the workers to finish before it sleeps: they mostly do within
+// microseconds, sooner than a sleeping thread wakes.
+constexpr int kFinishLooks = 64;
 
 }  // namespace
 
@@ -15,11 +19,9 @@ WorkerPool::WorkerPool() : WorkerPool(default_workers()) {}
 WorkerPool::WorkerPool(int workers) : workers_(std::max(workers, 0)) {}
 
 WorkerPool::~WorkerPool() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
+  stopping_.store(true);
+  generation_.fetch_add(1);
+  generation_.notify_all();
   for (std::thread& t : threads_) t.join();
 }
 
@@ -36,69 +38,62 @@ void WorkerPool::start() {
 
 void WorkerPool::run(size_t count, size_t min_chunk, Body body) {
   if (count == 0) return;
-  const size_t wanted =
-      (count + std::max<size_t>(min_chunk, 1) - 1) / std::max<size_t>(min_chunk, 1);
-  const size_t chunks = std::min(wanted, static_cast<size_t>(lanes()) * kChunksPerLane);
-  std::unique_lock busy(busy_, std::try_to_lock);
-  if (workers_ == 0 || chunks <= 1 || !busy.owns_lock()) {
+  const size_t grain = std::max<size_t>(min_chunk, 1);
+  const size_t chunks =
+      std::min((count + grain - 1) / grain, static_cast<size_t>(lanes()) * kChunksPerLane);
+  if (workers_ == 0 || chunks <= 1 || busy_.exchange(true)) {
     body.call(body.fn, 0, count, 0);
     return;
   }
+  struct Done {
+    std::atomic<bool>& busy;
+    ~Done() { busy.store(false); }
+  } done{busy_};
   if (threads_.empty()) start();
-  Job job;
-  job.body = body;
-  job.count = count;
-  job.chunk = (count + chunks - 1) / chunks;
-  job.chunks = (count + job.chunk - 1) / job.chunk;
-  {
-    std::lock_guard lock(mutex_);
-    job_ = &job;
-    ++generation_;
-  }
-  wake_.notify_all();
-  run_chunks(job, 0);
-  {
-    // Every chunk is taken; the workers still inside finish theirs. One that wakes later finds
-    // no job.
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return job.active == 0; });
-    job_ = nullptr;
-  }
-  if (job.error) std::rethrow_exception(job.error);
+  body_ = body;
+  count_ = count;
+  chunk_ = (count + chunks - 1) / chunks;
+  chunks_ = (count + chunk_ - 1) / chunk_;
+  next_.store(0, std::memory_order_relaxed);
+  open_.store(true);
+  generation_.fetch_add(1);
+  generation_.notify_all();
+  run_chunks(0);
+  // Every chunk is taken; the workers still inside finish theirs.
+  open_.store(false);
+  for (int look = 0; look < kFinishLooks && active_.load() != 0; ++look) std::this_thread::yield();
+  for (int inside = active_.load(); inside != 0; inside = active_.load()) active_.wait(inside);
+  std::exception_ptr error = std::exchange(error_, nullptr);
+  if (error) std::rethrow_exception(error);
 }
 
-void WorkerPool::run_chunks(Job& job, int lane) {
+void WorkerPool::run_chunks(int lane) {
   for (;;) {
-    const size_t c = job.next.fetch_add(1, std::memory_order_relaxed);
-    if (c >= job.chunks) return;
-    const size_t begin = c * job.chunk;
-    const size_t end = std::min(begin + job.chunk, job.count);
+    const size_t c = next_.fetch_add(1, std::memory_order_relaxed);
+    if (c >= chunks_) return;
+    const size_t begin = c * chunk_;
+    const size_t end = std::min(begin + chunk_, count_);
     try {
-      job.body.call(job.body.fn, begin, end, lane);
+      body_.call(body_.fn, begin, end, lane);
     } catch (...) {
       // The rest is not started.
-      job.next.store(job.chunks, std::memory_order_relaxed);
-      std::lock_guard lock(mutex_);
-      if (!job.error) job.error = std::current_exception();
+      next_.store(chunks_, std::memory_order_relaxed);
+      std::lock_guard lock(error_mutex_);
+      if (!error_) error_ = std::current_exception();
       return;
     }
   }
 }
 
 void WorkerPool::work(int lane) {
-  uint64_t seen = 0;
-  std::unique_lock lock(mutex_);
+  uint32_t seen = 0;
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-    if (stopping_) return;
-    seen = generation_;
-    Job* job = job_;
-    if (!job) continue;
-    ++job->active;
-    lock.unlock();
-    run_chunks(*job, lane);
-    lock.lock();
-    if (--job->active == 0) done_.notify_one();
+    generation_.wait(seen);
+    seen = generation_.load();
+    if (stopping_.load()) return;
+    active_.fetch_add(1);
+    if (open_.load()) run_chunks(lane);
+    if (active_.fetch_sub(1) == 1) active_.notify_all();
   }
 }
 

@@ -12,7 +12,6 @@
 // lane scratch belongs to the outermost loop.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -55,30 +54,30 @@ class WorkerPool {
     void* fn = nullptr;
     void (*call)(void*, size_t, size_t, int) = nullptr;
   };
-  struct Job {
-    Body body;
-    size_t count = 0;
-    size_t chunk = 0;
-    size_t chunks = 0;
-    std::atomic<size_t> next{0};
-    int active = 0;  // workers inside the job; guarded by the pool's mutex
-    std::exception_ptr error;
-  };
 
   void run(size_t count, size_t min_chunk, Body body);
-  void run_chunks(Job& job, int lane);
+  void run_chunks(int lane);
   void work(int lane);
   void start();
 
   int workers_ = 0;
   std::vector<std::thread> threads_;
-  std::mutex busy_;  // held by the thread running a loop
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
-  Job* job_ = nullptr;
-  uint64_t generation_ = 0;
-  bool stopping_ = false;
+  std::atomic<bool> busy_{false};  // a loop is under way
+  // The loop under way. Its fields are written only while no worker is inside it.
+  Body body_;
+  size_t count_ = 0;
+  size_t chunk_ = 0;
+  size_t chunks_ = 0;
+  std::atomic<size_t> next_{0};  // the next chunk to take
+  std::mutex error_mutex_;
+  std::exception_ptr error_;
+  // A worker counts itself in `active_` before it looks whether the loop is `open_`; the caller
+  // closes the loop before it waits for `active_` to fall to 0. So once it has, no worker is in
+  // the loop or will enter it.
+  std::atomic<bool> open_{false};
+  std::atomic<int> active_{0};
+  std::atomic<uint32_t> generation_{0};  // the workers sleep on it between loops
+  std::atomic<bool> stopping_{false};
 };
 
 }  // namespace myrmex
