@@ -2,13 +2,12 @@
 // for the next corners of their corridors, plans, moves and keeps them on the mesh.
 
 #include "engine/navigation/detail/crowd_geometry.h"
+#include "engine/navigation/detail/crowd_lanes.h"
 
 #include <DetourNavMesh.h>
 
 #include <functional>
 #include <limits>
-
-#include "engine/core/worker_pool.h"
 
 namespace myrmex::nav {
 namespace {
@@ -21,8 +20,6 @@ constexpr float kSlowDown = 2.f;
 constexpr uint32_t kRestingLookEvery = 8;
 // A walking agent's corners are found again at least once in this many steps.
 constexpr uint32_t kCornerRefreshSteps = 8;
-// Fewer agents than this are not worth handing to another lane.
-constexpr size_t kAgentsPerChunk = 64;
 // A lane's query searches only the small neighbourhoods of a step.
 constexpr int kLaneQueryNodes = 64;
 }  // namespace
@@ -50,18 +47,6 @@ void Crowd::make_lanes() {
     }
     lane.query = lane.own_query.get();
   }
-}
-
-template <class Fn>
-void Crowd::for_each_agent(const std::vector<int>& indices, Fn&& fn) {
-  auto run = [&](size_t begin, size_t end, int lane) {
-    Lane& l = lanes_[static_cast<size_t>(lane)];
-    for (size_t k = begin; k < end; ++k) fn(indices[k], l);
-  };
-  if (pool_)
-    pool_->parallel_for(indices.size(), run, kAgentsPerChunk);
-  else
-    run(0, indices.size(), 0);
 }
 
 int Crowd::add(dtPolyRef ref, Vec3 position, const CrowdParams& params) {
@@ -149,24 +134,32 @@ void Crowd::update(const std::array<float, 2>& dt) {
     if (a.has_target && a.params.max_speed > 0.f) claim_walls(a);
   }
   build_grid();
-  for_each_agent(stepping_, [this](int i, Lane& lane) { look_and_steer(i, lane); });
+  for_each_agent(
+      stepping_, [this](int i, Lane& lane) { look_and_steer(i, lane); }, kAgentsPerChunk);
   file_crossings();
-  for_each_agent(stepping_, [this](int i, Lane&) {
-    if (!agent(i).crossing) plan_velocity(i);
-  });
-  for_each_agent(stepping_, [this](int i, Lane&) {
-    CrowdAgent& a = agent(i);
-    if (a.crossing) return;
-    const float step = dt_of(i);
-    const Vec3 change = a.planned_velocity - a.velocity;
-    const float most = a.params.max_acceleration * step;
-    const float size = std::sqrt(change.x * change.x + change.z * change.z);
-    a.velocity += size > most ? change * (most / size) : change;
-    a.position += a.velocity * step;
-  });
+  for_each_agent(
+      stepping_,
+      [this](int i, Lane&) {
+        if (!agent(i).crossing) plan_velocity(i);
+      },
+      kAgentsPerChunk);
+  for_each_agent(
+      stepping_,
+      [this](int i, Lane&) {
+        CrowdAgent& a = agent(i);
+        if (a.crossing) return;
+        const float step = dt_of(i);
+        const Vec3 change = a.planned_velocity - a.velocity;
+        const float most = a.params.max_acceleration * step;
+        const float size = std::sqrt(change.x * change.x + change.z * change.z);
+        a.velocity += size > most ? change * (most / size) : change;
+        a.position += a.velocity * step;
+      },
+      kLightAgentsPerChunk);
   resolve_overlaps();
   // Standing agents of the other half may have been pushed too.
-  for_each_agent(walking_, [this](int i, Lane& lane) { move_on_mesh(i, *lane.query); });
+  for_each_agent(
+      walking_, [this](int i, Lane& lane) { move_on_mesh(i, *lane.query); }, kAgentsPerChunk);
 }
 
 // Reads the grid and the neighbours' positions, writes only the agent itself (and its lane).

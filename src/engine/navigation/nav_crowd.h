@@ -80,10 +80,10 @@ struct Crossing {
   float duration = 0.f;
 };
 
-// With a worker pool the passes whose agents read only what no other agent writes in that pass
-// (steering, planning, moving along the corridors) share their agents among the pool's lanes;
-// the rest runs on the calling thread. The outcome is the same, bit for bit, for any number of
-// workers.
+// With a worker pool the passes, in each of which an agent reads only what no other agent writes
+// (steering, planning, the overlap push, moving along the corridors), share their agents among
+// the pool's lanes; the neighbour grid is built on the calling thread. The outcome is the same,
+// bit for bit, for any number of workers.
 class Crowd {
  public:
   Crowd(dtNavMeshQuery& query, const dtQueryFilter& filter, WorkerPool* pool = nullptr);
@@ -112,15 +112,29 @@ class Crowd {
   uint32_t steps_of(int index) const { return steps_[static_cast<size_t>(index & 1)]; }
   // What one lane of the pool works with: Detour's query keeps scratch of its own, and the
   // crossings begun in a pass are filed once the pass is over.
+  // A resting agent, pushed by one that found it among its neighbours.
+  struct PushedBy {
+    int agent = 0;
+    int pusher = 0;
+  };
   struct Lane {
     dtNavMeshQuery* query = nullptr;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> own_query{nullptr,
                                                                          dtFreeNavMeshQuery};
     std::vector<std::pair<int, Crossing>> crossings;
+    std::vector<PushedBy> pushed;
+    bool moved = false;
   };
-  // fn(index, lane) for every agent of `indices`, shared among the lanes.
+  // fn(k, lane) for every k in [0, count), shared among the lanes in chunks of at least
+  // `per_chunk`.
   template <class Fn>
-  void for_each_agent(const std::vector<int>& indices, Fn&& fn);
+  void for_each_item(size_t count, Fn&& fn, size_t per_chunk);
+  // fn(index, lane) for every agent of `indices`.
+  template <class Fn>
+  void for_each_agent(const std::vector<int>& indices, Fn&& fn, size_t per_chunk) {
+    for_each_item(
+        indices.size(), [&](size_t k, Lane& lane) { fn(indices[k], lane); }, per_chunk);
+  }
   void make_lanes();
 
   void build_grid();
@@ -132,6 +146,8 @@ class Crowd {
   void separate(CrowdAgent& a) const;
   void plan_velocity(int index);
   void resolve_overlaps();
+  void find_pushed();
+  void push_apart(size_t item);
   void move_on_mesh(int index, dtNavMeshQuery& query);
   void claim_walls(CrowdAgent& a);
   void gather_walls(CrowdAgent& a, dtNavMeshQuery& query);
@@ -186,6 +202,12 @@ class Crowd {
     bool crossing = false;
   };
   std::vector<Overlap> overlaps_;
+  // The agents the passes push: first those that push themselves off their neighbours, then
+  // those at rest that others push, each with its pushers in slot order (a run of pushed_by_).
+  std::vector<int> pushing_;
+  std::vector<int> pushed_;
+  std::vector<PushedBy> pushed_by_;
+  std::vector<uint32_t> pushed_runs_;  // where each pushed agent's run starts, and the end
 };
 
 }  // namespace myrmex::nav

@@ -40,6 +40,7 @@ struct Outcome {
   std::vector<uint32_t> bits;  // every agent's position, velocity and motion
   int crossings = 0;           // agents seen on the connection, over all steps
   int dodges = 0;              // agents seen going round another
+  int shoved = 0;              // agents given no target that others pushed from their spot
 };
 
 // A dense crowd, some standing, some that cannot move, the rest walking to random points and on
@@ -78,6 +79,8 @@ Outcome walk_crowd(const NavMesh& mesh, WorkerPool* pool) {
     const int slot = crowd.add(ref, {at[0], at[1], at[2]}, params);
     if (i % 7 != 0) retarget(slot);
   }
+  std::vector<Vec3> starts;
+  for (int i = 0; i < kAgents; ++i) starts.push_back(crowd.agent(i).position);
   Outcome out;
   for (int step = 0; step < 90; ++step) {
     const float dt = 1.f / 30.f;
@@ -94,6 +97,7 @@ Outcome walk_crowd(const NavMesh& mesh, WorkerPool* pool) {
   }
   for (int i = 0; i < kAgents; ++i) {
     const nav::CrowdAgent& a = crowd.agent(i);
+    out.shoved += i % 7 == 0 && a.position != starts[static_cast<size_t>(i)];
     for (const Vec3 v : {a.position, a.velocity, a.motion})
       for (int c = 0; c < 3; ++c) out.bits.push_back(std::bit_cast<uint32_t>(v[c]));
   }
@@ -107,12 +111,14 @@ TEST(CrowdLanes, AnyNumberOfWorkersStepsTheCrowdBitForBitAsOneThread) {
   const Outcome alone = walk_crowd(mesh, nullptr);
   EXPECT_GT(alone.crossings, 0) << "some took the connection";
   EXPECT_GT(alone.dodges, 0) << "some went round others";
+  EXPECT_GT(alone.shoved, 0) << "some standing were pushed aside";
   for (const int workers : {0, 1, 3}) {
     SCOPED_TRACE(testing::Message() << workers << " workers");
     WorkerPool pool(workers);
     const Outcome shared = walk_crowd(mesh, &pool);
     EXPECT_EQ(shared.crossings, alone.crossings);
     EXPECT_EQ(shared.dodges, alone.dodges);
+    EXPECT_EQ(shared.shoved, alone.shoved);
     ASSERT_EQ(shared.bits.size(), alone.bits.size());
     size_t differ = 0;
     for (size_t k = 0; k < alone.bits.size(); ++k) differ += shared.bits[k] != alone.bits[k];
