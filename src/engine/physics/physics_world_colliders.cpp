@@ -3,7 +3,10 @@
 
 #include "engine/physics/detail/physics_world_impl.h"
 
+#include <atomic>
 #include <bit>
+
+#include "engine/core/worker_pool.h"
 
 namespace myrmex {
 
@@ -102,6 +105,10 @@ void PhysicsWorldImpl::place(ColliderEntry& e) {
 
 void PhysicsWorldImpl::place_quickly(int32_t slot, Watch& w) {
   bump();
+  place_in_crowd(slot, w);
+}
+
+void PhysicsWorldImpl::place_in_crowd(int32_t slot, Watch& w) {
   const Transform& t = *w.transform;
   const btQuaternion rotation = bt(t.rotation());
   const btTransform pose(rotation, bt(t.transform_point(w.shape_origin)));
@@ -374,6 +381,41 @@ void PhysicsWorldImpl::check(int32_t i, bool full, bool look_at_version) {
   if (refilter_needed) refilter(e);
 }
 
+void PhysicsWorldImpl::place_crowd(size_t phase) {
+  // Most moves are a crowd's: quick colliders alone on a root transform, each writing only its
+  // own slot. Their share of the list is placed on the worker pool, and taken off the list (-1);
+  // the rest (chains, colliders due a poll, anything that may change more than its slot) stay
+  // for the walk in slot order. Nothing but the slot depends on the order, and the round grid
+  // is stale (filed afresh later), so no change need be noted.
+  std::atomic<bool> placed{false};
+  scene.services().get<WorkerPool>().parallel_for(
+      moves_taken.size(),
+      [&](size_t first, size_t last) {
+        bool any = false;
+        for (size_t k = first; k < last; ++k) {
+          // The transforms lie apart on the heap: ask for one a few moves ahead.
+          if (k + kSyncAhead < last)
+            __builtin_prefetch(watch[moves_taken[k + kSyncAhead]].transform);
+          const int32_t head = moves_taken[k];
+          Watch& w = watch[head];
+          if (!w.collider || w.next_on_transform >= 0 ||
+              static_cast<size_t>(head) % kPollRound == phase)
+            continue;
+          Transform& t = *w.transform;
+          if (t.parent() || t.move_log() != &move_log || t.move_token() != head) continue;
+          const bool moved = t.version() != w.version;
+          if (moved && (!w.quick || glm::abs(t.lossy_scale()) != w.scale)) continue;
+          t.rearm_move_log();
+          if (moved) place_in_crowd(head, w);
+          any |= moved;
+          moves_taken[k] = -1;
+        }
+        if (any) placed = true;
+      },
+      kCrowdPlaceChunk);
+  if (placed) bump();
+}
+
 void PhysicsWorldImpl::sync(bool everything) {
   const size_t phase = sync_count++ % kPollRound;
   // Colliders whose transforms reported a move, in slot order. A token is stale when its
@@ -388,11 +430,10 @@ void PhysicsWorldImpl::sync(bool everything) {
     for (uint64_t bits = moved_bits[word]; bits != 0; bits &= bits - 1)
       moves_taken.push_back(static_cast<int32_t>(word * 64 + std::countr_zero(bits)));
   const size_t moved_count = moves_taken.size();
+  if (!everything && round_grid_stale) place_crowd(phase);
   for (size_t k = 0; k < moved_count; ++k) {
     const int32_t head = moves_taken[k];
-    // The transforms lie apart on the heap: ask for one a few moves ahead.
-    if (k + kSyncAhead < moved_count)
-      __builtin_prefetch(watch[moves_taken[k + kSyncAhead]].transform);
+    if (head < 0) continue;  // placed with the crowd
     const Watch& w = watch[head];
     if (!w.collider || w.transform->move_log() != &move_log || w.transform->move_token() != head)
       continue;

@@ -1,6 +1,6 @@
-// The trigger search is shared out among the worker pool's threads: a crowd walking through still
-// and moving triggers must hear the same contacts, in the same order, however many threads
-// searched.
+// The step places a crowd's moves and searches for trigger pairs on the worker pool's threads: a
+// crowd walking through still and moving triggers must hear the same contacts, in the same
+// order, however many threads did the work.
 
 #include <gtest/gtest.h>
 

@@ -115,6 +115,8 @@ constexpr float kRoundRegionSlack = 0.05f;
 constexpr size_t kMaxRoundPending = 512;
 // Fewer movers than this per chunk of the trigger search are not worth another thread.
 constexpr size_t kTriggerSearchChunk = 1024;
+// Fewer moves than this per chunk of the crowd's placing are not worth another thread.
+constexpr size_t kCrowdPlaceChunk = 1024;
 // How many moved colliders ahead the step asks for a transform.
 constexpr size_t kSyncAhead = 8;
 // Joins since the trees were last read after which new colliders are filed in a batch.
@@ -481,6 +483,10 @@ struct PhysicsWorldImpl {
   void place(ColliderEntry& e);
   // place() for a collider whose watch is quick.
   void place_quickly(int32_t slot, Watch& w);
+  // Its pose and bounds only: what place_quickly writes to the collider's own slot.
+  void place_in_crowd(int32_t slot, Watch& w);
+  // Places the step's quick moves on the worker pool (see sync).
+  void place_crowd(size_t phase);
   void rebuild_shape(ColliderEntry& e);
   void insert(ColliderEntry& e);
   void withdraw(ColliderEntry& e);
