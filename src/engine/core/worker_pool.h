@@ -22,6 +22,10 @@
 
 namespace myrmex {
 
+// Scratch that lanes write while a loop runs starts on a cache line of its own: two lanes whose
+// vectors share a line would pass it back and forth at every push.
+inline constexpr size_t kLaneScratchAlign = 64;
+
 class WorkerPool {
  public:
   // min(4, cores - 1) workers.

@@ -2,6 +2,8 @@
 
 #include "engine/physics/detail/physics_world_impl.h"
 
+#include "engine/core/worker_pool.h"
+
 #include <bit>
 
 namespace myrmex {
@@ -216,13 +218,27 @@ const std::vector<int32_t>& PhysicsWorldImpl::rounds_in(Vec3 lo, Vec3 hi) {
 
 void PhysicsWorldImpl::rebuild_round_grid() {
   round_grid.clear();
-  for (int32_t slot : movers) {
-    // Movers are all in the world: withdrawing one takes it off the list.
-    const RoundShape& r = rounds[static_cast<size_t>(slot)];
-    if (!r.in_tree) continue;
-    round_grid.add(
-        {r.center, r.axis * r.half, r.radius, r.serial, slot, r.stamp, r.round == Round::capsule});
-  }
+  // Measuring a shape reads only its own slot: blocks of movers are measured on the worker pool,
+  // then filed in the movers' order.
+  const size_t blocks = (movers.size() + kRoundMeasureBlock - 1) / kRoundMeasureBlock;
+  if (round_blocks.size() < blocks) round_blocks.resize(blocks);
+  scene.services().get<WorkerPool>().parallel_for(blocks, [this](size_t begin, size_t end) {
+    for (size_t block = begin; block < end; ++block) {
+      std::vector<RoundItem>& out = round_blocks[block].items;
+      out.clear();
+      const size_t last = std::min(movers.size(), (block + 1) * kRoundMeasureBlock);
+      for (size_t i = block * kRoundMeasureBlock; i < last; ++i) {
+        // Movers are all in the world: withdrawing one takes it off the list.
+        const int32_t slot = movers[i];
+        const RoundShape& r = rounds[static_cast<size_t>(slot)];
+        if (!r.in_tree) continue;
+        out.push_back(RoundGrid::measured({r.center, r.axis * r.half, r.radius, r.serial, slot,
+                                           r.stamp, r.round == Round::capsule}));
+      }
+    }
+  });
+  for (size_t block = 0; block < blocks; ++block)
+    for (const RoundItem& item : round_blocks[block].items) round_grid.add_measured(item);
   round_grid.build();
   for (int32_t slot : round_pending) rounds[static_cast<size_t>(slot)].pending = false;
   round_pending.clear();

@@ -14,9 +14,13 @@ void RoundGrid::clear() {
   max_x_ = max_z_ = -1.f;
 }
 
-void RoundGrid::add(RoundItem item) {
+RoundItem RoundGrid::measured(RoundItem item) {
   item.top = item.center.y + std::abs(item.half_axis.y) + item.radius;
   item.bound = glm::length(item.half_axis) + item.radius;
+  return item;
+}
+
+void RoundGrid::add_measured(const RoundItem& item) {
   const float reach = std::abs(item.half_axis.x) + std::abs(item.half_axis.z) + item.radius;
   const bool first = shapes_.empty() && large_.empty();
   min_x_ = first ? item.center.x - reach : std::min(min_x_, item.center.x - reach);

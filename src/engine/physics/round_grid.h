@@ -36,7 +36,10 @@ class RoundGrid {
   // Within a cell the highest come first, so that a ray going down stops at the first one whose
   // top lies below its nearest hit (a crowd piled on one spot costs a few tests, not one per ant).
   void clear();
-  void add(RoundItem item);
+  void add(RoundItem item) { add_measured(measured(item)); }
+  // add() in two halves: the first reads only the item, so that many can be measured at once.
+  static RoundItem measured(RoundItem item);
+  void add_measured(const RoundItem& item);
   void build();
 
   // Calls visit(item) for the items of the cells that the segment o + t d (0 <= t <= length)

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/core/worker_pool.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_world.h"
 #include "support/physics_helpers.h"
@@ -347,6 +349,33 @@ TEST(RoundRays, NearestAmongAMovingCrowdMatchesTheFirstOfAllHits) {
   walk_all();
   scene.frame(scene.time().fixed_delta_time);
   compare("after the next step");
+}
+
+// A crowd larger than the blocks it is measured in when the grid is filed afresh: a ray straight
+// down onto each walker finds that walker, however many workers share the filing.
+TEST(RoundRays, EveryWalkerOfABigCrowdIsFoundUnderARay) {
+  for (int workers : {0, 3}) {
+    SCOPED_TRACE(workers);
+    Scene scene;
+    scene.services().set(std::make_shared<WorkerPool>(workers));
+    PhysicsWorld& physics = scene.system<PhysicsWorld>();
+    std::vector<CapsuleCollider*> crowd;
+    for (int i = 0; i < 3000; ++i) {
+      const Vec3 at(2.f * static_cast<float>(i % 60), 1.f, 2.f * static_cast<float>(i / 60));
+      crowd.push_back(&with_collider<CapsuleCollider>(scene, "ant", at, 0.4f, 1.6f));
+    }
+    // Moved by code, so the world keeps them with the crowd's shapes.
+    scene.frame(scene.time().fixed_delta_time);
+    for (CapsuleCollider* ant : crowd)
+      ant->transform().set_position(ant->transform().position() + Vec3(0.5f, 0.f, 0.f));
+    scene.frame(scene.time().fixed_delta_time);
+    for (size_t i = 0; i < crowd.size(); ++i) {
+      const Vec3 above = crowd[i]->transform().position() + Vec3(0.f, 5.f, 0.f);
+      auto hit = physics.raycast(above, -kVecUp, 10.f);
+      ASSERT_TRUE(hit) << i;
+      ASSERT_EQ(hit->collider, crowd[i]) << i;
+    }
+  }
 }
 
 }  // namespace

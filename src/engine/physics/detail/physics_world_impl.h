@@ -20,6 +20,7 @@
 //
 // Shared by the physics_world*.cpp files only.
 
+#include "engine/core/worker_pool.h"
 #include "engine/physics/physics_world.h"
 
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
@@ -115,6 +116,8 @@ constexpr float kRoundRegionSlack = 0.05f;
 constexpr size_t kMaxRoundPending = 512;
 // Fewer movers than this per chunk of the trigger search are not worth another thread.
 constexpr size_t kTriggerSearchChunk = 1024;
+// Movers measured as one block when the round grid is filed afresh.
+constexpr size_t kRoundMeasureBlock = 1024;
 // Fewer moves than this per chunk of the crowd's placing are not worth another thread.
 constexpr size_t kCrowdPlaceChunk = 1024;
 // How many moved colliders ahead the step asks for a transform.
@@ -368,6 +371,10 @@ struct PhysicsWorldImpl {
     if (round_pending.size() > kMaxRoundPending) round_grid_stale = true;
   }
   void rebuild_round_grid();
+  struct alignas(kLaneScratchAlign) RoundBlock {
+    std::vector<RoundItem> items;
+  };
+  std::vector<RoundBlock> round_blocks;  // the rebuild's measured shapes, by block of movers
   // Trigger pairs are found by searching near each moving collider: triggers in one grid, still
   // solid colliders in another (only a moving trigger looks there). Moving solids are in neither.
   BoundsGrid trigger_grid{kGridCell, kGridCellHeight};
