@@ -17,6 +17,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/animator.h"
 #include "player/animator_object.h"
+#include "support/nav_boxes.h"
 #include "support/physics_helpers.h"
 #include "support/time_step.h"
 #include "world/grabable_object.h"
@@ -102,16 +103,6 @@ struct AntRig {
     return o;
   }
 };
-
-// A flat slab of navigable floor (a box) for the navigation mesh.
-inline void add_slab(NavGeometry& g, Vec3 lo, Vec3 hi) {
-  const Vec3 v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z},
-                     {lo.x, lo.y, hi.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z},
-                     {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-  const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 5, 1, 0, 4, 5,
-                            2, 7, 3, 2, 6, 7, 1, 6, 2, 1, 5, 6, 3, 4, 0, 3, 7, 4};
-  g.add_mesh(v, idx, Mat4(1.f));
-}
 
 inline float horizontal(Vec3 a, Vec3 b) {
   return glm::length(glm::vec2(a.x - b.x, a.z - b.z));

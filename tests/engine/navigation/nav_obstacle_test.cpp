@@ -4,22 +4,16 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/navigation/navigation_world.h"
+#include "support/nav_boxes.h"
 #include "support/time_step.h"
 
 namespace myrmex {
 namespace {
 
+using test::add_box;
+
 using test::kDt;
 constexpr float kFloorY = -20.f;
-
-void add_slab(NavGeometry& g, Vec3 lo, Vec3 hi) {
-  const Vec3 v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z},
-                     {lo.x, lo.y, hi.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z},
-                     {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-  const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 5, 1, 0, 4, 5,
-                            2, 7, 3, 2, 6, 7, 1, 6, 2, 1, 5, 6, 3, 4, 0, 3, 7, 4};
-  g.add_mesh(v, idx, Mat4(1.f));
-}
 
 // A corridor 24 m long and 3 m wide, crossing two tiles, and a rock that can close it.
 struct Corridor {
@@ -30,7 +24,7 @@ struct Corridor {
 
   Corridor() {
     NavGeometry g;
-    add_slab(g, {0.f, kFloorY - 0.2f, 0.f}, {24.f, kFloorY, 3.f});
+    add_box(g, {0.f, kFloorY - 0.2f, 0.f}, {24.f, kFloorY, 3.f});
     world.build(g);
   }
   GameObject& rock(Vec3 at, Quat rotation = kQuatIdentity) {

@@ -15,12 +15,15 @@
 #include "engine/navigation/nav_mesh_link.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/physics/collider.h"
+#include "support/nav_boxes.h"
 #include "support/physics_helpers.h"
 #include "support/temp_folder.h"
 #include "support/time_step.h"
 
 namespace myrmex {
 namespace {
+
+using test::add_box;
 
 using test::kDt;
 
@@ -40,16 +43,6 @@ std::shared_ptr<const NavHeightfield> hills(float size = 96.f, int resolution = 
 float hill_height(Vec3 p) {
   // The heightfield above, between samples (2 m apart) the surface is close to the formula.
   return 1.5f * std::sin(p.x / 2.f * 0.15f) * std::cos(p.z / 2.f * 0.1f);
-}
-
-// A thin axis-aligned box (a floor slab or a wall) as triangles.
-void add_box(NavGeometry& g, Vec3 lo, Vec3 hi) {
-  const Vec3 v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z},
-                     {lo.x, lo.y, hi.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z},
-                     {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-  const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 5, 1, 0, 4, 5,
-                            2, 7, 3, 2, 6, 7, 1, 6, 2, 1, 5, 6, 3, 4, 0, 3, 7, 4};
-  g.add_mesh(v, idx, Mat4(1.f));
 }
 
 // Nest-like geometry away from the terrain: two floors 4 m apart in x (a gap between them),
