@@ -257,17 +257,13 @@ void Crowd::start_crossing(CrowdAgent& a, Lane& lane) {
   a.corners = {};
 }
 
-// The crossings the lanes began, filed in slot order whichever lane began them.
+// The crossings the lanes began: an agent begins at most one a step, and the map is only ever
+// looked up by agent, so the lanes' order does not matter.
 void Crowd::file_crossings() {
-  std::vector<std::pair<int, Crossing>> begun;
   for (Lane& lane : lanes_) {
-    begun.insert(begun.end(), lane.crossings.begin(), lane.crossings.end());
+    for (const auto& [index, crossing] : lane.crossings) crossings_[index] = crossing;
     lane.crossings.clear();
   }
-  if (begun.empty()) return;
-  std::sort(begun.begin(), begun.end(),
-            [](const auto& x, const auto& y) { return x.first < y.first; });
-  for (const auto& [index, crossing] : begun) crossings_[index] = crossing;
 }
 
 void Crowd::cross(CrowdAgent& a, float dt) {

@@ -110,13 +110,13 @@ class Crowd {
  private:
   float dt_of(int index) const { return step_dt_[static_cast<size_t>(index & 1)]; }
   uint32_t steps_of(int index) const { return steps_[static_cast<size_t>(index & 1)]; }
-  // What one lane of the pool works with: Detour's query keeps scratch of its own, and the
-  // crossings begun in a pass are filed once the pass is over.
   // A resting agent, pushed by one that found it among its neighbours.
   struct PushedBy {
     int agent = 0;
     int pusher = 0;
   };
+  // What one lane of the pool works with: Detour's query keeps scratch of its own, and the
+  // crossings begun and the pushes found in a pass are gathered once the pass is over.
   struct Lane {
     dtNavMeshQuery* query = nullptr;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> own_query{nullptr,
