@@ -36,24 +36,15 @@ constexpr float kArrived = 0.5f;
 constexpr int kMaxPath = 256;
 constexpr int kWarmupSteps = 60;
 
-void add_box(NavGeometry& g, Vec3 lo, Vec3 hi) {
-  const Vec3 v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z},
-                     {lo.x, lo.y, hi.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z},
-                     {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-  const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 5, 1, 0, 4, 5,
-                            2, 7, 3, 2, 6, 7, 1, 6, 2, 1, 5, 6, 3, 4, 0, 3, 7, 4};
-  g.add_mesh(v, idx, Mat4(1.f));
-}
-
 // The floor, the agents' starts and a source of targets, the same for both crowds.
 struct Field {
   explicit Field(int agents) : side(30.f * std::sqrt(static_cast<float>(agents) / 1000.f)) {
     NavGeometry floor;
-    add_box(floor, {0.f, -0.2f, 0.f}, {side, 0.f, side});
+    floor.add_box({0.f, -0.2f, 0.f}, {side, 0.f, side});
     const float s = side / 30.f;
     for (int i = 0; i < 8; ++i)  // pillars to walk round
-      add_box(floor, Vec3(3.f + 3.f * static_cast<float>(i), 0.f, 12.f) * s,
-              Vec3(3.8f + 3.f * static_cast<float>(i), 1.f, 18.f) * s);
+      floor.add_box(Vec3(3.f + 3.f * static_cast<float>(i), 0.f, 12.f) * s,
+                    Vec3(3.8f + 3.f * static_cast<float>(i), 1.f, 18.f) * s);
     mesh.build(floor, {});
     Random random(11);
     for (int i = 0; i < agents; ++i) starts.push_back(on_mesh(random));

@@ -35,23 +35,14 @@ std::shared_ptr<const NavHeightfield> hills() {
 }
 
 // A boxy nest of floors and walls at the terrain's edge: a few metres of rooms and tunnels.
-void add_box(NavGeometry& g, Vec3 lo, Vec3 hi) {
-  const Vec3 v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z},
-                     {lo.x, lo.y, hi.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z},
-                     {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-  const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 5, 1, 0, 4, 5,
-                            2, 7, 3, 2, 6, 7, 1, 6, 2, 1, 5, 6, 3, 4, 0, 3, 7, 4};
-  g.add_mesh(v, idx, Mat4(1.f));
-}
-
 NavGeometry default_world() {
   NavGeometry g;
   g.heightfield = hills();
   for (int room = 0; room < 6; ++room) {
     const float x = 460.f + static_cast<float>(room) * 6.f;
-    add_box(g, {x, 90.f, -14.f}, {x + 5.f, 90.2f, -9.f});         // floor
-    add_box(g, {x, 90.2f, -14.f}, {x + 5.f, 91.f, -13.8f});       // back wall
-    add_box(g, {x + 5.f, 90.f, -12.f}, {x + 6.f, 90.2f, -11.f});  // tunnel to the next room
+    g.add_box({x, 90.f, -14.f}, {x + 5.f, 90.2f, -9.f});         // floor
+    g.add_box({x, 90.2f, -14.f}, {x + 5.f, 91.f, -13.8f});       // back wall
+    g.add_box({x + 5.f, 90.f, -12.f}, {x + 6.f, 90.2f, -11.f});  // tunnel to the next room
   }
   return g;
 }
@@ -81,7 +72,7 @@ void BM_NavPieceRebuild(benchmark::State& state) {
   NavMesh mesh;
   mesh.build(default_world(), {});
   NavGeometry piece;
-  add_box(piece, {470.f, 90.f, -9.f}, {474.f, 90.2f, -4.f});
+  piece.add_box({470.f, 90.f, -9.f}, {474.f, 90.2f, -4.f});
   size_t tiles = 0;
   for (auto _ : state) {
     mesh.set_piece(1, piece);
@@ -169,10 +160,10 @@ void BM_NavCrowdFrame(benchmark::State& state) {
   // About one agent per square metre, whatever the count.
   const float scale = std::sqrt(static_cast<float>(count) / 1000.f);
   NavGeometry floor;
-  add_box(floor, {0.f, -0.2f, 0.f}, {30.f * scale, 0.f, 30.f * scale});
+  floor.add_box({0.f, -0.2f, 0.f}, {30.f * scale, 0.f, 30.f * scale});
   for (int i = 0; i < 8; ++i)  // pillars to walk round
-    add_box(floor, Vec3(3.f + 3.f * static_cast<float>(i), 0.f, 12.f) * scale,
-            Vec3(3.8f + 3.f * static_cast<float>(i), 1.f, 18.f) * scale);
+    floor.add_box(Vec3(3.f + 3.f * static_cast<float>(i), 0.f, 12.f) * scale,
+                  Vec3(3.8f + 3.f * static_cast<float>(i), 1.f, 18.f) * scale);
   nav.build(floor);
   for (int i = 0; i < count; ++i) {
     GameObject& o = scene.create("ant");

@@ -34,16 +34,8 @@ NavGeometry fixture() {
     hf->heights[static_cast<size_t>(i)] = 0.1f * static_cast<float>(i % 7);
   NavGeometry g;
   g.heightfield = hf;
-  auto box = [&](Vec3 lo, Vec3 hi) {
-    const Vec3 v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z},
-                       {lo.x, lo.y, hi.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z},
-                       {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 5, 1, 0, 4, 5,
-                              2, 7, 3, 2, 6, 7, 1, 6, 2, 1, 5, 6, 3, 4, 0, 3, 7, 4};
-    g.add_mesh(v, idx, Mat4(1.f));
-  };
-  box({14.f, 1.f, 14.f}, {19.f, 1.2f, 19.f});
-  box({21.f, 1.f, 14.f}, {26.f, 1.2f, 19.f});
+  g.add_box({14.f, 1.f, 14.f}, {19.f, 1.2f, 19.f});
+  g.add_box({21.f, 1.f, 14.f}, {26.f, 1.2f, 19.f});
   g.connections.push_back({{18.5f, 1.2f, 16.f}, {21.5f, 1.2f, 16.f}, 0.3f, true});
   return g;
 }

@@ -300,7 +300,7 @@ TEST(AntBrainStates, PatrolArrivalDistanceFollowsTheRange) {
     SCOPED_TRACE(testing::Message() << c.range << " " << c.distance);
     LiveAnt rig({500.f, 0.f, 15.f});
     NavGeometry g;
-    test::add_box(g, {490.f, -0.2f, 0.f}, {520.f, 0.f, 28.f});
+    g.add_box({490.f, -0.2f, 0.f}, {520.f, 0.f, 28.f});
     rig.scene.system<NavigationWorld>().build(g);
     ASSERT_TRUE(rig.brain.nav_agent->is_on_nav_mesh());
     Ant_Brain& b = rig.brain;

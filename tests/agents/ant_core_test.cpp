@@ -89,8 +89,8 @@ TEST(AntCoreTravel, PartialPathCountsAsArrivalInTheFirstNavigatingFrame) {
   AntRig rig;
   // two floors of the nest with a gap between them: the far one cannot be reached
   NavGeometry g;
-  test::add_box(g, {400.f, -20.2f, 0.f}, {406.f, -20.f, 6.f});
-  test::add_box(g, {410.f, -20.2f, 0.f}, {416.f, -20.f, 6.f});
+  g.add_box({400.f, -20.2f, 0.f}, {406.f, -20.f, 6.f});
+  g.add_box({410.f, -20.2f, 0.f}, {416.f, -20.f, 6.f});
   rig.scene.system<NavigationWorld>().build(g);
   rig.ant.transform().set_position({402.f, -20.f, 3.f});
   AntCore& core = rig.start_at({402.f, -20.f, 3.f});

@@ -30,7 +30,7 @@ struct InsectRig : test::AntRig {
 
   InsectRig() {
     NavGeometry g;
-    test::add_box(g, {420.f, -0.2f, 420.f}, {580.f, 0.f, 580.f});
+    g.add_box({420.f, -0.2f, 420.f}, {580.f, 0.f, 580.f});
     scene.system<NavigationWorld>().build(g);
     rules.on_idle = [](Ant_Brain& a) { a.Sleep(1000.f); };
     scene.frame(kDt);

@@ -29,7 +29,7 @@ struct LarvaRig {
   explicit LarvaRig(bool dormant = false) {
     brain.is_template = dormant;
     NavGeometry g;
-    test::add_box(g, {40.f, -0.2f, 40.f}, {200.f, 0.f, 200.f});
+    g.add_box({40.f, -0.2f, 40.f}, {200.f, 0.f, 200.f});
     scene.system<NavigationWorld>().build(g);
     scene.frame(kDt);
   }

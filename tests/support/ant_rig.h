@@ -17,7 +17,6 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/animator.h"
 #include "player/animator_object.h"
-#include "support/nav_boxes.h"
 #include "support/physics_helpers.h"
 #include "support/time_step.h"
 #include "world/grabable_object.h"

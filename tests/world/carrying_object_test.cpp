@@ -33,7 +33,7 @@ struct CarryRig : test::AntRig {
     }
     if (with_agent) {
       NavGeometry g;
-      test::add_box(g, {440.f, -0.2f, 440.f}, {560.f, 0.f, 600.f});
+      g.add_box({440.f, -0.2f, 440.f}, {560.f, 0.f, 600.f});
       scene.system<NavigationWorld>().build(g);
       body_object.add_component<NavMeshAgent>();
     }

@@ -60,6 +60,15 @@ void NavGeometry::add_mesh(std::span<const Vec3> local_vertices,
   for (size_t i = 0; i < whole; ++i) indices.push_back(base + triangle_indices[i]);
 }
 
+void NavGeometry::add_box(Vec3 lo, Vec3 hi) {
+  const Vec3 v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z},
+                     {lo.x, lo.y, hi.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z},
+                     {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+  const uint32_t idx[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 5, 1, 0, 4, 5,
+                            2, 7, 3, 2, 6, 7, 1, 6, 2, 1, 5, 6, 3, 4, 0, 3, 7, 4};
+  add_mesh(v, idx, Mat4(1.f));
+}
+
 void NavGeometry::append(const NavGeometry& other) {
   const auto base = static_cast<uint32_t>(vertices.size());
   vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());

@@ -52,6 +52,8 @@ struct NavGeometry {
   // Appends a local-space mesh placed by `to_world`.
   void add_mesh(std::span<const Vec3> local_vertices, std::span<const uint32_t> triangle_indices,
                 const Mat4& to_world);
+  // Appends an axis-aligned box between corners lo and hi (a floor slab, a wall, a pillar).
+  void add_box(Vec3 lo, Vec3 hi);
   void append(const NavGeometry& other);  // a heightfield of `other` is taken only if none is set
   size_t triangle_count() const { return indices.size() / 3; }
   bool empty() const;

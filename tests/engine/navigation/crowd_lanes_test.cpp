@@ -9,23 +9,20 @@
 #include "engine/navigation/nav_crowd.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_mesh_internal.h"
-#include "support/nav_boxes.h"
 
 namespace myrmex {
 namespace {
-
-using test::add_box;
 
 constexpr float kFloorY = -20.f;
 
 // Two floors with pillars (walls to keep off) and a connection over the gap between them.
 NavGeometry two_floors() {
   NavGeometry g;
-  add_box(g, {0.f, kFloorY - 0.2f, 0.f}, {20.f, kFloorY, 20.f});
-  add_box(g, {24.f, kFloorY - 0.2f, 0.f}, {32.f, kFloorY, 20.f});
+  g.add_box({0.f, kFloorY - 0.2f, 0.f}, {20.f, kFloorY, 20.f});
+  g.add_box({24.f, kFloorY - 0.2f, 0.f}, {32.f, kFloorY, 20.f});
   for (float x = 3.f; x < 18.f; x += 4.f)
     for (float z = 3.f; z < 18.f; z += 5.f)
-      add_box(g, {x, kFloorY, z}, {x + 0.8f, kFloorY + 1.5f, z + 0.8f});
+      g.add_box({x, kFloorY, z}, {x + 0.8f, kFloorY + 1.5f, z + 0.8f});
   g.connections.push_back({{19.7f, kFloorY, 10.f}, {24.3f, kFloorY, 10.f}, 0.4f, true});
   return g;
 }

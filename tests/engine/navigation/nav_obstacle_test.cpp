@@ -4,13 +4,10 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/navigation/navigation_world.h"
-#include "support/nav_boxes.h"
 #include "support/time_step.h"
 
 namespace myrmex {
 namespace {
-
-using test::add_box;
 
 using test::kDt;
 constexpr float kFloorY = -20.f;
@@ -24,7 +21,7 @@ struct Corridor {
 
   Corridor() {
     NavGeometry g;
-    add_box(g, {0.f, kFloorY - 0.2f, 0.f}, {24.f, kFloorY, 3.f});
+    g.add_box({0.f, kFloorY - 0.2f, 0.f}, {24.f, kFloorY, 3.f});
     world.build(g);
   }
   GameObject& rock(Vec3 at, Quat rotation = kQuatIdentity) {

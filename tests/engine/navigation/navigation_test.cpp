@@ -15,15 +15,12 @@
 #include "engine/navigation/nav_mesh_link.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/physics/collider.h"
-#include "support/nav_boxes.h"
 #include "support/physics_helpers.h"
 #include "support/temp_folder.h"
 #include "support/time_step.h"
 
 namespace myrmex {
 namespace {
-
-using test::add_box;
 
 using test::kDt;
 
@@ -50,13 +47,13 @@ float hill_height(Vec3 p) {
 constexpr float kNestY = -20.f;
 NavGeometry nest_floors() {
   NavGeometry g;
-  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {6.f, kNestY, 6.f});
-  add_box(g, {10.f, kNestY - 0.2f, 0.f}, {16.f, kNestY, 6.f});
+  g.add_box({0.f, kNestY - 0.2f, 0.f}, {6.f, kNestY, 6.f});
+  g.add_box({10.f, kNestY - 0.2f, 0.f}, {16.f, kNestY, 6.f});
   return g;
 }
 NavGeometry bridge() {
   NavGeometry g;
-  add_box(g, {5.5f, kNestY - 0.2f, 2.f}, {10.5f, kNestY, 4.f});
+  g.add_box({5.5f, kNestY - 0.2f, 2.f}, {10.5f, kNestY, 4.f});
   return g;
 }
 
@@ -72,7 +69,7 @@ struct NavScene {
   // A flat nest floor, 0.2 m thick, from the origin to (x, z).
   void build_floor(float x, float z) {
     NavGeometry g;
-    add_box(g, {0.f, kNestY - 0.2f, 0.f}, {x, kNestY, z});
+    g.add_box({0.f, kNestY - 0.2f, 0.f}, {x, kNestY, z});
     world.build(g);
   }
   // Frames until `done` or `seconds` of simulated time; returns the time taken.
@@ -186,8 +183,8 @@ TEST(NavigationAgent, DisabledOrStoppedAgentsDoNotWalk) {
 // A nest floor 8 m square with a wall across it from z = 0 to 6: the way round is at z > 6.
 NavGeometry floor_with_wall() {
   NavGeometry g;
-  add_box(g, {0.f, kNestY - 0.2f, 0.f}, {8.f, kNestY, 8.f});
-  add_box(g, {3.8f, kNestY, 0.f}, {4.2f, kNestY + 1.f, 6.f});
+  g.add_box({0.f, kNestY - 0.2f, 0.f}, {8.f, kNestY, 8.f});
+  g.add_box({3.8f, kNestY, 0.f}, {4.2f, kNestY + 1.f, 6.f});
   return g;
 }
 
@@ -360,7 +357,7 @@ TEST(NavigationMesh, PieceBridgingAGapMakesThePathCompleteAndRemovingItPartial) 
   NavBuildSettings small_tiles;
   small_tiles.tile_size = 4.f;
   NavGeometry g = nest_floors();
-  add_box(g, {16.f, kNestY - 0.2f, 0.f}, {30.f, kNestY, 6.f});  // the far floor goes on
+  g.add_box({16.f, kNestY - 0.2f, 0.f}, {30.f, kNestY, 6.f});  // the far floor goes on
   mesh.build(g, small_tiles);
   const Vec3 from{2.f, kNestY, 3.f};
   const Vec3 to{13.f, kNestY, 3.f};
@@ -400,8 +397,8 @@ TEST(NavigationMesh, TerrainTilesAreCoarseNestTilesFineAndTheyJoin) {
   NavGeometry g;
   g.heightfield = hills();
   // A nest floor lying on the terrain's surface level in one corner region.
-  add_box(g, {40.f, -0.2f + hill_height({45.f, 0.f, 45.f}), 40.f},
-          {50.f, hill_height({45.f, 0.f, 45.f}), 50.f});
+  g.add_box({40.f, -0.2f + hill_height({45.f, 0.f, 45.f}), 40.f},
+            {50.f, hill_height({45.f, 0.f, 45.f}), 50.f});
   NavMesh mesh;
   mesh.build(g, settings);
   auto ground = [](float x, float z) { return Vec3(x, hill_height({x, 0.f, z}), z); };
@@ -422,7 +419,7 @@ std::string file_bytes(const std::filesystem::path& file) {
 TEST(NavigationMesh, ParallelBuildMakesTheSameTilesAsOneThread) {
   NavGeometry g;
   g.heightfield = hills();
-  add_box(g, {40.f, 0.f, 40.f}, {48.f, 0.2f, 48.f});
+  g.add_box({40.f, 0.f, 40.f}, {48.f, 0.2f, 48.f});
   std::string built[2];
   for (int threads : {1, 4}) {
     test::TempFolder folder;
@@ -623,7 +620,7 @@ TEST(NavigationCrowd, RestingAgentsAcrossTheWayMakeRoom) {
 // nearest within its reach, nearest first, as a look at every agent would.
 TEST(NavigationCrowd, NeighbourSearchKeepsTheNearestAsALookAtEveryAgentWould) {
   NavGeometry g;
-  add_box(g, {-12.f, kNestY - 0.2f, -12.f}, {12.f, kNestY, 12.f});
+  g.add_box({-12.f, kNestY - 0.2f, -12.f}, {12.f, kNestY, 12.f});
   NavMesh mesh;
   mesh.build(g, NavBuildSettings{});
   ASSERT_TRUE(mesh.built());
@@ -675,7 +672,7 @@ TEST(NavigationCrowd, NeighbourSearchKeepsTheNearestAsALookAtEveryAgentWould) {
 // one standing just beside the pile still finds the pile's nearest, and lower slots win ties.
 TEST(NavigationCrowd, NeighbourSearchInAPileKeepsTheNearest) {
   NavGeometry g;
-  add_box(g, {-4.f, kNestY - 0.2f, -4.f}, {4.f, kNestY, 4.f});
+  g.add_box({-4.f, kNestY - 0.2f, -4.f}, {4.f, kNestY, 4.f});
   NavMesh mesh;
   mesh.build(g, NavBuildSettings{});
   ASSERT_TRUE(mesh.built());
@@ -760,7 +757,7 @@ TEST(NavigationCrowd, WalkersKeepOffTheWallTheyWalkAlong) {
 
 std::shared_ptr<const TriangleMesh> slab(Vec3 lo, Vec3 hi) {
   NavGeometry g;
-  add_box(g, lo, hi);
+  g.add_box(lo, hi);
   auto mesh = std::make_shared<TriangleMesh>();
   mesh->vertices = g.vertices;
   mesh->indices = g.indices;
